@@ -1,0 +1,183 @@
+#include "DayCount.h"
+
+namespace DayCount {
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
+bool isValidDate(int year, int month, int day)
+{
+    return year >= kMinYear && year <= kMaxYear && month >= 1 && month <= 12 && day >= 1
+        && day <= daysInMonth(year, month);
+}
+
+std::optional<double> tryEncodeDate(int year, int month, int day)
+{
+    if (!isValidDate(year, month, day))
+        return std::nullopt;
+    return double(QDate(year, month, day).toJulianDay() - kJulianDayOfZero);
+}
+
+double encodeDate(int year, int month, int day)
+{
+    return tryEncodeDate(year, month, day).value_or(0.0);
+}
+
+std::optional<double> tryEncodeTime(int hour, int minute, int second, int msec)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
+        || msec > 999)
+        return std::nullopt;
+    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecsPerDay;
+}
+
+double encodeTime(int hour, int minute, int second, int msec)
+{
+    return tryEncodeTime(hour, minute, second, msec).value_or(0.0);
+}
+
+double datePart(double dt)
+{
+    return std::trunc(dt);
+}
+
+double timePart(double dt)
+{
+    return std::fabs(dt - std::trunc(dt));
+}
+
+double combine(double date, double time)
+{
+    const double d = std::trunc(date);
+    const double t = std::fabs(time - std::trunc(time));
+    return d >= 0 ? d + t : d - t;
+}
+
+void split(double dt, qint64 &day, qint64 &msecOfDay)
+{
+    const qint64 msPerDay = qint64(kMsecsPerDay);
+    day = qint64(std::trunc(dt));
+    msecOfDay = roundToInt(std::fabs(dt - std::trunc(dt)) * kMsecsPerDay);
+    if (msecOfDay >= msPerDay) {
+        msecOfDay -= msPerDay;
+        // Rounded up to midnight: the next day for positive counts, the one
+        // before for negative ones (whose days run towards more negative numbers).
+        day += (dt >= 0) ? 1 : -1;
+    }
+}
+
+CivilDate decodeDate(double dt)
+{
+    qint64 day, ms;
+    split(dt, day, ms);
+    const QDate d = QDate::fromJulianDay(day + kJulianDayOfZero);
+    return {d.year(), d.month(), d.day()};
+}
+
+TimeOfDay decodeTime(double dt)
+{
+    qint64 day, ms;
+    split(dt, day, ms);
+    TimeOfDay t;
+    t.msec = int(ms % 1000);
+    ms /= 1000;
+    t.second = int(ms % 60);
+    ms /= 60;
+    t.minute = int(ms % 60);
+    t.hour = int(ms / 60);
+    return t;
+}
+
+double encodeDateTime(const CivilDate &d, const TimeOfDay &t)
+{
+    return combine(encodeDate(d.year, d.month, d.day), encodeTime(t.hour, t.minute, t.second, t.msec));
+}
+
+int dayOfWeek(double dt)
+{
+    qint64 day, ms;
+    split(dt, day, ms);
+    // Day 0 (30 December 1899) was a Saturday.
+    qint64 r = (day + 6) % 7;
+    if (r < 0)
+        r += 7;
+    return int(r) + 1;
+}
+
+int isoDayOfWeek(double dt)
+{
+    const int d = dayOfWeek(dt);
+    return d == 1 ? 7 : d - 1;
+}
+
+int dayOfYear(double dt)
+{
+    return toQDate(dt).dayOfYear();
+}
+
+double incMonth(double dt, int months)
+{
+    const CivilDate c = decodeDate(dt);
+    qint64 total = qint64(c.year) * 12 + (c.month - 1) + months;
+    int year = int(total / 12);
+    int month = int(total % 12) + 1;
+    if (year < kMinYear || year > kMaxYear)
+        return dt;
+    const int day = std::min(c.day, daysInMonth(year, month));
+    return combine(encodeDate(year, month, day), timePart(dt));
+}
+
+double incYear(double dt, int years)
+{
+    return incMonth(dt, years * 12);
+}
+
+QDate toQDate(double dt)
+{
+    qint64 day, ms;
+    split(dt, day, ms);
+    return QDate::fromJulianDay(day + kJulianDayOfZero);
+}
+
+double fromQDate(const QDate &date)
+{
+    if (!date.isValid())
+        return 0.0;
+    return double(date.toJulianDay() - kJulianDayOfZero);
+}
+
+QDateTime toQDateTime(double dt)
+{
+    qint64 day, ms;
+    split(dt, day, ms);
+    return QDateTime(QDate::fromJulianDay(day + kJulianDayOfZero), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double fromQDateTime(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return 0.0;
+    return combine(fromQDate(dt.date()), dt.time().msecsSinceStartOfDay() / kMsecsPerDay);
+}
+
+double now()
+{
+    return fromQDateTime(QDateTime::currentDateTime());
+}
+
+double today()
+{
+    return fromQDate(QDate::currentDate());
+}
+
+} // namespace DayCount

@@ -1,0 +1,82 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+#include <optional>
+
+// Dates are day counts: whole days since 30 December 1899, the time of day as
+// the fraction. For negative counts the whole part still names the day and the
+// fraction's absolute value is the time of day, so -1.25 is 29 December 1899,
+// 06:00. Every civil-date conversion of the program goes through here.
+namespace DayCount {
+
+constexpr double kMsecsPerDay = 86400000.0;
+constexpr qint64 kJulianDayOfZero = 2415019; // 30 December 1899
+constexpr int kMinYear = 1;
+constexpr int kMaxYear = 9999;
+
+struct CivilDate {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    bool operator==(const CivilDate &) const = default;
+};
+
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    bool operator==(const TimeOfDay &) const = default;
+};
+
+// Rounding to the nearest whole number, ties to even, as the program rounds everywhere.
+inline double roundEven(double v) { return std::nearbyint(v); }
+inline qint64 roundToInt(double v) { return qint64(std::nearbyint(v)); }
+
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+bool isValidDate(int year, int month, int day);
+
+// The day count of a civil date; nullopt outside 1..9999 or for a day the month lacks.
+std::optional<double> tryEncodeDate(int year, int month, int day);
+// As tryEncodeDate, with an invalid date giving 0.
+double encodeDate(int year, int month, int day);
+// Fraction of a day; nullopt for hours >= 24, minutes or seconds >= 60, msec >= 1000.
+std::optional<double> tryEncodeTime(int hour, int minute, int second = 0, int msec = 0);
+double encodeTime(int hour, int minute, int second = 0, int msec = 0);
+
+// Whole-day part (towards zero) and the time of day, by the negative-date convention.
+double datePart(double dt);
+double timePart(double dt);
+// Joins a date and a time of day, by the negative-date convention.
+double combine(double date, double time);
+
+// Splits a day count into its day and milliseconds of the day, rounding to the
+// nearest millisecond (a time that rounds up to midnight moves to the next day).
+void split(double dt, qint64 &day, qint64 &msecOfDay);
+
+CivilDate decodeDate(double dt);
+TimeOfDay decodeTime(double dt);
+double encodeDateTime(const CivilDate &d, const TimeOfDay &t);
+
+// 1 = Sunday ... 7 = Saturday.
+int dayOfWeek(double dt);
+// 1 = Monday ... 7 = Sunday.
+int isoDayOfWeek(double dt);
+int dayOfYear(double dt);
+
+// Adds months, keeping the day of month where the target month has it and
+// otherwise taking the month's last day; the time of day stays.
+double incMonth(double dt, int months);
+double incYear(double dt, int years);
+
+QDate toQDate(double dt);
+double fromQDate(const QDate &date);
+QDateTime toQDateTime(double dt);
+double fromQDateTime(const QDateTime &dt);
+
+double now();
+double today();
+
+} // namespace DayCount

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+// The folders every part of the program works in, fixed once at start-up by
+// InitProgramPaths() and read-only afterwards. Every folder value ends with "/".
+//
+//   ProgramFolder   folder of the running executable
+//   DataFolder      ProgramFolder + "Data/" (languages, skins, images, icons, sounds)
+//   SkinFolder      DataFolder + "Skins/Quorvane/"
+//   SettingsFolder  per-user $XDG_CONFIG_HOME/Quorvane/Settings/; portable ProgramFolder + "Settings/"
+//   DocumentsFolder per-user ~/Documents/Quorvane Documents/; portable ProgramFolder + "Documents/"
+struct ProgramFolderValues {
+    QString programFolder;
+    QString dataFolder;
+    QString skinFolder;
+    QString settingsFolder;
+    QString documentsFolder;
+    bool portableMode = false;
+    bool firstRun = false;
+};
+
+const QString &ProgramFolder();
+const QString &DataFolder();
+const QString &SkinFolder();
+const QString &SettingsFolder();
+const QString &DocumentsFolder();
+bool PortableMode();
+bool FirstRun();
+// SettingsFolder + "Settings.ini".
+QString SettingsFileName();
+
+// Fills the folder values, creates missing per-user folders and seeds a missing
+// Settings.ini from the default shipped in ProgramFolder + "Settings/".
+void InitProgramPaths();
+// Reads and clears [AFTER INSTALL] FirstRun; on a first run outside portable
+// mode copies the sample project into the documents folder. Never raises.
+void CheckFirstRun();
+// [OPTIONS] SaveLogToFile of the settings file, default true.
+bool ReadSaveLogToFile();
+
+// Sets every value at once (tests, and tools that lay out their own folders).
+void SetProgramFolders(const ProgramFolderValues &values);
+const ProgramFolderValues &ProgramFolders();
+
+// A file below the data folder, found without regard to the case of any of its
+// path components; the path as given when nothing matches.
+QString FindDataFile(const QString &relativePath);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStandardPaths>
 #include <QString>
 
 // The folders every part of the program works in, fixed once at start-up by
@@ -45,3 +46,24 @@ const ProgramFolderValues &ProgramFolders();
 // A file below the data folder, found without regard to the case of any of its
 // path components; the path as given when nothing matches.
 QString FindDataFile(const QString &relativePath);
+
+// As InitProgramPaths, for an executable that lives in programFolder (tests and
+// tools that lay out their own program folder).
+void InitProgramPaths(const QString &programFolder);
+// The message for the user when InitProgramPaths could not seed Settings.ini
+// ("INI-file copying error: " + the system error number); empty when it could.
+// This library shows no windows: start-up shows the message.
+QString ProgramPathsError();
+// Folder of the running executable, ending with "/": the application's folder,
+// or /proc/self/exe while no application object exists.
+QString ExecutableFolder();
+// A standard folder of the desktop, ending with "/"; the executable's folder when
+// the desktop names none (or only the file-system root).
+QString GetSpecialFolderPath(QStandardPaths::StandardLocation location);
+// Copies a folder tree; existing target files are kept unless overwrite is set.
+// A file that cannot be copied is skipped. False when the source folder cannot
+// be read or the target folder cannot be made, or the target lies inside the source.
+bool CopyFolder(const QString &source, const QString &target, bool overwrite);
+// Name of the file, in the settings folder, that records that the sample project
+// was copied while the first-run mark in Settings.ini could not be cleared.
+QString SampleCopiedMarkerName();

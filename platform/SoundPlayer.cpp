@@ -1,0 +1,43 @@
+#include "SoundPlayer.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace {
+
+class MediaSoundPlayer final : public ISoundPlayer {
+public:
+    MediaSoundPlayer() { m_player.setAudioOutput(&m_output); }
+
+    bool play(const QString &filePath) override
+    {
+        if (!QFileInfo(filePath).isFile())
+            return false;
+        m_player.stop();
+        m_player.setSource(QUrl::fromLocalFile(filePath));
+        if (m_player.error() != QMediaPlayer::NoError)
+            return false;
+        m_player.play();
+        return true;
+    }
+
+    void stop() override { m_player.stop(); }
+
+    bool isPlaying() const override
+    {
+        return m_player.playbackState() == QMediaPlayer::PlayingState;
+    }
+
+private:
+    QAudioOutput m_output;
+    QMediaPlayer m_player;
+};
+
+} // namespace
+
+std::unique_ptr<ISoundPlayer> createMediaSoundPlayer()
+{
+    return std::make_unique<MediaSoundPlayer>();
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+// Plays one sound file at a time (reminder sounds, the sound chooser's preview).
+// The program asks whether a sound is still playing before it starts another.
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    // Starts the file from its beginning; false when the file cannot be opened.
+    virtual bool play(const QString &filePath) = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+// The desktop player over QMediaPlayer and QAudioOutput. Create it on the
+// user-interface thread after the application object exists.
+std::unique_ptr<ISoundPlayer> createMediaSoundPlayer();

@@ -1,0 +1,110 @@
+#include "CompletionList.h"
+
+#include "foundation/DayCount.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Entries name occurrences to the second.
+qint64 secondsOf(double dt)
+{
+    qint64 day = 0, ms = 0;
+    DayCount::split(dt, day, ms);
+    return day * 86400 + qint64(std::llround(double(ms) / 1000.0));
+}
+
+std::optional<double> build(int y, int mo, int d, int h, int mi, int s)
+{
+    const auto date = DayCount::tryEncodeDate(y, mo, d);
+    const auto time = DayCount::tryEncodeTime(h, mi, s);
+    if (!date || !time)
+        return std::nullopt;
+    return DayCount::combine(*date, *time);
+}
+
+int expandYear(int y, int digits)
+{
+    return digits <= 2 ? (y < 50 ? 2000 + y : 1900 + y) : y;
+}
+
+} // namespace
+
+QString CompletionList::FormatEntry(double dt)
+{
+    const DayCount::CivilDate d = DayCount::decodeDate(dt);
+    const DayCount::TimeOfDay t = DayCount::decodeTime(dt);
+    return QStringLiteral("%1.%2.%3 %4:%5:%6")
+        .arg(d.day, 2, 10, QChar(u'0'))
+        .arg(d.month, 2, 10, QChar(u'0'))
+        .arg(d.year, 4, 10, QChar(u'0'))
+        .arg(t.hour, 2, 10, QChar(u'0'))
+        .arg(t.minute, 2, 10, QChar(u'0'))
+        .arg(t.second, 2, 10, QChar(u'0'));
+}
+
+std::optional<double> CompletionList::ParseEntry(const QString &text)
+{
+    // A date of three numbers, then an optional time with an optional AM/PM.
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{1,4})([./-])(\d{1,2})\2(\d{1,4})(?:[ T]+(\d{1,2})[:.](\d{1,2})(?:[:.](\d{1,2})(?:\.\d+)?)?\s*([AaPp][Mm]?)?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString sep = m.captured(2);
+    int a = m.captured(1).toInt(), b = m.captured(3).toInt(), c = m.captured(4).toInt();
+    int h = m.captured(5).toInt(), mi = m.captured(6).toInt(), s = m.captured(7).toInt();
+    const QString ampm = m.captured(8).toLower();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return std::nullopt;
+        h = (h % 12) + (ampm.startsWith(u'p') ? 12 : 0);
+    }
+    if (m.captured(1).size() == 4) // year first: ISO
+        return build(a, b, c, h, mi, s);
+    const int year = expandYear(c, int(m.captured(4).size()));
+    // Slashes came from month-first locales unless the first number cannot be a month.
+    if (sep == QLatin1String("/") && a <= 12 && !(b > 12))
+        return build(year, a, b, h, mi, s);
+    return build(year, b, a, h, mi, s);
+}
+
+bool CompletionList::Contains(double dt) const
+{
+    const qint64 key = secondsOf(dt);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const QString &e) {
+        const auto v = ParseEntry(e);
+        return v && secondsOf(*v) == key;
+    });
+}
+
+void CompletionList::Toggle(double dt)
+{
+    const qint64 key = secondsOf(dt);
+    const qsizetype removed = m_entries.removeIf([&](const QString &e) {
+        const auto v = ParseEntry(e);
+        return v && secondsOf(*v) == key;
+    });
+    if (removed == 0)
+        m_entries.append(FormatEntry(dt));
+    sort();
+}
+
+void CompletionList::SetEntries(const QStringList &entries)
+{
+    m_entries = entries;
+    m_entries.removeAll(QString());
+    sort();
+}
+
+void CompletionList::sort()
+{
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const QString &x, const QString &y) {
+        const auto a = ParseEntry(x), b = ParseEntry(y);
+        if (a && b)
+            return secondsOf(*a) < secondsOf(*b);
+        return bool(a) && !b;
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The completed occurrences of a repeating task. Entries are written in one
+// fixed form, "dd.MM.yyyy hh:nn:ss", whatever the user's date format, and are
+// matched by the moment they name, so entries written by older versions in
+// another form (a locale's date order, ISO, with or without seconds) still
+// count. An entry that cannot be read is kept as it is and matches nothing.
+class CompletionList {
+public:
+    static QString FormatEntry(double dt);
+    static std::optional<double> ParseEntry(const QString &text);
+
+    bool Contains(double dt) const;
+    // Adds the occurrence when it is not there, otherwise removes every entry naming it.
+    void Toggle(double dt);
+
+    // Oldest first; unreadable entries last, in their old order.
+    const QStringList &Entries() const { return m_entries; }
+    void SetEntries(const QStringList &entries);
+    bool IsEmpty() const { return m_entries.isEmpty(); }
+
+private:
+    void sort();
+    QStringList m_entries;
+};

@@ -1,0 +1,204 @@
+#include "platform/ZipArchive.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+#include <quazip/unzip.h>
+#include <zlib.h>
+
+namespace ZipArchive {
+
+namespace {
+
+const char *passwordOrNull(const QByteArray &password)
+{
+    return password.isEmpty() ? nullptr : password.constData();
+}
+
+// Reads the current entry completely. A wrong password shows only here: a
+// deflated entry fails to inflate (Z_DATA_ERROR), a stored one fails its CRC
+// when the entry is closed.
+ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
+{
+    ReadResult r;
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info))
+        r.encrypted = (info.flags & 1) != 0;
+    if (r.encrypted && password.isEmpty()) {
+        r.status = Status::WrongPassword;
+        r.error = QStringLiteral("the entry is encrypted and no password was given");
+        return r;
+    }
+    QuaZipFile file(&zip);
+    // minizip decrypts whenever it is given a password, so a plain entry gets none.
+    if (!file.open(QIODevice::ReadOnly, r.encrypted ? password.constData() : nullptr)) {
+        r.status = Status::Damaged;
+        r.error = QStringLiteral("cannot open the entry (zip error %1)").arg(file.getZipError());
+        return r;
+    }
+    QByteArray data;
+    if (info.uncompressedSize > 0 && info.uncompressedSize < (quint64(1) << 30))
+        data.reserve(qsizetype(info.uncompressedSize));
+    char buf[65536];
+    bool readFailed = false;
+    for (;;) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n < 0) {
+            readFailed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        data.append(buf, n);
+    }
+    const int readError = file.getZipError();
+    file.close();
+    const int closeError = file.getZipError();
+    const int error = readError != UNZ_OK ? readError : closeError;
+    if (readFailed || error != UNZ_OK) {
+        const bool passwordLike = r.encrypted && (error == Z_DATA_ERROR || error == UNZ_CRCERROR ||
+                                                  error == Z_STREAM_ERROR || readFailed);
+        r.status = passwordLike ? Status::WrongPassword : Status::Damaged;
+        r.error = passwordLike ? QStringLiteral("wrong password")
+                               : QStringLiteral("the entry's data is damaged (zip error %1)").arg(error);
+        return r;
+    }
+    if (info.uncompressedSize != quint64(data.size())) {
+        r.status = r.encrypted ? Status::WrongPassword : Status::Damaged;
+        r.error = QStringLiteral("the entry's size does not match");
+        return r;
+    }
+    r.status = Status::Ok;
+    r.data = std::move(data);
+    return r;
+}
+
+ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &password)
+{
+    ReadResult r;
+    if (!zip.open(QuaZip::mdUnzip)) {
+        r.status = Status::Damaged;
+        r.error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
+        return r;
+    }
+    if (!zip.setCurrentFile(entryName, QuaZip::csSensitive)) {
+        r.status = zip.getZipError() == UNZ_OK || zip.getZipError() == UNZ_END_OF_LIST_OF_FILE
+                       ? Status::NoEntry
+                       : Status::Damaged;
+        r.error = QStringLiteral("the archive holds no entry \"%1\"").arg(entryName);
+        zip.close();
+        return r;
+    }
+    r = readCurrent(zip, password);
+    zip.close();
+    return r;
+}
+
+} // namespace
+
+bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
+                      const QByteArray &password, QByteArray *archive, QString *error)
+{
+    QBuffer buffer(archive);
+    archive->clear();
+    QuaZip zip(&buffer);
+    auto fail = [&](const QString &what, int code) {
+        if (error)
+            *error = QStringLiteral("%1 (zip error %2)").arg(what).arg(code);
+        archive->clear();
+        return false;
+    };
+    if (!zip.open(QuaZip::mdCreate))
+        return fail(QStringLiteral("cannot create the archive"), zip.getZipError());
+    {
+        QuaZipNewInfo info(entryName); // stamped with the current time
+        QuaZipFile file(&zip);
+        // crc 0 with the data descriptor: the encryption header's check byte then
+        // comes from the file time, as other readers expect for such entries.
+        if (!file.open(QIODevice::WriteOnly, info, passwordOrNull(password), 0, Z_DEFLATED,
+                       Z_DEFAULT_COMPRESSION))
+            return fail(QStringLiteral("cannot add the entry"), file.getZipError());
+        if (file.write(content) != content.size())
+            return fail(QStringLiteral("cannot write the entry"), file.getZipError());
+        file.close();
+        if (file.getZipError() != ZIP_OK)
+            return fail(QStringLiteral("cannot finish the entry"), file.getZipError());
+    }
+    zip.close();
+    if (zip.getZipError() != ZIP_OK)
+        return fail(QStringLiteral("cannot finish the archive"), zip.getZipError());
+    return true;
+}
+
+ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadResult r;
+        r.status = Status::FileError;
+        r.error = file.errorString();
+        return r;
+    }
+    QuaZip zip(&file);
+    return readFrom(zip, entryName, password);
+}
+
+ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
+                              const QByteArray &password)
+{
+    QByteArray copy = archive; // shared, not copied: QBuffer only reads
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    return readFrom(zip, entryName, password);
+}
+
+QStringList EntryNames(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        if (error)
+            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
+        return {};
+    }
+    QStringList names = zip.getFileNameList();
+    zip.close();
+    return names;
+}
+
+bool IsEncrypted(const QString &path, const QString &entryName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entryName, QuaZip::csSensitive))
+        return false;
+    QuaZipFileInfo64 info;
+    const bool ok = zip.getCurrentFileInfo(&info);
+    zip.close();
+    return ok && (info.flags & 1);
+}
+
+QString StatusText(Status s)
+{
+    switch (s) {
+    case Status::Ok: return QStringLiteral("ok");
+    case Status::FileError: return QStringLiteral("file error");
+    case Status::Damaged: return QStringLiteral("damaged archive");
+    case Status::NoEntry: return QStringLiteral("entry missing");
+    case Status::WrongPassword: return QStringLiteral("wrong password");
+    }
+    return {};
+}
+
+} // namespace ZipArchive

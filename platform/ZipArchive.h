@@ -1,0 +1,47 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A zip archive that holds one entry, the form of the project file. The entry is
+// protected with traditional PKWARE encryption when a password is given (the
+// only cipher the project format knows); other zip readers open it.
+//
+// A wrong password cannot be seen when the entry is opened: the reader reads the
+// whole entry and then looks at the inflate and CRC results.
+namespace ZipArchive {
+
+enum class Status {
+    Ok,
+    FileError,     // the file cannot be opened or read
+    Damaged,       // not a zip archive, truncated, or the entry's data is broken
+    NoEntry,       // the archive does not hold the entry asked for
+    WrongPassword, // encrypted, and the password given does not decrypt it
+};
+
+struct ReadResult {
+    Status status = Status::FileError;
+    QByteArray data;
+    bool encrypted = false;
+    QString error; // for the log; never holds the password
+    bool ok() const { return status == Status::Ok; }
+};
+
+// The archive bytes with the single entry; an empty password writes it plain.
+// False (with error) when the zip library refuses.
+bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
+                      const QByteArray &password, QByteArray *archive, QString *error);
+
+// Reads one entry of the archive in a file or in memory.
+ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password);
+ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
+                              const QByteArray &password);
+
+// Names of the entries; empty (and error set) when the archive cannot be read.
+QStringList EntryNames(const QString &path, QString *error = nullptr);
+// Whether the entry is encrypted (false when it cannot be told).
+bool IsEncrypted(const QString &path, const QString &entryName);
+
+QString StatusText(Status s);
+
+} // namespace ZipArchive

@@ -1,0 +1,765 @@
+#include "DateFormats.h"
+
+#include "DayCount.h"
+#include "platform/IniFile.h"
+
+#include <cmath>
+
+namespace {
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// Index just past the quoted literal that starts at i (or the end of the text).
+qsizetype skipQuoted(const QString &s, qsizetype i)
+{
+    const QChar q = s[i];
+    qsizetype j = i + 1;
+    while (j < s.size() && s[j] != q)
+        ++j;
+    return j < s.size() ? j + 1 : j;
+}
+
+char lowerAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return char(u - u'A' + 'a');
+    if (u >= u'a' && u <= u'z')
+        return char(u);
+    return 0;
+}
+
+bool isDateLetter(QChar c)
+{
+    const char l = lowerAscii(c);
+    return l == 'd' || l == 'm' || l == 'y';
+}
+
+QString pad(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+QStringList englishNames(const char *const *names, int count)
+{
+    QStringList l;
+    for (int i = 0; i < count; ++i)
+        l << QString::fromLatin1(names[i]);
+    return l;
+}
+
+// ---------------------------------------------------------------- formatting
+
+class PatternWriter
+{
+public:
+    PatternWriter(double dt, const TFormatSettings &fs)
+        : m_fs(fs), m_date(DayCount::decodeDate(dt)), m_time(DayCount::decodeTime(dt)),
+          m_dayOfWeek(DayCount::dayOfWeek(dt))
+    {
+    }
+
+    // Level 0 is the caller's pattern; the patterns of the set that d, c and t
+    // bring in are level 1 and cannot bring in further ones.
+    void append(const QString &p, int level)
+    {
+        if (level > 1)
+            return;
+        const bool twelveHour = usesTwelveHourClock(p);
+        char last = 0;
+        qsizetype i = 0;
+        while (i < p.size()) {
+            const QChar c = p[i];
+            if (isQuote(c)) {
+                const qsizetype end = skipQuoted(p, i);
+                const qsizetype close = (end > i + 1 && end <= p.size() && p[end - 1] == c) ? end - 1 : end;
+                m_out += p.mid(i + 1, close - i - 1);
+                i = end;
+                continue;
+            }
+            char token = lowerAscii(c);
+            if (!token) {
+                if (c == u'/')
+                    m_out += m_fs.DateSeparator;
+                else if (c == u':')
+                    m_out += m_fs.TimeSeparator;
+                else
+                    m_out += c;
+                ++i;
+                continue;
+            }
+            // Minutes in "hh:mm": an m right after an h, whatever stands between.
+            if (token == 'm' && last == 'h')
+                token = 'n';
+            last = token;
+            if (token == 'a') {
+                i = appendMarker(p, i);
+                continue;
+            }
+            qsizetype n = 1;
+            while (i + n < p.size() && lowerAscii(p[i + n]) == lowerAscii(c))
+                ++n;
+            appendToken(token, int(n), p.mid(i, n), twelveHour, level);
+            i += n;
+        }
+    }
+
+    const QString &text() const { return m_out; }
+
+private:
+    static bool markerAt(const QString &p, qsizetype i, QLatin1String what)
+    {
+        return QStringView(p).mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+    }
+
+    static bool usesTwelveHourClock(const QString &p)
+    {
+        for (qsizetype i = 0; i < p.size();) {
+            if (isQuote(p[i])) {
+                i = skipQuoted(p, i);
+                continue;
+            }
+            if (markerAt(p, i, QLatin1String("am/pm")) || markerAt(p, i, QLatin1String("a/p"))
+                || markerAt(p, i, QLatin1String("ampm")))
+                return true;
+            ++i;
+        }
+        return false;
+    }
+
+    bool afternoon() const { return m_time.hour >= 12; }
+
+    qsizetype appendMarker(const QString &p, qsizetype i)
+    {
+        if (markerAt(p, i, QLatin1String("am/pm"))) {
+            m_out += p.mid(afternoon() ? i + 3 : i, 2);
+            return i + 5;
+        }
+        if (markerAt(p, i, QLatin1String("a/p"))) {
+            m_out += p.mid(afternoon() ? i + 2 : i, 1);
+            return i + 3;
+        }
+        if (markerAt(p, i, QLatin1String("ampm"))) {
+            m_out += afternoon() ? m_fs.TimePMString : m_fs.TimeAMString;
+            return i + 4;
+        }
+        if (markerAt(p, i, QLatin1String("aaaa"))) {
+            m_out += m_fs.LongDayNames.value(m_dayOfWeek - 1);
+            return i + 4;
+        }
+        if (markerAt(p, i, QLatin1String("aaa"))) {
+            m_out += m_fs.ShortDayNames.value(m_dayOfWeek - 1);
+            return i + 3;
+        }
+        m_out += p[i];
+        return i + 1;
+    }
+
+    void appendToken(char token, int n, const QString &run, bool twelveHour, int level)
+    {
+        switch (token) {
+        case 'y':
+            m_out += n <= 2 ? pad(m_date.year % 100, 2) : pad(m_date.year, 4);
+            break;
+        case 'm':
+            if (n <= 2)
+                m_out += pad(m_date.month, n);
+            else
+                m_out += (n == 3 ? m_fs.ShortMonthNames : m_fs.LongMonthNames).value(m_date.month - 1);
+            break;
+        case 'd':
+            if (n <= 2)
+                m_out += pad(m_date.day, n);
+            else if (n == 3)
+                m_out += m_fs.ShortDayNames.value(m_dayOfWeek - 1);
+            else if (n == 4)
+                m_out += m_fs.LongDayNames.value(m_dayOfWeek - 1);
+            else
+                append(n == 5 ? m_fs.ShortDateFormat : m_fs.LongDateFormat, level + 1);
+            break;
+        case 'h': {
+            int h = m_time.hour;
+            if (twelveHour)
+                h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+            m_out += pad(h, std::min(n, 2));
+            break;
+        }
+        case 'n':
+            m_out += pad(m_time.minute, std::min(n, 2));
+            break;
+        case 's':
+            m_out += pad(m_time.second, std::min(n, 2));
+            break;
+        case 'z':
+            m_out += pad(m_time.msec, std::min(n, 3));
+            break;
+        case 't':
+            append(n == 1 ? m_fs.ShortTimeFormat : m_fs.LongTimeFormat, level + 1);
+            break;
+        case 'c':
+            append(m_fs.ShortDateFormat, level + 1);
+            if (m_time != DayCount::TimeOfDay{}) {
+                m_out += u' ';
+                append(m_fs.LongTimeFormat, level + 1);
+            }
+            break;
+        default:
+            m_out += run;
+            break;
+        }
+    }
+
+    const TFormatSettings &m_fs;
+    DayCount::CivilDate m_date;
+    DayCount::TimeOfDay m_time;
+    int m_dayOfWeek;
+    QString m_out;
+};
+
+bool formattable(double dt)
+{
+    // Past these the civil calendar of the program has no year 1..9999.
+    static const double kFirst = DayCount::encodeDate(1, 1, 1) - 1.0;
+    static const double kLast = DayCount::encodeDate(9999, 12, 31) + 1.0;
+    return std::isfinite(dt) && dt > kFirst && dt < kLast;
+}
+
+// ------------------------------------------------------------------ reading
+
+enum class DateOrder { DMY, MDY, YMD };
+
+DateOrder dateOrderOf(const QString &format)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        if (isQuote(format[i])) {
+            i = skipQuoted(format, i);
+            continue;
+        }
+        switch (lowerAscii(format[i])) {
+        case 'd': return DateOrder::DMY;
+        case 'y': return DateOrder::YMD;
+        case 'm': return DateOrder::MDY;
+        default: break;
+        }
+        ++i;
+    }
+    return DateOrder::MDY;
+}
+
+class Scanner
+{
+public:
+    explicit Scanner(const QString &text) : m_s(text) {}
+
+    qsizetype pos() const { return m_pos; }
+    void setPos(qsizetype p) { m_pos = p; }
+    bool atEnd()
+    {
+        skipBlanks();
+        return m_pos >= m_s.size();
+    }
+    // Returns the number of blanks skipped.
+    qsizetype skipBlanks()
+    {
+        const qsizetype from = m_pos;
+        while (m_pos < m_s.size() && m_s[m_pos].isSpace())
+            ++m_pos;
+        return m_pos - from;
+    }
+
+    // Digits after optional blanks; nullopt without a digit or with more than nine.
+    std::optional<int> number(int *digits = nullptr)
+    {
+        const qsizetype save = m_pos;
+        skipBlanks();
+        int value = 0;
+        int count = 0;
+        while (m_pos < m_s.size() && m_s[m_pos] >= u'0' && m_s[m_pos] <= u'9') {
+            if (++count > 9) {
+                m_pos = save;
+                return std::nullopt;
+            }
+            value = value * 10 + (m_s[m_pos].unicode() - u'0');
+            ++m_pos;
+        }
+        if (count == 0) {
+            m_pos = save;
+            return std::nullopt;
+        }
+        if (digits)
+            *digits = count;
+        return value;
+    }
+
+    // A separator; a blank separator is one or more blanks.
+    bool separator(QChar sep)
+    {
+        const qsizetype save = m_pos;
+        const qsizetype blanks = skipBlanks();
+        if (sep.isSpace() && blanks > 0)
+            return true;
+        if (m_pos < m_s.size() && m_s[m_pos] == sep) {
+            ++m_pos;
+            return true;
+        }
+        m_pos = save;
+        return false;
+    }
+
+    bool word(const QString &w)
+    {
+        if (w.isEmpty())
+            return false;
+        const qsizetype save = m_pos;
+        skipBlanks();
+        if (QStringView(m_s).mid(m_pos, w.size()).compare(w, Qt::CaseInsensitive) == 0) {
+            m_pos += w.size();
+            return true;
+        }
+        m_pos = save;
+        return false;
+    }
+
+private:
+    const QString &m_s;
+    qsizetype m_pos = 0;
+};
+
+int currentYear()
+{
+    return DayCount::decodeDate(DayCount::today()).year;
+}
+
+std::optional<double> scanDate(Scanner &sc, const TFormatSettings &fs)
+{
+    const QChar sep = fs.DateSeparator;
+    int d1 = 0, d3 = 0;
+    const auto n1 = sc.number(&d1);
+    if (!n1 || !sc.separator(sep))
+        return std::nullopt;
+    const auto n2 = sc.number();
+    if (!n2)
+        return std::nullopt;
+    std::optional<int> n3;
+    const qsizetype beforeThird = sc.pos();
+    if (sc.separator(sep)) {
+        n3 = sc.number(&d3);
+        if (!n3)
+            sc.setPos(beforeThird);
+    }
+    const DateOrder order = dateOrderOf(fs.ShortDateFormat);
+    int y = currentYear(), m = 0, d = 0, yearDigits = 4;
+    if (!n3) {
+        if (order == DateOrder::DMY) {
+            d = *n1;
+            m = *n2;
+        } else {
+            m = *n1;
+            d = *n2;
+        }
+    } else if (order == DateOrder::YMD) {
+        y = *n1, m = *n2, d = *n3, yearDigits = d1;
+    } else if (order == DateOrder::DMY) {
+        d = *n1, m = *n2, y = *n3, yearDigits = d3;
+    } else {
+        m = *n1, d = *n2, y = *n3, yearDigits = d3;
+    }
+    if (yearDigits <= 2)
+        y = ExpandTwoDigitYear(y, currentYear(), fs.TwoDigitYearCenturyWindow);
+    // Formats such as "yyyy. MM. dd." end with the separator.
+    if (!sep.isSpace())
+        sc.separator(sep);
+    return DayCount::tryEncodeDate(y, m, d);
+}
+
+// 0 before noon, 12 after, -1 when no marker stands here.
+int scanMarker(Scanner &sc, const TFormatSettings &fs)
+{
+    if (sc.word(fs.TimeAMString) || sc.word(QStringLiteral("AM")))
+        return 0;
+    if (sc.word(fs.TimePMString) || sc.word(QStringLiteral("PM")))
+        return 12;
+    return -1;
+}
+
+std::optional<double> scanTime(Scanner &sc, const TFormatSettings &fs)
+{
+    int base = scanMarker(sc, fs);
+    auto hour = sc.number();
+    if (!hour)
+        return std::nullopt;
+    int h = *hour, min = 0, sec = 0, ms = 0;
+    if (sc.separator(fs.TimeSeparator)) {
+        const auto n = sc.number();
+        if (!n)
+            return std::nullopt;
+        min = *n;
+        if (sc.separator(fs.TimeSeparator)) {
+            const auto s = sc.number();
+            if (!s)
+                return std::nullopt;
+            sec = *s;
+            if (sc.separator(fs.DecimalSeparator)) {
+                int digits = 0;
+                const auto f = sc.number(&digits);
+                if (!f)
+                    return std::nullopt;
+                // A fraction of a second: ".5" is 500 ms; digits past the third are cut.
+                int v = *f;
+                for (int k = digits; k > 3; --k)
+                    v /= 10;
+                for (int k = digits; k < 3; ++k)
+                    v *= 10;
+                ms = v;
+            }
+        }
+    }
+    if (base < 0)
+        base = scanMarker(sc, fs);
+    if (base >= 0) {
+        if (h == 0 || h > 12)
+            return std::nullopt;
+        h = (h == 12 ? 0 : h) + base;
+    }
+    return DayCount::tryEncodeTime(h, min, sec, ms);
+}
+
+// ------------------------------------------------------------ program values
+
+TFormatSettings &programSet()
+{
+    static TFormatSettings fs = [] {
+        TFormatSettings s = TFormatSettings::fromLocale(QLocale::system());
+        s.ShortDateFormat = NormalizeDateFormat(s.ShortDateFormat);
+        s.TimeSeparator = u':';
+        s.ShortTimeFormat = s.LongTimeFormat = QStringLiteral("hh:nn");
+        return s;
+    }();
+    return fs;
+}
+
+QString &dayMonth()
+{
+    static QString f = DayBeforeMonth(programSet().ShortDateFormat) ? QStringLiteral("dd.MM") : QStringLiteral("MM.dd");
+    return f;
+}
+
+} // namespace
+
+TFormatSettings::TFormatSettings()
+{
+    static const char *const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *const kLongMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    static const char *const kShortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const kLongDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    ShortMonthNames = englishNames(kShortMonths, 12);
+    LongMonthNames = englishNames(kLongMonths, 12);
+    ShortDayNames = englishNames(kShortDays, 7);
+    LongDayNames = englishNames(kLongDays, 7);
+}
+
+TFormatSettings TFormatSettings::fromLocale(const QLocale &locale)
+{
+    TFormatSettings fs;
+    fs.ShortDateFormat = PatternFromQtFormat(locale.dateFormat(QLocale::ShortFormat));
+    fs.LongDateFormat = PatternFromQtFormat(locale.dateFormat(QLocale::LongFormat));
+    fs.ShortTimeFormat = PatternFromQtFormat(locale.timeFormat(QLocale::ShortFormat));
+    fs.LongTimeFormat = PatternFromQtFormat(locale.timeFormat(QLocale::LongFormat));
+    fs.DateSeparator = GetDateSeparatorOf(fs.ShortDateFormat);
+    fs.TimeAMString = locale.amText();
+    fs.TimePMString = locale.pmText();
+    for (int m = 1; m <= 12; ++m) {
+        fs.ShortMonthNames[m - 1] = locale.standaloneMonthName(m, QLocale::ShortFormat);
+        fs.LongMonthNames[m - 1] = locale.standaloneMonthName(m, QLocale::LongFormat);
+    }
+    for (int d = 0; d < 7; ++d) {
+        const int qtDay = d == 0 ? 7 : d; // Qt counts from Monday
+        fs.ShortDayNames[d] = locale.standaloneDayName(qtDay, QLocale::ShortFormat);
+        fs.LongDayNames[d] = locale.standaloneDayName(qtDay, QLocale::LongFormat);
+    }
+    return fs;
+}
+
+const TFormatSettings &FormatSettings()
+{
+    return programSet();
+}
+
+void SetFormatSettings(const TFormatSettings &settings)
+{
+    programSet() = settings;
+}
+
+const TFormatSettings &FixedFormatSettings()
+{
+    static const TFormatSettings fs = [] {
+        TFormatSettings s;
+        s.DateSeparator = u'.';
+        s.ShortDateFormat = s.LongDateFormat = QStringLiteral("dd.MM.yyyy");
+        s.TimeSeparator = u':';
+        s.ShortTimeFormat = QStringLiteral("hh:nn");
+        s.LongTimeFormat = QStringLiteral("hh:nn:ss");
+        s.DecimalSeparator = u'.';
+        return s;
+    }();
+    return fs;
+}
+
+const QString &DayMonthFormat()
+{
+    return dayMonth();
+}
+
+void InitDateFormats(bool useCustom, const QString &customFormat, const QLocale &locale)
+{
+    TFormatSettings fs = TFormatSettings::fromLocale(locale);
+    fs.TimeSeparator = u':';
+    fs.ShortTimeFormat = fs.LongTimeFormat = QStringLiteral("hh:nn");
+    fs.DecimalSeparator = u'.';
+    if (useCustom) {
+        // A custom format must name a day, a month and a year, or no date could be
+        // read back from what it writes; otherwise the locale's format stays.
+        const QString custom = customFormat.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : customFormat.trimmed();
+        const QString normal = NormalizeDateFormat(custom);
+        auto has = [&](QChar l) { return normal.contains(l, Qt::CaseInsensitive); };
+        if (has(u'd') && has(u'm') && has(u'y')) {
+            fs.ShortDateFormat = custom;
+            fs.DateSeparator = GetDateSeparatorOf(custom);
+        }
+    }
+    fs.ShortDateFormat = NormalizeDateFormat(fs.ShortDateFormat);
+    programSet() = fs;
+    const QString sep(fs.DateSeparator);
+    dayMonth() = DayBeforeMonth(fs.ShortDateFormat) ? QStringLiteral("dd") + sep + QStringLiteral("MM")
+                                                    : QStringLiteral("MM") + sep + QStringLiteral("dd");
+}
+
+void InitDateFormats(const IniFile &settings, const QLocale &locale)
+{
+    const QString section = QStringLiteral("OPTIONS");
+    InitDateFormats(settings.readBool(section, QStringLiteral("UseCustomDateFormat"), false),
+                    settings.readString(section, QStringLiteral("CustomDateFormat"), QStringLiteral("dd.MM.yyyy")),
+                    locale);
+}
+
+QString NormalizeDateFormat(const QString &format)
+{
+    QString out;
+    bool day = false, month = false, year = false;
+    for (qsizetype i = 0; i < format.size() && !(day && month && year);) {
+        const QChar c = format[i];
+        if (isQuote(c)) {
+            const qsizetype end = skipQuoted(format, i);
+            out += format.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        switch (lowerAscii(c)) {
+        case 'd':
+            if (!day)
+                out += QString(2, c);
+            day = true;
+            break;
+        case 'm':
+            if (!month)
+                out += QString(2, c);
+            month = true;
+            break;
+        case 'y':
+            if (!year)
+                out += QString(4, c);
+            year = true;
+            break;
+        default:
+            out += c;
+            break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+bool DayBeforeMonth(const QString &format)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        if (isQuote(format[i])) {
+            i = skipQuoted(format, i);
+            continue;
+        }
+        const char l = lowerAscii(format[i]);
+        if (l == 'd')
+            return true;
+        if (l == 'm')
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+QChar GetDateSeparatorOf(const QString &format)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        if (isQuote(format[i])) {
+            i = skipQuoted(format, i);
+            continue;
+        }
+        if (!isDateLetter(format[i]))
+            return format[i];
+        ++i;
+    }
+    return u'.';
+}
+
+QString PatternFromQtFormat(const QString &qt)
+{
+    QString out;
+    QString literal;
+    auto flush = [&] {
+        if (literal.isEmpty())
+            return;
+        const QChar q = literal.contains(u'"') ? u'\'' : u'"';
+        out += q + literal + q;
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        const QChar c = qt[i];
+        if (c == u'\'') {
+            // Qt quotes with '...', and '' stands for one quote.
+            if (i + 1 < qt.size() && qt[i + 1] == u'\'') {
+                literal += u'\'';
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            for (; j < qt.size(); ++j) {
+                if (qt[j] == u'\'') {
+                    if (j + 1 < qt.size() && qt[j + 1] == u'\'') {
+                        literal += u'\'';
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                literal += qt[j];
+            }
+            i = j;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'd': case u'M': case u'y': case u'h': case u's': case u'z':
+            flush();
+            out += c;
+            break;
+        case u'H':
+            flush();
+            out += u'h';
+            break;
+        case u'm':
+            flush();
+            out += u'n';
+            break;
+        case u'A': case u'a':
+            flush();
+            out += QStringLiteral("ampm");
+            if (i + 1 < qt.size() && (qt[i + 1] == u'P' || qt[i + 1] == u'p'))
+                ++i;
+            break;
+        case u't':
+            // Time zone: the program shows local times without one.
+            break;
+        default:
+            if (lowerAscii(c))
+                literal += c; // any other letter of Qt's stands for itself
+            else {
+                flush();
+                out += c;
+            }
+            break;
+        }
+    }
+    flush();
+    return out;
+}
+
+QString FormatDateTime(const QString &pattern, double dayCount, const TFormatSettings &fs)
+{
+    if (!formattable(dayCount))
+        return {};
+    PatternWriter w(dayCount, fs);
+    w.append(pattern, 0);
+    return w.text();
+}
+
+QString DateToStr(double dayCount, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("ddddd"), dayCount, fs);
+}
+
+QString TimeToStr(double dayCount, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("tt"), dayCount, fs);
+}
+
+QString DateTimeToStr(double dayCount, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("c"), dayCount, fs);
+}
+
+int ExpandTwoDigitYear(int year, int currentYear, int window)
+{
+    const int base = currentYear - window;
+    year += base / 100 * 100;
+    if (window > 0 && year < base)
+        year += 100;
+    return year;
+}
+
+std::optional<double> TryStrToDate(const QString &text, const TFormatSettings &fs)
+{
+    Scanner sc(text);
+    const auto d = scanDate(sc, fs);
+    if (!d || !sc.atEnd())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> TryStrToTime(const QString &text, const TFormatSettings &fs)
+{
+    Scanner sc(text);
+    const auto t = scanTime(sc, fs);
+    if (!t || !sc.atEnd())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<double> TryStrToDateTime(const QString &text, const TFormatSettings &fs)
+{
+    Scanner sc(text);
+    if (const auto d = scanDate(sc, fs)) {
+        if (sc.atEnd())
+            return d;
+        if (const auto t = scanTime(sc, fs); t && sc.atEnd())
+            return DayCount::combine(*d, *t);
+    }
+    return TryStrToTime(text, fs);
+}
+
+double StrToDate(const QString &text, double fallback, const TFormatSettings &fs)
+{
+    return TryStrToDate(text, fs).value_or(fallback);
+}
+
+double StrToTime(const QString &text, double fallback, const TFormatSettings &fs)
+{
+    return TryStrToTime(text, fs).value_or(fallback);
+}
+
+double StrToDateTime(const QString &text, double fallback, const TFormatSettings &fs)
+{
+    return TryStrToDateTime(text, fs).value_or(fallback);
+}

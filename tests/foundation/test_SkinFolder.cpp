@@ -23,7 +23,7 @@ struct SkinFile {
 
 // Sizes that layout rules depend on: header 41 / 69, bottom bar 54, body edges
 // 20 wide, radio images 18 x 18, scroll-bar pieces 16 wide with 13-pixel bottom
-// ends, question glyphs 65 x 65, OK and Cancel 48 wide.
+// ends, question glyphs 65 x 65, dialog buttons 48 x 28.
 const SkinFile kFiles[] = {
     {"Skins/Quorvane/Windows/TopLeft.bmp", 0, 41},
     {"Skins/Quorvane/Windows/TopMid.bmp", 0, 41},
@@ -61,18 +61,10 @@ const SkinFile kFiles[] = {
     {"Skins/Quorvane/ScrollBar/ScrPadH1.bmp", 16, 0},
     {"Skins/Quorvane/ScrollBar/ScrPadH2.bmp", 16, 0},
     {"Skins/Quorvane/ScrollBar/ScrPadH3.bmp", 16, 13},
-    {"Skins/Quorvane/Buttons/OkNormal.png", 48, 0},
-    {"Skins/Quorvane/Buttons/OkOver.png", 48, 0},
-    {"Skins/Quorvane/Buttons/OkPushed.png", 48, 0},
-    {"Skins/Quorvane/Buttons/OkFocus.png", 48, 0},
-    {"Skins/Quorvane/Buttons/CancelNormal.png", 48, 0},
-    {"Skins/Quorvane/Buttons/CancelOver.png", 48, 0},
-    {"Skins/Quorvane/Buttons/CancelPushed.png", 48, 0},
-    {"Skins/Quorvane/Buttons/CancelFocus.png", 48, 0},
-    {"Skins/Quorvane/Buttons/WideNormal.png", 0, 0},
-    {"Skins/Quorvane/Buttons/WideOver.png", 0, 0},
-    {"Skins/Quorvane/Buttons/WidePushed.png", 0, 0},
-    {"Skins/Quorvane/Buttons/WideFocus.png", 0, 0},
+    {"Skins/Quorvane/Buttons/DialogNormal.png", 48, 28},
+    {"Skins/Quorvane/Buttons/DialogOver.png", 48, 28},
+    {"Skins/Quorvane/Buttons/DialogPushed.png", 48, 28},
+    {"Skins/Quorvane/Buttons/DialogFocus.png", 48, 28},
     {"Skins/Quorvane/Buttons/ButtonNormal.png", 0, 0},
     {"Skins/Quorvane/Buttons/ButtonOver.png", 0, 0},
     {"Skins/Quorvane/Buttons/ButtonPushed.png", 0, 0},

@@ -332,9 +332,9 @@ QImage radio(int state)
     const bool disabled = state == 3;
     prepareControl(p, disabled);
     p.drawEllipse(QPointF(9, 9), 7, 7);
-    if (state >= 2) {
+    if (state == 2) {
         p.setPen(Qt::NoPen);
-        p.setBrush(disabled ? palette().fontDisabled : palette().accent);
+        p.setBrush(palette().accent);
         p.drawEllipse(QPointF(9, 9), 3.6, 3.6);
     }
     return img;
@@ -347,8 +347,8 @@ QImage checkbox(int state)
     const bool disabled = state == 3;
     prepareControl(p, disabled);
     p.drawRoundedRect(QRectF(2.5, 2.5, 13, 13), 2, 2);
-    if (state >= 2)
-        drawCheck(p, QRectF(4, 4, 10, 10), disabled ? palette().fontDisabled : palette().accent, 2.2);
+    if (state == 2)
+        drawCheck(p, QRectF(4, 4, 10, 10), palette().accent, 2.2);
     return img;
 }
 
@@ -401,7 +401,7 @@ QImage scrollTrack(int piece, bool hot)
     return img;
 }
 
-QImage button(int width, int height, const QString &state, const QString &mark)
+QImage button(int width, int height, const QString &state)
 {
     QImage img = canvas(width, height);
     QPainter p(&img);
@@ -431,15 +431,6 @@ QImage button(int width, int height, const QString &state, const QString &mark)
     p.setPen(QPen(border, borderWidth));
     p.setBrush(g);
     p.drawRoundedRect(r.adjusted(borderWidth / 2 - 0.5, borderWidth / 2 - 0.5, 0.5 - borderWidth / 2, 0.5 - borderWidth / 2), 4, 4);
-    const qreal shift = state == QLatin1String("Pushed") ? 1 : 0;
-    const qreal s = std::min(width, height) * 0.5;
-    const QRectF markBox(width / 2.0 - s / 2 + shift, height / 2.0 - s / 2 + shift, s, s);
-    const bool disabled = state == QLatin1String("Disabled");
-    if (mark == QLatin1String("ok"))
-        drawCheck(p, markBox, disabled ? palette().fontDisabled : palette().green, 2.6);
-    else if (mark == QLatin1String("cancel"))
-        drawCross(p, markBox.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1),
-                  disabled ? palette().fontDisabled : palette().red, 2.6);
     return img;
 }
 

@@ -37,7 +37,7 @@ QImage passwordGlyph();
 // Header icons shown left of a dialog caption. kind: "options", "info", "key".
 QImage headerIconPng(const QString &kind, int size);
 
-// Radio and check images: state 1 off, 2 on, 3 on and disabled.
+// Radio and check images: state 1 off, 2 on, 3 disabled.
 QImage radio(int state);
 QImage checkbox(int state);
 
@@ -45,9 +45,9 @@ QImage checkbox(int state);
 QImage scrollThumb(int piece, bool hot);
 QImage scrollTrack(int piece, bool hot);
 
-// Button states: "Normal", "Over", "Pushed", "Focus", "Disabled".
-// mark: "" none, "ok" a check mark, "cancel" a cross.
-QImage button(int width, int height, const QString &state, const QString &mark = {});
+// Button states: "Normal", "Over", "Pushed", "Focus", "Disabled". No caption:
+// the buttons draw their own.
+QImage button(int width, int height, const QString &state);
 QImage closeButton(const QString &state);
 QImage statusGlyph(bool ok);
 

@@ -92,8 +92,6 @@ QList<Output> outputs()
     using namespace SkinArt;
     const QString s = QStringLiteral("Skins/Quorvane/");
     QList<Output> o;
-    o << skinOptions(s + "SkinOptions.ini");
-
     // Dialog frame.
     const char *parts[] = {"Left", "Mid", "Right"};
     for (int i = 0; i < 3; ++i) {
@@ -113,7 +111,7 @@ QList<Output> outputs()
     o << png(s + "Windows/IconInfo.png", [] { return headerIconPng("info", 24); });
     o << png(s + "Windows/IconKey.png", [] { return headerIconPng("key", 24); });
 
-    // Radio and check images: 1 off, 2 on, 3 on and disabled.
+    // Radio and check images: 1 off, 2 on, 3 disabled.
     for (int i = 1; i <= 3; ++i) {
         o << png(s + QStringLiteral("Radio/Radio%1.png").arg(i), [i] { return radio(i); });
         o << png(s + QStringLiteral("Radio/Checkbox%1.png").arg(i), [i] { return checkbox(i); });
@@ -127,15 +125,14 @@ QList<Output> outputs()
         o << bmp(s + QStringLiteral("ScrollBar/ScrPadH%1.bmp").arg(i), [i] { return scrollTrack(i, true); });
     }
 
-    // Buttons: the bottom bar's OK and Cancel (mark only, 48 x 30), its captioned
-    // Yes / No / wide Cancel (90 x 30), a general button for three-slice
-    // stretching (60 x 26), the header close button (22 x 22).
+    // Buttons: the dialog bottom bar's buttons (48 x 28; OK and Cancel carry the
+    // glyphs below, Yes / No / wide Cancel stretch it by three slices with their
+    // caption), a general button for other windows (60 x 26, stretched the same
+    // way), the header close button (22 x 22).
     const char *states[] = {"Normal", "Over", "Pushed", "Focus"};
     for (const char *st : states) {
         const QString state = QString::fromLatin1(st);
-        o << png(s + "Buttons/Ok" + state + ".png", [state] { return button(48, 30, state, "ok"); });
-        o << png(s + "Buttons/Cancel" + state + ".png", [state] { return button(48, 30, state, "cancel"); });
-        o << png(s + "Buttons/Wide" + state + ".png", [state] { return button(90, 30, state); });
+        o << png(s + "Buttons/Dialog" + state + ".png", [state] { return button(48, 28, state); });
         o << png(s + "Buttons/Button" + state + ".png", [state] { return button(60, 26, state); });
         if (state != QLatin1String("Focus"))
             o << png(s + "Buttons/Close" + state + ".png", [state] { return closeButton(state); });
@@ -174,6 +171,9 @@ QList<Output> outputs()
         const QString kind = QString::fromLatin1(name);
         o << png("Images/Smiles/" + kind + ".png", [kind] { return smiley(kind); });
     }
+
+    // Written last: the build takes this file as the mark of a complete skin.
+    o << skinOptions(s + "SkinOptions.ini");
     return o;
 }
 

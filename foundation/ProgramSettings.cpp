@@ -334,7 +334,8 @@ void TProgramSettings::LoadIconSets()
 
 TProgramSettings &ProgramSettings()
 {
-    Q_ASSERT(globalSettings());
+    if (!globalSettings())
+        qFatal("ProgramSettings() used while no settings object exists");
     return *globalSettings();
 }
 

@@ -1,4 +1,5 @@
 #include "fake_settings.h"
+#include "foundation/DesktopIntegration.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProtectedSettings.h"
@@ -636,6 +637,51 @@ TEST_F(SettingsTest, NoIdleQueryLeavesIdleSecondsAlone)
     EXPECT_EQ(s->IdleSeconds, 0);
     EXPECT_FALSE(s->Locked);
     EXPECT_EQ(s->GetIdleMilliseconds(), -1);
+}
+
+TEST_F(SettingsTest, TrayImagesOfTheChosenSetLoadAndMissingOnesStayEmpty)
+{
+    const Desktop::IconSetChoice choice = Desktop::ChooseIconSets(Desktop::ScreenColorDepth());
+    QImage png(16, 16, QImage::Format_ARGB32);
+    png.fill(Qt::red);
+    for (int i : {0, 3}) {
+        const QString path = DataFolder() + choice.trayImageFiles[i];
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(png.save(path));
+    }
+    int changed = 0;
+    TProgramSettingsHooks hooks;
+    hooks.iconSetsChanged = [&](const TProgramSettings &) { ++changed; };
+    auto s = make(hooks);
+    s->LoadIconSets();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(s->ColorDepth, Desktop::ScreenColorDepth());
+    EXPECT_EQ(s->HeaderIconFiles, choice.headerIconFiles);
+    EXPECT_FALSE(s->TrayIcons[0].isNull());
+    EXPECT_TRUE(s->TrayIcons[1].isNull());
+    EXPECT_FALSE(s->TrayIcons[3].isNull());
+    EXPECT_TRUE(s->TrayIcons[5].isNull());
+}
+
+TEST_F(SettingsTest, AutorunEntryIsWrittenAtShutdownAndRemovedWhenSwitchedOff)
+{
+    writeText(file(), "[OPTIONS]\r\nAutoRunEnabled=1\r\n");
+    TProgramSettingsOptions o;
+    o.keyring = &keyring;
+    o.clock = &clock;
+    o.idleSource = &idle;
+    o.loadIconSets = false;
+    o.executablePath = root + "program/quorvane";
+    auto s = std::make_unique<TProgramSettings>(o);
+    // Registered at creation.
+    EXPECT_TRUE(QFile::exists(Desktop::DataHome() + "applications/" + Desktop::kDesktopFileName));
+    s.reset();
+    EXPECT_TRUE(readText(Desktop::AutostartFilePath()).contains("Exec=\"" + root + "program/quorvane\""));
+
+    auto again = std::make_unique<TProgramSettings>(o);
+    again->AutoRunEnabled = false; // the options dialog applies it at once
+    EXPECT_TRUE(again->ApplyAutoRun());
+    EXPECT_FALSE(QFile::exists(Desktop::AutostartFilePath()));
 }
 
 TEST_F(SettingsTest, GlobalAccessFollowsTheObject)

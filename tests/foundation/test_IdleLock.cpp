@@ -141,3 +141,16 @@ TEST(SystemIdleSource, AlwaysAnswersSoAProtectedProjectStillLocks)
     ASSERT_NE(source, nullptr);
     EXPECT_GE(source->lastInputMs(), 0);
 }
+
+TEST(X11IdleSource, AnswersFromTheXServerWhenThereIsOne)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    FakeClock clock;
+    auto source = X11IdleSource::open(clock);
+    if (!source)
+        GTEST_SKIP() << "the X server lacks the screensaver extension";
+    const qint64 last = source->lastInputMs();
+    EXPECT_GE(last, 0);
+    EXPECT_LE(last, clock.now);
+}

@@ -1,0 +1,87 @@
+#include "scene/ChildrenMap.h"
+#include <algorithm>
+
+void TChildrenMap::resize(int cols, int rows)
+{
+    const int oldCols = columns();
+    m_cells.resize(size_t(cols));
+    for (auto &col : m_cells)
+        col.resize(size_t(rows));
+    m_rows = rows;
+    m_rowBlocked.resize(size_t(rows), 0);
+    m_rowObj.resize(size_t(rows), 0);
+    m_colBlocked.resize(size_t(cols), 0);
+    m_colObj.resize(size_t(cols), 0);
+    if (cols > oldCols)
+        m_firstOpen = 0; // new empty columns open every row
+}
+
+void TChildrenMap::grow(int cols, int rows)
+{
+    const int c = std::max(columns(), cols);
+    const int r = std::max(m_rows, rows);
+    if (c != columns() || r != m_rows)
+        resize(c, r);
+}
+
+void TChildrenMap::setColumns(int cols)
+{
+    cols = std::max(cols, 1);
+    if (cols == columns())
+        return;
+    // Dropped columns are empty, so the row counts stay as they are.
+    resize(cols, m_rows);
+}
+
+void TChildrenMap::count(int col, int row, const TChildCell &before, const TChildCell &after)
+{
+    const int db = int(after.blocked()) - int(before.blocked());
+    const int dobj = int(after.Obj != nullptr) - int(before.Obj != nullptr);
+    m_rowBlocked[row] += db;
+    m_colBlocked[col] += db;
+    m_rowObj[row] += dobj;
+    m_colObj[col] += dobj;
+    m_objCount += dobj;
+    if (db < 0 && row < m_firstOpen)
+        m_firstOpen = row;
+}
+
+void TChildrenMap::setObj(int col, int row, TSceneObject *o)
+{
+    TChildCell &cell = m_cells[col][row];
+    const TChildCell before = cell;
+    cell.Obj = o;
+    count(col, row, before, cell);
+}
+
+void TChildrenMap::setCover(int col, int row, TSceneObject *o)
+{
+    TChildCell &cell = m_cells[col][row];
+    const TChildCell before = cell;
+    cell.Cover = o;
+    count(col, row, before, cell);
+}
+
+int TChildrenMap::firstOpenRow() const
+{
+    const int cols = columns();
+    while (m_firstOpen < m_rows && m_rowBlocked[m_firstOpen] >= cols)
+        ++m_firstOpen;
+    return m_firstOpen;
+}
+
+int TChildrenMap::lastUsedColumn() const
+{
+    for (int c = columns() - 1; c >= 0; --c)
+        if (m_colBlocked[c] > 0)
+            return c;
+    return -1;
+}
+
+int TChildrenMap::lastUsedRow() const
+{
+    for (int r = m_rows - 1; r >= 0; --r)
+        if (m_rowBlocked[r] > 0)
+            return r;
+    return -1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <vector>
+
+class TSceneObject;
+
+// One cell of a children grid.
+struct TChildCell {
+    TSceneObject *Obj = nullptr;   // the object placed in this cell
+    TSceneObject *Cover = nullptr; // the expanded container whose frame covers it
+    bool blocked() const { return Obj || Cover; }
+};
+
+// The children grid of an object, indexed [column][row]; every column has the
+// same number of rows. The grid keeps per-row and per-column occupancy counts so
+// that the placement can skip full rows and find the used extent without
+// scanning every cell. Cells are changed only through setObj/setCover, which
+// keep the counts. The references are the scene's own bookkeeping: they are
+// cleared by RemoveFromGrid before an object goes.
+class TChildrenMap {
+public:
+    TChildrenMap() { resize(1, 1); }
+
+    int columns() const { return int(m_cells.size()); }
+    int rows() const { return m_rows; }
+    bool contains(int col, int row) const
+    {
+        return col >= 0 && row >= 0 && col < columns() && row < m_rows;
+    }
+    const TChildCell &at(int col, int row) const { return m_cells[col][row]; }
+
+    void setObj(int col, int row, TSceneObject *o);
+    void setCover(int col, int row, TSceneObject *o);
+
+    // Grows to at least the given size; never shrinks.
+    void grow(int cols, int rows);
+    // Sets the column count (rows kept); dropped columns must be empty.
+    void setColumns(int cols);
+
+    // Cells with an Obj or a Cover, per row and per column.
+    int blockedInRow(int row) const { return m_rowBlocked[row]; }
+    int objectsInRow(int row) const { return m_rowObj[row]; }
+    int blockedInColumn(int col) const { return m_colBlocked[col]; }
+    int objectsInColumn(int col) const { return m_colObj[col]; }
+    bool rowFull(int row) const { return m_rowBlocked[row] >= columns(); }
+    // No row below this one has a free (neither Obj nor Cover) cell.
+    int firstOpenRow() const;
+    // Highest column / row with an Obj or a Cover; -1 for an empty grid.
+    int lastUsedColumn() const;
+    int lastUsedRow() const;
+    int objectCount() const { return m_objCount; }
+
+private:
+    void resize(int cols, int rows);
+    void count(int col, int row, const TChildCell &before, const TChildCell &after);
+
+    std::vector<std::vector<TChildCell>> m_cells;
+    int m_rows = 0;
+    std::vector<int> m_rowBlocked, m_rowObj, m_colBlocked, m_colObj;
+    int m_objCount = 0;
+    mutable int m_firstOpen = 0;
+};

@@ -1,0 +1,298 @@
+#include "scene/CommaText.h"
+#include <charconv>
+#include <cmath>
+
+namespace {
+bool needsQuotes(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() <= ' ' || c == '"' || c == ',')
+            return true;
+    return false;
+}
+
+bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+} // namespace
+
+namespace CommaText {
+
+QString encode(const QStringList &items)
+{
+    if (items.size() == 1 && items.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QString out;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i)
+            out += ',';
+        const QString &s = items[i];
+        if (needsQuotes(s)) {
+            out += '"';
+            for (QChar c : s) {
+                if (c == '"')
+                    out += '"';
+                out += c;
+            }
+            out += '"';
+        } else {
+            out += s;
+        }
+    }
+    return out;
+}
+
+QStringList decode(const QString &text)
+{
+    QStringList items;
+    const int n = text.size();
+    int p = 0;
+    while (p < n && isBlank(text[p]))
+        ++p;
+    while (p < n) {
+        QString item;
+        if (text[p] == '"') {
+            ++p;
+            while (p < n) {
+                if (text[p] == '"') {
+                    if (p + 1 < n && text[p + 1] == '"') {
+                        item += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += text[p++];
+            }
+        } else {
+            const int start = p;
+            while (p < n && text[p].unicode() > ' ' && text[p] != ',')
+                ++p;
+            item = text.mid(start, p - start);
+        }
+        items << item;
+        while (p < n && isBlank(text[p]))
+            ++p;
+        if (p < n && text[p] == ',') {
+            if (p + 1 == n)
+                items << QString();
+            do
+                ++p;
+            while (p < n && isBlank(text[p]));
+        }
+    }
+    return items;
+}
+
+} // namespace CommaText
+
+namespace RecordValues {
+
+QString formatDouble(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+std::optional<int64_t> parseInt(const QString &s)
+{
+    const QByteArray b = s.trimmed().toLatin1();
+    if (b.isEmpty())
+        return std::nullopt;
+    const char *first = b.constData();
+    const char *last = first + b.size();
+    if (*first == '+')
+        ++first;
+    int64_t v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseDouble(const QString &s)
+{
+    QByteArray b = s.trimmed().toLatin1();
+    b.replace(',', '.');
+    if (b.isEmpty())
+        return std::nullopt;
+    const char *first = b.constData();
+    const char *last = first + b.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<bool> parseBool(const QString &s)
+{
+    const QString t = s.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (auto n = parseInt(t))
+        return *n != 0;
+    return std::nullopt;
+}
+
+} // namespace RecordValues
+
+NameValueRecord NameValueRecord::fromCommaText(const QString &text)
+{
+    NameValueRecord r;
+    r.m_items = CommaText::decode(text);
+    return r;
+}
+
+QString NameValueRecord::toCommaText() const { return CommaText::encode(m_items); }
+
+QString NameValueRecord::nameAt(int i) const
+{
+    const QString &s = m_items[i];
+    const int eq = s.indexOf('=');
+    return eq < 0 ? s : s.left(eq);
+}
+
+QString NameValueRecord::valueAt(int i) const
+{
+    const QString &s = m_items[i];
+    const int eq = s.indexOf('=');
+    return eq < 0 ? QString() : s.mid(eq + 1);
+}
+
+int NameValueRecord::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QString &s = m_items[i];
+        const int eq = s.indexOf('=');
+        const QStringView n = eq < 0 ? QStringView(s) : QStringView(s).left(eq);
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString NameValueRecord::value(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : valueAt(i);
+}
+
+void NameValueRecord::set(const QString &name, const QString &value)
+{
+    const int i = indexOf(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            m_items.removeAt(i);
+        return;
+    }
+    const QString item = name + '=' + value;
+    if (i >= 0)
+        m_items[i] = item;
+    else
+        m_items << item;
+}
+
+void NameValueRecord::remove(const QString &name)
+{
+    const int i = indexOf(name);
+    if (i >= 0)
+        m_items.removeAt(i);
+}
+
+void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }
+
+void NameValueRecord::setBool(const QString &name, bool v)
+{
+    set(name, v ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void NameValueRecord::setDouble(const QString &name, double v)
+{
+    set(name, RecordValues::formatDouble(v));
+}
+
+std::optional<QString> NameValueRecord::lookup(const QString &key, const QString &altKey) const
+{
+    QString v = value(key);
+    if (v.isEmpty() && !altKey.isEmpty())
+        v = value(altKey);
+    if (v.isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+namespace {
+[[noreturn]] void missing(const QString &key)
+{
+    throw TRecordError(QStringLiteral("record key \"%1\" is missing").arg(key).toStdString());
+}
+[[noreturn]] void invalid(const QString &key, const QString &v)
+{
+    throw TRecordError(
+        QStringLiteral("record key \"%1\" has the bad value \"%2\"").arg(key, v).toStdString());
+}
+} // namespace
+
+QString NameValueRecord::text(const QString &key, const QString &altKey, const QString &def) const
+{
+    auto v = lookup(key, altKey);
+    return v ? *v : def;
+}
+
+int64_t NameValueRecord::integer(const QString &key, const QString &altKey) const
+{
+    auto v = lookup(key, altKey);
+    if (!v)
+        missing(key);
+    auto n = RecordValues::parseInt(*v);
+    if (!n)
+        invalid(key, *v);
+    return *n;
+}
+
+int64_t NameValueRecord::integer(const QString &key, const QString &altKey, int64_t def) const
+{
+    return lookup(key, altKey) ? integer(key, altKey) : def;
+}
+
+bool NameValueRecord::boolean(const QString &key, const QString &altKey) const
+{
+    auto v = lookup(key, altKey);
+    if (!v)
+        missing(key);
+    auto b = RecordValues::parseBool(*v);
+    if (!b)
+        invalid(key, *v);
+    return *b;
+}
+
+bool NameValueRecord::boolean(const QString &key, const QString &altKey, bool def) const
+{
+    return lookup(key, altKey) ? boolean(key, altKey) : def;
+}
+
+double NameValueRecord::real(const QString &key, const QString &altKey) const
+{
+    auto v = lookup(key, altKey);
+    if (!v)
+        missing(key);
+    auto d = RecordValues::parseDouble(*v);
+    if (!d)
+        invalid(key, *v);
+    return *d;
+}
+
+double NameValueRecord::real(const QString &key, const QString &altKey, double def) const
+{
+    return lookup(key, altKey) ? real(key, altKey) : def;
+}
+
+uint32_t NameValueRecord::color(const QString &key, const QString &altKey) const
+{
+    return uint32_t(uint64_t(integer(key, altKey)));
+}

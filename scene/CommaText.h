@@ -1,0 +1,83 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+// The name=value record form of objects (undo list, clipboard, server message 4).
+//
+// Comma text: items are separated by commas; an item holding a blank, a control
+// character, a comma or a double quote is written in double quotes with inner
+// double quotes doubled. Reading accepts the same, and an unquoted blank also
+// ends an item. Names are looked up without regard to case; the first match wins.
+namespace CommaText {
+QString encode(const QStringList &items);
+QStringList decode(const QString &text);
+} // namespace CommaText
+
+// Raised when a record cannot be applied: a required key is missing or a value
+// does not convert. The fields applied before it keep their new values.
+class TRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A record: an ordered list of name=value items.
+class NameValueRecord {
+public:
+    NameValueRecord() = default;
+    static NameValueRecord fromCommaText(const QString &text);
+    QString toCommaText() const;
+
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    void clear() { m_items.clear(); }
+    const QStringList &items() const { return m_items; }
+    QString nameAt(int i) const;
+    QString valueAt(int i) const;
+
+    // Index of the first item named so (case-insensitive), -1 when none.
+    int indexOf(const QString &name) const;
+    bool contains(const QString &name) const { return indexOf(name) >= 0; }
+    // The value of the first item named so; empty when none.
+    QString value(const QString &name) const;
+    // Replaces the first item named so or appends one; an empty value removes the
+    // item (empty values are never written).
+    void set(const QString &name, const QString &value);
+    void remove(const QString &name);
+
+    // Typed writers in the record's value forms.
+    void setInt(const QString &name, int64_t v);
+    void setBool(const QString &name, bool v);     // "True"/"False"
+    void setDouble(const QString &name, double v); // decimal with "."
+    void setColor(const QString &name, uint32_t v) { setInt(name, int64_t(v)); }
+
+    // Typed readers. `key` is looked up first; when missing or empty, `altKey`.
+    // Without a default, a missing value raises TRecordError; a value that does
+    // not convert always raises TRecordError.
+    QString text(const QString &key, const QString &altKey = QString(),
+                 const QString &def = QString()) const;
+    int64_t integer(const QString &key, const QString &altKey = QString()) const;
+    int64_t integer(const QString &key, const QString &altKey, int64_t def) const;
+    bool boolean(const QString &key, const QString &altKey = QString()) const;
+    bool boolean(const QString &key, const QString &altKey, bool def) const;
+    double real(const QString &key, const QString &altKey = QString()) const;
+    double real(const QString &key, const QString &altKey, double def) const;
+    uint32_t color(const QString &key, const QString &altKey = QString()) const;
+
+    // The raw lookup behind the readers: the value under key, else under altKey;
+    // nullopt when both are missing or empty.
+    std::optional<QString> lookup(const QString &key, const QString &altKey = QString()) const;
+
+private:
+    QStringList m_items;
+};
+
+// Value conversions of the record form.
+namespace RecordValues {
+QString formatDouble(double v); // shortest round-trip form with "."
+std::optional<int64_t> parseInt(const QString &s);
+std::optional<double> parseDouble(const QString &s); // "." or ","
+std::optional<bool> parseBool(const QString &s);     // True/False any case, or a number
+} // namespace RecordValues

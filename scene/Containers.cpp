@@ -1,0 +1,415 @@
+#include "scene/Containers.h"
+#include "foundation/DayCount.h"
+#include "scene/ObjectFactory.h"
+#include "scene/Scene.h"
+#include "scene/XmlAttributes.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Keeps the prior cell and parent across a re-placement in the same cell.
+struct KeepPrior {
+    explicit KeepPrior(TSceneObject &o)
+        : o(o), x(o.priorX()), y(o.priorY()), parent(o.priorParent())
+    {
+    }
+    ~KeepPrior()
+    {
+        o.SetPriorCell(x, y);
+        o.SetPriorParent(parent);
+    }
+    TSceneObject &o;
+    int x, y;
+    TContainerObject *parent;
+};
+} // namespace
+
+bool TContainerObject::Create(const TCreateArgs &args)
+{
+    sizeX = args.sizeX;
+    sizeY = args.sizeY;
+    expanded = args.expanded;
+    TContainerObject *p = args.parent ? args.parent : OwnerScene().TopContainer();
+    color = p ? p->color : 0x5A0080FF;
+    return TNotedObject::Create(args);
+}
+
+bool TContainerObject::MayChangeFrame(bool allowWhileLoading)
+{
+    TScene &s = OwnerScene();
+    if (owner == s.Hooks().server->UserId())
+        return true;
+    const bool noRights = IsAccessLevel(TAccessLevel::ReadOnly, false, true) ||
+                          IsAccessLevel(TAccessLevel::None, false, true);
+    return !noRights || (allowWhileLoading && s.PostingOff);
+}
+
+// Expanding or resizing in place: placed by request at the own cell, so another
+// frame in the way refuses it (and never drops it into that frame).
+static bool placeFrameAtOwnCell(TScene &s, TContainerObject *k)
+{
+    TContainerObject *p = k->parent();
+    if (!p)
+        return false;
+    if (p->Children.contains(k->x1(), k->y1()) && p->Children.at(k->x1(), k->y1()).Cover)
+        return false;
+    return s.PlaceObject(k, p, k->x1(), k->y1(), TPlaceMode::NearestCell);
+}
+
+bool TContainerObject::Expand()
+{
+    if (!MayChangeFrame(true))
+        return false;
+    TScene &s = OwnerScene();
+    s.PushUndo(1, SaveToStrings());
+    KeepPrior keep(*this);
+    s.RemoveFromGrid(this);
+    expanded = true;
+    const bool placed = placeFrameAtOwnCell(s, this);
+    if (!placed) {
+        s.DropLastUndo();
+        FlashCoveringCells(parent(), x1(), y1(), sizeX, sizeY);
+        expanded = false;
+        if (parent())
+            s.PlaceAtCell(this, parent(), x1(), y1(), false);
+    } else {
+        Changed(TChangeKind::Resized);
+    }
+    if (Selected())
+        s.Hooks().tree->RepaintObject(*this);
+    return placed;
+}
+
+bool TContainerObject::Collapse()
+{
+    if (!MayChangeFrame(false))
+        return false;
+    TScene &s = OwnerScene();
+    s.PushUndo(1, SaveToStrings());
+    DropHighlightFrames = 0;
+    BlinkFrames = 0;
+    {
+        KeepPrior keep(*this);
+        s.RemoveFromGrid(this);
+        expanded = false;
+        if (parent())
+            s.PlaceAtCell(this, parent(), x1(), y1(), false);
+    }
+    Changed(TChangeKind::Resized);
+    if (Selected())
+        s.Hooks().tree->RepaintObject(*this);
+    return true;
+}
+
+bool TContainerObject::Resize(double pointerX, double pointerY)
+{
+    if (!MayChangeFrame(true))
+        return false;
+    TScene &s = OwnerScene();
+    s.PushUndo(1, SaveToStrings());
+    const int w = std::max(
+        2, int(DayCount::roundEven(pointerX - double(AbsoluteX(true)) / s.GridX)));
+    const int h = std::max(
+        2, int(DayCount::roundEven(pointerY - double(AbsoluteY(true)) / s.GridY)));
+    if (w == sizeX && h == sizeY) {
+        s.DropLastUndo();
+        return true;
+    }
+    const int oldW = sizeX, oldH = sizeY;
+    bool placed;
+    {
+        KeepPrior keep(*this);
+        s.RemoveFromGrid(this);
+        sizeX = w;
+        sizeY = h;
+        placed = placeFrameAtOwnCell(s, this);
+        if (!placed) {
+            s.DropLastUndo();
+            FlashCoveringCells(parent(), x1(), y1(), w, h);
+            sizeX = oldW;
+            sizeY = oldH;
+            if (parent())
+                s.PlaceAtCell(this, parent(), x1(), y1(), false);
+        }
+    }
+    if (!NeedsHorzScroll())
+        scrollX = 0;
+    if (!NeedsVertScroll())
+        scrollY = 0;
+    if (placed)
+        Changed(TChangeKind::Resized);
+    return placed;
+}
+
+void TContainerObject::SetChildCount(int count)
+{
+    ChildCount = std::clamp(count, 0, SceneLimits::kMaxChildCount);
+    if (SystemKind() != TSystemFolderKind::RecycleBin)
+        return;
+    const QString icon = ChildCount == 0  ? QStringLiteral("SysRecycleEmpty")
+                         : ChildCount <= 5 ? QStringLiteral("SysRecycleHalf")
+                                           : QStringLiteral("SysRecycleFull");
+    if (icon != iconName)
+        SetIconName(icon);
+}
+
+void TContainerObject::StartScrollDrag()
+{
+    OwnerScene().ScrollDragOriginX = scrollX;
+    OwnerScene().ScrollDragOriginY = scrollY;
+}
+
+namespace {
+// Scroll offset change for a thumb dragged by `distance` pixels on a track of
+// T pixels over a scrollable extent of E pixels; nullopt when nothing scrolls.
+std::optional<double> dragDelta(double T, double E, double zoom, double distance)
+{
+    if (E <= 0 || T <= 0)
+        return std::nullopt;
+    const double thumb = std::max(DayCount::roundEven(T * T / E / zoom),
+                                  DayCount::roundEven(25 * zoom));
+    const double free = T - std::min(T, thumb);
+    if (free <= 0)
+        return std::nullopt;
+    return DayCount::roundEven(E / free * distance);
+}
+} // namespace
+
+void TContainerObject::ScrollHorz(double distance, bool isTopLevel)
+{
+    TScene &s = OwnerScene();
+    const ISceneView &v = *s.Hooks().view;
+    double T, E;
+    std::optional<double> d;
+    if (isTopLevel) {
+        T = v.FieldWidth() - 26;
+        E = double(s.GridX) * s.MaxWindowSizeX - v.FieldWidth() / s.Scale;
+        d = dragDelta(T, E, 1.0, distance);
+    } else {
+        T = (double(sizeX) * s.GridX - 26) * s.Scale;
+        E = double(s.GridX) * maxScrollX;
+        d = dragDelta(T, E, s.Scale, distance);
+    }
+    if (!d)
+        return;
+    const double x = std::clamp(s.ScrollDragOriginX + *d, 0.0, E);
+    SetScrollX(x);
+    if (isTopLevel)
+        s.TargetScrollX = x;
+}
+
+void TContainerObject::ScrollVert(double distance, bool isTopLevel)
+{
+    TScene &s = OwnerScene();
+    const ISceneView &v = *s.Hooks().view;
+    double T, E;
+    std::optional<double> d;
+    if (isTopLevel) {
+        T = v.FieldHeight() - s.BreadcrumbHeight() - 26;
+        E = double(s.GridY) * s.MaxWindowSizeY - v.FieldHeight() / s.Scale;
+        d = dragDelta(T, E, 1.0, distance);
+    } else {
+        T = (double(sizeY) * s.GridY - 58) * s.Scale;
+        E = double(s.GridY) * maxScrollY;
+        d = dragDelta(T, E, s.Scale, distance);
+    }
+    if (!d)
+        return;
+    const double y = std::clamp(s.ScrollDragOriginY + *d, 0.0, E);
+    SetScrollY(y);
+    if (isTopLevel)
+        s.TargetScrollY = y;
+}
+
+void TContainerObject::SetScrollX(double px)
+{
+    if (px == scrollX)
+        return;
+    scrollX = px;
+    OwnerScene().Hooks().view->RequestRepaint();
+}
+
+void TContainerObject::SetScrollY(double px)
+{
+    if (px == scrollY)
+        return;
+    scrollY = px;
+    OwnerScene().Hooks().view->RequestRepaint();
+}
+
+void TContainerObject::PostChildren(TServerOp op, bool withoutChildren)
+{
+    TScene &s = OwnerScene();
+    std::vector<ObjectHandle> children;
+    for (TSceneObject *c : s.ChildrenOf(this))
+        children.push_back(c->Handle());
+    for (const ObjectHandle &h : children)
+        if (TSceneObject *c = s.Resolve(h))
+            c->PostToServer(op, withoutChildren);
+}
+
+bool TContainerObject::PostToServer(TServerOp op, bool withoutChildren)
+{
+    return TNotedObject::PostToServer(op, withoutChildren);
+}
+
+// ---------------------------------------------------------------- records
+
+QString TContainerObject::SaveToStrings()
+{
+    TNotedObject::SaveToStrings();
+    NameValueRecord &r = Record;
+    r.setBool(QStringLiteral("show_cols"), showColumns);
+    r.setBool(QStringLiteral("show_rows"), showRows);
+    r.setInt(QStringLiteral("sx"), sizeX);
+    r.setInt(QStringLiteral("sy"), sizeY);
+    r.setColor(QStringLiteral("color"), color);
+    r.setDouble(QStringLiteral("scrollx"), scrollX);
+    r.setDouble(QStringLiteral("scrolly"), scrollY);
+    r.setInt(QStringLiteral("max_scrollx"), maxScrollX);
+    r.setInt(QStringLiteral("max_scrolly"), maxScrollY);
+    r.setBool(QStringLiteral("exp_node"), expandedOnTree);
+    r.setBool(QStringLiteral("exp_container"), expanded);
+    r.setInt(QStringLiteral("child_count"), ChildCount);
+    return r.toCommaText();
+}
+
+void TContainerObject::ApplyContainerRecord(const NameValueRecord &r)
+{
+    TScene &s = OwnerScene();
+    showColumns = r.boolean(QStringLiteral("show_cols"));
+    showRows = r.boolean(QStringLiteral("show_rows"));
+    const int x = int(r.integer(QStringLiteral("x"), QString(), 0));
+    const int y = int(r.integer(QStringLiteral("y"), QString(), 0));
+    const int sx = int(r.integer(QStringLiteral("sx")));
+    const int sy = int(r.integer(QStringLiteral("sy")));
+    color = r.color(QStringLiteral("color"));
+    scrollX = r.real(QStringLiteral("scrollx"));
+    scrollY = r.real(QStringLiteral("scrolly"));
+    r.integer(QStringLiteral("max_scrollx"));
+    r.integer(QStringLiteral("max_scrolly"));
+    const bool exp = r.boolean(QStringLiteral("exp_container"));
+    // Required, but the count is the grid's own: a record never sets it.
+    r.integer(QStringLiteral("child_count"));
+    TContainerObject *p = s.ParentByNum(int(r.integer(QStringLiteral("parent"), QString(), -1)));
+    if (this == s.RootContainer())
+        p = nullptr; // the root has no parent, whatever a record says
+    const bool differs = x != x1() || y != y1() || sx != sizeX || sy != sizeY ||
+                         exp != expanded || p != parent();
+    if (differs) {
+        KeepPrior keep(*this);
+        s.RemoveFromGrid(this);
+        SetX(x);
+        SetY(y);
+        sizeX = std::max(1, sx);
+        sizeY = std::max(1, sy);
+        expanded = exp;
+        if (p)
+            s.PlaceAtCell(this, p, x, y, false);
+    }
+    s.RecomputeUsedExtent(this);
+    if (r.boolean(QStringLiteral("hf"), QString(), false)) {
+        s.HomeFromServer = true;
+        s.EnterContainer(this);
+    }
+}
+
+void TContainerObject::LoadFromStrings(const NameValueRecord &r)
+{
+    TNotedObject::LoadFromStrings(r);
+    ApplyContainerRecord(r);
+}
+
+void TContainerObject::WriteContainerAttributes(pugi::xml_node el) const
+{
+    XmlAttr::writeBool(el, "showColumns", showColumns);
+    XmlAttr::writeBool(el, "showRows", showRows);
+    XmlAttr::writeInt(el, "sizeX", sizeX);
+    XmlAttr::writeInt(el, "sizeY", sizeY);
+    XmlAttr::writeColor(el, "color", color);
+    XmlAttr::writeDouble(el, "scrollX", scrollX);
+    XmlAttr::writeDouble(el, "scrollY", scrollY);
+    XmlAttr::writeInt(el, "maxScrollX", maxScrollX);
+    XmlAttr::writeInt(el, "maxScrollY", maxScrollY);
+    XmlAttr::writeBool(el, "expanded", expanded);
+    XmlAttr::writeBool(el, "expandedOnTree", expandedOnTree);
+}
+
+void TContainerObject::SaveToXML(pugi::xml_node parent)
+{
+    TNotedObject::SaveToXML(parent);
+    WriteContainerAttributes(XmlNode);
+}
+
+void TContainerObject::ReadContainerAttributes(const pugi::xml_node &el)
+{
+    showColumns = XmlAttr::readBool(el, "showColumns", false);
+    showRows = XmlAttr::readBool(el, "showRows", false);
+    sizeX = std::max(1, int(XmlAttr::readInt(el, "sizeX", 3)));
+    sizeY = std::max(1, int(XmlAttr::readInt(el, "sizeY", 3)));
+    color = XmlAttr::readColor(el, "color", 0x5A0080FF);
+    scrollX = XmlAttr::readDouble(el, "scrollX", 0);
+    scrollY = XmlAttr::readDouble(el, "scrollY", 0);
+    maxScrollX = int(XmlAttr::readInt(el, "maxScrollX", 0));
+    maxScrollY = int(XmlAttr::readInt(el, "maxScrollY", 0));
+    expanded = XmlAttr::readBool(el, "expanded", false);
+    expandedOnTree = XmlAttr::readBool(el, "expandedOnTree", false);
+}
+
+void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
+{
+    TScene &s = OwnerScene();
+    const ObjectFactory &f = ObjectFactory::Instance();
+    for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const QString cls = QString::fromUtf8(child.name());
+        if (!f.Knows(cls))
+            continue; // unknown elements are skipped with their subtree
+        const int x = int(XmlAttr::readInt(child, "x1", -1));
+        const int y = int(XmlAttr::readInt(child, "y1", -1));
+        const int num = int(XmlAttr::readInt(child, "objNum", 0));
+        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y))
+            o->LoadFromXML(child);
+    }
+}
+
+void TContainerObject::LoadFromXML(const pugi::xml_node &el)
+{
+    TNotedObject::LoadFromXML(el);
+    ReadContainerAttributes(el);
+    TScene &s = OwnerScene();
+    // Placed collapsed by the factory: again now that size and state are known.
+    if (TContainerObject *p = parent()) {
+        KeepPrior keep(*this);
+        const bool exp = expanded;
+        expanded = false;
+        s.RemoveFromGrid(this);
+        expanded = exp;
+        s.PlaceAtCell(this, p, x1(), y1(), false);
+    }
+    LoadChildrenFromXML(el);
+}
+
+// ---------------------------------------------------------------- TArea
+
+bool TArea::Create(const TCreateArgs &args)
+{
+    if (!TContainerObject::Create(args))
+        return false;
+    DefaultIconName = QStringLiteral("!FolderDefault");
+    SetIconName(QStringLiteral("FolderDefault"));
+    Changed(TChangeKind::Created);
+    return true;
+}
+
+void TArea::DrawIcon(IObjectPainter &p) { p.DrawIcon(*this); }
+
+bool TArea::PostToServer(TServerOp op, bool withoutChildren)
+{
+    if (!TContainerObject::PostToServer(op, withoutChildren))
+        return false;
+    if (!withoutChildren)
+        PostChildren(op, false);
+    return true;
+}

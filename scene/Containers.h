@@ -1,0 +1,72 @@
+#pragma once
+#include "scene/NotedObject.h"
+
+// An object that holds other objects in its own cell grid. Collapsed it takes
+// one cell of its parent; expanded it covers sizeX x sizeY cells there and shows
+// its children inside that frame, scrolled by scrollX/scrollY.
+//
+// sizeX, sizeY and expanded decide the footprint in the parent's grid: change
+// them only while the object is out of the grid (TScene::RemoveFromGrid), as
+// Expand, Collapse, Resize and the record appliers do.
+class TContainerObject : public TNotedObject {
+public:
+    using TNotedObject::TNotedObject;
+
+    // Virtual operations added after those of TSceneObject.
+    virtual bool Expand();
+    virtual bool Collapse();
+
+    bool Create(const TCreateArgs &args) override;
+    void LoadFromStrings(const NameValueRecord &record) override;
+    bool PostToServer(TServerOp op, bool withoutChildren) override;
+    void SaveToXML(pugi::xml_node parent) override;
+    void LoadFromXML(const pugi::xml_node &element) override;
+    QString SaveToStrings() override;
+    const char *ClassName() const override { return "TContainerObject"; }
+    bool IsContainer() const override { return true; }
+
+    // Pointer position in cells of the view; false when there was no room.
+    bool Resize(double pointerX, double pointerY);
+    void SetChildCount(int count);
+    int GetChildCount() const { return ChildCount; }
+    bool NeedsHorzScroll() const { return sizeX < maxScrollX; }
+    bool NeedsVertScroll() const { return sizeY - 1 < maxScrollY; }
+    void StartScrollDrag();
+    void ScrollHorz(double distance, bool isTopLevel);
+    void ScrollVert(double distance, bool isTopLevel);
+    void SetScrollX(double px);
+    void SetScrollY(double px);
+    // Posts every child (objects whose parent is this container).
+    void PostChildren(TServerOp op, bool withoutChildren);
+
+    bool showColumns = false, showRows = false;
+    int sizeX = 3, sizeY = 3;
+    TColor color = 0x5A0080FF;
+    double scrollX = 0, scrollY = 0;
+    int maxScrollX = 0, maxScrollY = 0;
+    bool expandedOnTree = false;
+    bool expanded = false;
+    int ChildCount = 0; // placed children, 0..65,535
+
+protected:
+    // Expand, Collapse and Resize are refused on another user's object without rights.
+    bool MayChangeFrame(bool allowWhileLoading);
+    void ApplyContainerRecord(const NameValueRecord &record);
+    void ReadContainerAttributes(const pugi::xml_node &element);
+    void WriteContainerAttributes(pugi::xml_node element) const;
+    void LoadChildrenFromXML(const pugi::xml_node &element);
+};
+
+// A folder: the container the user makes; with a system kind, a system folder
+// or the recycle bin.
+class TArea : public TContainerObject {
+public:
+    using TContainerObject::TContainerObject;
+
+    bool Create(const TCreateArgs &args) override;
+    void DrawIcon(IObjectPainter &p) override;
+    const char *ClassName() const override { return "TArea"; }
+    TObjectKind ClassKind() const override { return TObjectKind::Folder; }
+    TServerObjectType ServerTypeCode() const override { return TServerObjectType::Area; }
+    bool PostToServer(TServerOp op, bool withoutChildren) override;
+};

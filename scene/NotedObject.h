@@ -1,0 +1,25 @@
+#pragma once
+#include "scene/SceneObject.h"
+#include <QStringList>
+
+// An object with memo lines (usually rich text written by the memo page).
+class TNotedObject : public TSceneObject {
+public:
+    using TSceneObject::TSceneObject;
+
+    void LoadFromStrings(const NameValueRecord &record) override;
+    void SaveToXML(pugi::xml_node parent) override;
+    void LoadFromXML(const pugi::xml_node &element) override;
+    QString SaveToStrings() override;
+    const char *ClassName() const override { return "TNotedObject"; }
+
+    // The memo as one text, lines joined with CR LF, and back.
+    QString MemoText() const;
+    void SetMemoText(const QString &text);
+
+    QStringList memos;
+    bool autoShowMemos = false;
+
+protected:
+    void ApplyNotedRecord(const NameValueRecord &record);
+};

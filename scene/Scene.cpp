@@ -1,0 +1,556 @@
+#include "scene/Scene.h"
+#include "scene/Containers.h"
+#include "scene/ObjectFactory.h"
+#include "scene/SceneObject.h"
+#include "scene/SceneTexts.h"
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+std::vector<TScene *> &liveScenes()
+{
+    static std::vector<TScene *> s;
+    return s;
+}
+} // namespace
+
+TScene &Scene() { return *liveScenes().back(); }
+bool HasScene() { return !liveScenes().empty(); }
+
+TScene::TScene(const SceneHooks &hooks) : m_hooks(hooks)
+{
+    liveScenes().push_back(this);
+    m_objects.assign(1, nullptr);
+    m_generations.assign(1, 0);
+    m_children.resize(1);
+    SetUpdating(false);
+    ApplyingServerRecord = false;
+    NewProject();
+}
+
+TScene::~TScene()
+{
+    FreeAllObjects();
+    auto &v = liveScenes();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+// ---------------------------------------------------------------- table
+
+int TScene::NewObjectNumber(int num)
+{
+    const int limit = SceneLimits::kMaxObjectNumber;
+    if (num != -1) {
+        const bool free = num >= TableLength() || !m_objects[size_t(num)];
+        if (num >= 2 && num <= limit && free) {
+            if (num >= TableLength()) {
+                m_objects.resize(size_t(num) + 1, nullptr);
+                m_children.resize(size_t(num) + 1);
+            }
+            if (m_load)
+                m_load->m_accepted.insert(num);
+            return num;
+        }
+    }
+    int answer = -1;
+    while (m_firstFreeHint < TableLength() && m_objects[size_t(m_firstFreeHint)])
+        ++m_firstFreeHint;
+    if (m_firstFreeHint < TableLength()) {
+        answer = m_firstFreeHint;
+    } else if (TableLength() < limit + 1) {
+        const int first = TableLength();
+        const int len = std::min(TableLength() + SceneLimits::kTableGrowth, limit + 1);
+        m_objects.resize(size_t(len), nullptr);
+        m_children.resize(size_t(len));
+        answer = first;
+    }
+    // A number from a file that could not be kept: the loader maps it, unless an
+    // earlier object of the same load holds it (then references mean that one).
+    if (num > 0 && answer > 0 && m_load && !m_load->m_accepted.count(num))
+        m_load->m_map[num] = answer;
+    return answer;
+}
+
+TSceneObject *TScene::Object(int num) const
+{
+    if (num <= 0 || num >= TableLength())
+        return nullptr;
+    return m_objects[size_t(num)];
+}
+
+TSceneObject *TScene::Resolve(const ObjectHandle &h) const
+{
+    TSceneObject *o = Object(h.num);
+    if (!o || size_t(h.num) >= m_generations.size() || m_generations[size_t(h.num)] != h.generation)
+        return nullptr;
+    return o;
+}
+
+ObjectHandle TScene::HandleOf(const TSceneObject *o) const
+{
+    if (!o || Object(o->objNum()) != o)
+        return {};
+    return {o->objNum(), m_generations[size_t(o->objNum())]};
+}
+
+TContainerObject *TScene::ParentByNum(int num) const
+{
+    if (TSceneObject *o = Object(num))
+        if (TContainerObject *c = o->AsContainer())
+            return c;
+    return RootContainer();
+}
+
+TSceneObject *TScene::FirstObject() const
+{
+    for (TSceneObject *o : m_objects)
+        if (o)
+            return o;
+    return nullptr;
+}
+
+TSceneObject *TScene::FindBySystemKind(int kind) const
+{
+    for (TSceneObject *o : m_objects)
+        if (o && o->SystemKind() == kind && !o->InRecycleBin())
+            return o;
+    return nullptr;
+}
+
+std::vector<TSceneObject *> TScene::ChildrenOf(const TSceneObject *o) const
+{
+    std::vector<TSceneObject *> out;
+    if (!o || Object(o->objNum()) != o)
+        return out;
+    const auto &set = m_children[size_t(o->objNum())];
+    out.reserve(set.size());
+    for (int n : set)
+        if (TSceneObject *c = Object(n))
+            out.push_back(c);
+    return out;
+}
+
+bool TScene::HasChildren(const TSceneObject *o) const
+{
+    return o && Object(o->objNum()) == o && !m_children[size_t(o->objNum())].empty();
+}
+
+bool TScene::IsSelfOrDescendant(const TSceneObject *a, const TSceneObject *o)
+{
+    for (int depth = 0; a && depth < SceneLimits::kMaxObjectNumber; ++depth) {
+        if (a == o)
+            return true;
+        a = a->parent();
+    }
+    return false;
+}
+
+void TScene::LinkChild(TSceneObject *parent, TSceneObject *child)
+{
+    if (parent && Object(parent->objNum()) == parent)
+        m_children[size_t(parent->objNum())].insert(child->objNum());
+}
+
+void TScene::UnlinkChild(TSceneObject *parent, TSceneObject *child)
+{
+    if (parent && Object(parent->objNum()) == parent)
+        m_children[size_t(parent->objNum())].erase(child->objNum());
+}
+
+TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreateArgs &args)
+{
+    if (!obj)
+        return nullptr;
+    TSceneObject *o = obj.get();
+    if (ServerProjectId != 0) {
+        if (m_hooks.server->HasPendingObjects()) {
+            m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::WaitPreviousObject(), 0,
+                                        true, true);
+            return nullptr;
+        }
+        o->RequestServerId();
+        if (o->ServerId == 0) {
+            m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::NoIdFromServer(), 0,
+                                        true, true);
+            return nullptr;
+        }
+    }
+    o->owner = m_hooks.server->UserId();
+    const int num = NewObjectNumber(args.objNum);
+    if (num < 0) {
+        // A full table: refused like a creation without room.
+        m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::TableFull(), 4, true, false);
+        return nullptr;
+    }
+    if (m_generations.size() < m_objects.size())
+        m_generations.resize(m_objects.size(), 0);
+    m_objects[size_t(num)] = obj.release();
+    ++m_generations[size_t(num)];
+    ++m_liveCount;
+    o->m_objNum = num;
+    const double now = m_hooks.clock->Now();
+    o->createDate = o->ModifyDate = o->ViewDate = now;
+    o->access_lvl = DefaultAccessLevel;
+    o->self_access = TAccessLevel::Admin;
+    o->name = args.name;
+    if (!o->Create(args)) {
+        DestroyObject(o);
+        return nullptr;
+    }
+    return o;
+}
+
+void TScene::DestroyObject(TSceneObject *o)
+{
+    if (!o || Object(o->objNum()) != o)
+        return;
+    const int num = o->objNum();
+    if (o->Placed())
+        RemoveFromGrid(o);
+    RemoveFromSelection(o);
+    // Children that are still here lose their parent (callers delete them first).
+    for (TSceneObject *c : ChildrenOf(o)) {
+        c->m_parent = nullptr;
+        c->m_placed = false;
+    }
+    m_children[size_t(num)].clear();
+    UnlinkChild(o->m_parent, o);
+    m_objects[size_t(num)] = nullptr;
+    ++m_generations[size_t(num)];
+    --m_liveCount;
+    m_firstFreeHint = std::min(m_firstFreeHint, num);
+    delete o;
+}
+
+void TScene::FreeAllObjects()
+{
+    for (TSceneObject *&o : m_objects) {
+        delete o;
+        o = nullptr;
+    }
+    // Generations only ever grow, so handles of an earlier project stay dead.
+    for (auto &g : m_generations)
+        ++g;
+    m_objects.assign(1, nullptr);
+    m_children.assign(1, {});
+    m_liveCount = 0;
+    m_firstFreeHint = 1;
+}
+
+TScene::LoadSession::LoadSession(TScene &s) : m_s(s), m_prev(s.m_load) { s.m_load = this; }
+TScene::LoadSession::~LoadSession() { m_s.m_load = m_prev; }
+
+int TScene::LoadedNumber(int storedNum) const
+{
+    if (m_load) {
+        auto it = m_load->m_map.find(storedNum);
+        if (it != m_load->m_map.end())
+            return it->second;
+    }
+    return storedNum;
+}
+
+// ---------------------------------------------------------------- project
+
+TContainerObject *TScene::RootContainer() const
+{
+    TSceneObject *o = Resolve(m_root);
+    return o ? o->AsContainer() : nullptr;
+}
+
+TContainerObject *TScene::TopContainer() const
+{
+    TSceneObject *o = Resolve(m_top);
+    return o ? o->AsContainer() : RootContainer();
+}
+
+void TScene::SetTopContainer(TContainerObject *c) { m_top = HandleOf(c); }
+
+TContainerObject *TScene::CurrentContainer() const
+{
+    // A focused container that was deleted leaves the focus with the root.
+    TSceneObject *o = Resolve(m_current);
+    return o ? o->AsContainer() : RootContainer();
+}
+
+void TScene::SetRootContainer(TContainerObject *root)
+{
+    if (root) {
+        if (TContainerObject *old = RootContainer(); old && old != root)
+            old->SetSystemKind(TSystemFolderKind::None);
+        root->SetSystemKind(TSystemFolderKind::ProjectRoot);
+    }
+    m_root = HandleOf(root);
+}
+
+void TScene::NewProject()
+{
+    m_hooks.project->SetWindowTitle(QStringLiteral("Quorvane"));
+    ServerProjectId = 0;
+    SetUpdating(false);
+    m_hooks.timeline->ResetTimeline();
+    m_hooks.tree->Clear();
+
+    const ISceneSettings &st = *m_hooks.settings;
+    GridX = std::max(1, st.SceneGridX());
+    GridY = std::max(1, st.SceneGridY());
+    HalfGridY = GridY / 2;
+    TargetScrollX = TargetScrollY = 0;
+    MaxWindowSizeX = std::max(1, st.SceneMaxX());
+    MaxWindowSizeY = std::max(1, st.SceneMaxY());
+
+    MaxZoomPercent = 200;
+    MinZoomPercent = 20;
+    Scale = TargetScale = AnimatedScale = 1.0;
+    ZoomStep = 0.05;
+    LastObjNum = -1;
+
+    m_selection.fill({});
+    SelectionCount = 0;
+    HistoryCount = 0;
+    BreadcrumbCount = 0;
+    BreadcrumbsWidth = 0;
+    HotBreadcrumb = -1;
+    // Undo records and clipboard entries name objects of this project only.
+    UndoList.clear();
+    Clipboard.clear();
+    EventsRefreshPending = false;
+    HomeFromServer = false;
+
+    FreeAllObjects();
+    m_top = m_root = m_current = {};
+    m_focusChainCount = 0;
+
+    TCreateArgs a;
+    a.name = SceneTexts::SceneName(st);
+    a.mode = TPlaceMode::NotPlaced;
+    a.expanded = false;
+    a.sizeX = a.sizeY = 3;
+    auto *root = static_cast<TContainerObject *>(
+        AddObject(std::make_unique<TContainerObject>(*this), a));
+    m_top = HandleOf(root);
+    SetRootContainer(root);
+    m_history[0] = root ? root->objNum() : 0;
+    if (root) {
+        // At least 2 x 2 cells whatever the panel's size: the placement works
+        // on sizeX - 1 columns.
+        const QSize panel = m_hooks.view->RenderPanelSize();
+        root->sizeX = std::max(2, panel.width() / GridX + 1);
+        root->sizeY = std::max(2, panel.height() / GridY + 1);
+    }
+    SetCurrentContainer(root);
+    m_systemSlots.fill({});
+    m_hooks.project->SetCurrentProjectFile(QString());
+}
+
+int TScene::SlotKind(SystemSlot slot)
+{
+    switch (slot) {
+    case SystemSlot::Contacts: return TSystemFolderKind::Contacts;
+    case SystemSlot::Tasks: return TSystemFolderKind::Tasks;
+    case SystemSlot::Notes: return TSystemFolderKind::Notes;
+    case SystemSlot::Reminders: return TSystemFolderKind::Reminders;
+    case SystemSlot::Events: return TSystemFolderKind::Events;
+    case SystemSlot::Holidays: return TSystemFolderKind::Holidays;
+    case SystemSlot::RecycleBin: return TSystemFolderKind::RecycleBin;
+    case SystemSlot::Count: break;
+    }
+    return TSystemFolderKind::None;
+}
+
+TContainerObject *TScene::SystemFolder(SystemSlot slot) const
+{
+    TSceneObject *o = Resolve(m_systemSlots[size_t(slot)]);
+    return o ? o->AsContainer() : nullptr;
+}
+
+void TScene::SetSystemFolder(SystemSlot slot, TContainerObject *folder)
+{
+    if (folder) {
+        if (TContainerObject *old = SystemFolder(slot); old && old != folder)
+            old->SetSystemKind(TSystemFolderKind::None);
+        folder->SetSystemKind(SlotKind(slot));
+    }
+    m_systemSlots[size_t(slot)] = HandleOf(folder);
+}
+
+void TScene::ForgetSystemFolder(const TSceneObject *o)
+{
+    const ObjectHandle h = HandleOf(o);
+    for (auto &s : m_systemSlots)
+        if (s == h)
+            s = {};
+}
+
+TContainerObject *TScene::GetOrCreateSystemFolder(SystemSlot slot, bool create, TColor color,
+                                                  const QString &iconName, int width, int height,
+                                                  const QString &name, int kind,
+                                                  TContainerObject *parent)
+{
+    if (TContainerObject *held = SystemFolder(slot))
+        return held;
+    if (TSceneObject *found = FindBySystemKind(kind))
+        if (TContainerObject *c = found->AsContainer()) {
+            m_systemSlots[size_t(slot)] = HandleOf(c);
+            c->SetSystemKind(kind);
+            return c;
+        }
+    if (!create || !parent)
+        return nullptr;
+    const QPoint at = FindFreeRect(parent, 0, 0, width, height, false, true);
+    TArea *folder = nullptr;
+    {
+        SceneFlagGuard quiet(SuppressChanges, true);
+        TCreateArgs a;
+        a.x = at.x();
+        a.y = at.y();
+        a.name = name;
+        a.mode = TPlaceMode::ExactCell;
+        a.parent = parent;
+        a.expanded = true;
+        a.sizeX = width;
+        a.sizeY = height;
+        folder = Make<TArea>(a);
+    }
+    if (!folder)
+        return nullptr;
+    folder->SetIconName(iconName);
+    folder->color = color;
+    m_systemSlots[size_t(slot)] = HandleOf(folder);
+    folder->SetSystemKind(kind);
+    folder->Changed(TChangeKind::Created);
+    return folder;
+}
+
+namespace {
+struct SystemFolderInfo {
+    TScene::SystemSlot slot;
+    const char *icon;
+    TColor color;
+};
+
+const SystemFolderInfo &infoOf(TScene::SystemSlot slot)
+{
+    static const SystemFolderInfo table[] = {
+        {TScene::SystemSlot::Contacts, "SysFolderContacts", 0x5A008000},
+        {TScene::SystemSlot::Tasks, "SysFolderEventsTasks", 0x5A000090},
+        {TScene::SystemSlot::Notes, "SysFolderNotes", 0x5A0080FF},
+        {TScene::SystemSlot::Reminders, "SysFolderEventsPrompts", 0x5A000090},
+        {TScene::SystemSlot::Events, "SysFolderEventsFlags", 0x5A000090},
+        {TScene::SystemSlot::Holidays, "FolderDefault", 0x5A000090},
+        {TScene::SystemSlot::RecycleBin, "SysRecycleEmpty", 0x5A000090},
+    };
+    return table[size_t(slot)];
+}
+} // namespace
+
+static TContainerObject *lazyFolder(TScene &s, TScene::SystemSlot slot)
+{
+    const SystemFolderInfo &i = infoOf(slot);
+    return s.GetOrCreateSystemFolder(slot, true, i.color, QString::fromLatin1(i.icon), 4, 3,
+                                     SceneTexts::SystemFolderName(*s.Hooks().settings, slot),
+                                     TScene::SlotKind(slot), s.RootContainer());
+}
+
+TContainerObject *TScene::ContactsFolder() { return lazyFolder(*this, SystemSlot::Contacts); }
+TContainerObject *TScene::TasksFolder() { return lazyFolder(*this, SystemSlot::Tasks); }
+TContainerObject *TScene::NotesFolder() { return lazyFolder(*this, SystemSlot::Notes); }
+TContainerObject *TScene::RemindersFolder() { return lazyFolder(*this, SystemSlot::Reminders); }
+TContainerObject *TScene::EventsFolder() { return lazyFolder(*this, SystemSlot::Events); }
+TContainerObject *TScene::HolidaysFolder() { return lazyFolder(*this, SystemSlot::Holidays); }
+TContainerObject *TScene::RecycleBin() { return lazyFolder(*this, SystemSlot::RecycleBin); }
+
+void TScene::CreateDefaultFolders()
+{
+    struct Step {
+        SystemSlot slot;
+        int col, row;
+    };
+    static const Step steps[] = {
+        {SystemSlot::Contacts, 1, 1},  {SystemSlot::Notes, 7, 1},   {SystemSlot::Tasks, 1, 6},
+        {SystemSlot::Reminders, 7, 6}, {SystemSlot::Events, 13, 6}, {SystemSlot::RecycleBin, 13, 1},
+    };
+    TContainerObject *root = RootContainer();
+    for (const Step &st : steps) {
+        const SystemFolderInfo &info = infoOf(st.slot);
+        TArea *f = nullptr;
+        {
+            SceneFlagGuard quiet(SuppressChanges, true);
+            TCreateArgs a;
+            a.x = st.col;
+            a.y = st.row;
+            a.name = SceneTexts::SystemFolderName(*m_hooks.settings, st.slot);
+            a.mode = TPlaceMode::NearestCell;
+            a.parent = root;
+            a.expanded = true;
+            a.sizeX = 5;
+            a.sizeY = 4;
+            f = Make<TArea>(a);
+        }
+        if (!f)
+            continue;
+        f->SetIconName(QString::fromLatin1(info.icon));
+        f->color = info.color;
+        SetSystemFolder(st.slot, f);
+        f->Changed(TChangeKind::Created);
+        if (st.slot == SystemSlot::Contacts && ClassHooks().makeSupportContact)
+            ClassHooks().makeSupportContact(*this, *f);
+    }
+    m_hooks.project->SetModified(false);
+}
+
+void TScene::SetProjectName(const QString &fileName)
+{
+    TContainerObject *root = RootContainer();
+    if (!root)
+        return;
+    QString n = QFileInfo(QString(fileName).replace('\\', '/')).completeBaseName();
+    if (n.isEmpty())
+        n = SceneTexts::SceneName(*m_hooks.settings);
+    root->name = n;
+    m_hooks.tree->RepaintAll();
+}
+
+void TScene::EmptyRecycleBin()
+{
+    TContainerObject *bin = RecycleBin();
+    if (!bin)
+        return;
+    // Collected first: each delete changes the grid. Handles, since deleting
+    // one object may take others with it.
+    std::vector<ObjectHandle> victims;
+    const TChildrenMap &g = bin->Children;
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 0; c < g.columns(); ++c)
+            if (TSceneObject *o = g.at(c, r).Obj)
+                victims.push_back(o->Handle());
+    // Children of the bin that were never placed go too.
+    for (TSceneObject *o : ChildrenOf(bin))
+        victims.push_back(o->Handle());
+    for (const ObjectHandle &h : victims)
+        if (TSceneObject *o = Resolve(h))
+            o->Delete(true);
+}
+
+void TScene::AddUpdateNotice(const QString &version, const QString &message)
+{
+    if (ClassHooks().addUpdateNotice)
+        ClassHooks().addUpdateNotice(*this, version, message);
+}
+
+bool TScene::PostSettings()
+{
+    NameValueRecord r;
+    r.setInt(QStringLiteral("sid"), m_hooks.server->ProjectId());
+    r.setInt(QStringLiteral("gridx"), GridX);
+    r.setInt(QStringLiteral("gridy"), GridY);
+    r.setDouble(QStringLiteral("scale"), Scale);
+    r.setInt(QStringLiteral("gridx_timeline"), m_hooks.timeline->GridXTimeLine());
+    r.setInt(QStringLiteral("gridy_timeline"), m_hooks.timeline->GridYTimeLine());
+    r.setDouble(QStringLiteral("day_size"), m_hooks.timeline->DaySize());
+    r.setDouble(QStringLiteral("VIS_START_TIME_TARGET"), m_hooks.timeline->VisStartTimeTarget());
+    r.setInt(QStringLiteral("MAX_WSX"), MaxWindowSizeX);
+    r.setInt(QStringLiteral("MAX_WSY"), MaxWindowSizeY);
+    m_hooks.server->SendSceneSettings(r.toCommaText());
+    return false;
+}

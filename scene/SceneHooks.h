@@ -1,0 +1,195 @@
+#pragma once
+#include "scene/SceneTypes.h"
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+// The small interfaces through which the scene calls out to the rest of the
+// program. Each has do-nothing defaults, so the scene runs alone (tests, tools);
+// view/, editors/ and collab/ give the real ones. Calls hand over the object for
+// the duration of the call only: whoever keeps it longer keeps obj.Handle().
+
+class TSceneObject;
+class TNote;
+
+// The main window's object tree and events lists.
+class IObjectTree {
+public:
+    virtual ~IObjectTree() = default;
+    virtual int ListMode() const { return 0; }
+    virtual void Clear() {} // empties the object tree and the events list
+    virtual void AddNode(TSceneObject &) {}
+    virtual void RemoveNode(TSceneObject &) {}
+    virtual void UpdateNode(TSceneObject &) {}
+    virtual void RepaintObject(TSceneObject &) {} // the object's nodes in both trees
+    virtual void RepaintAll() {}
+    virtual void SetNodeSelected(TSceneObject &, bool) {} // main tree and events tree
+    virtual void ClearSelection() {}                      // of both trees
+    // While a task's check box is toggled in an events list, event nodes are
+    // updated at once instead of through the deferred refresh.
+    virtual bool TogglingTaskCheck() const { return false; }
+    virtual void UpdateEventListNodes(TSceneObject &) {} // list mode 4, both windows
+};
+
+// Timeline and the event lists that the deferred refresh rebuilds.
+class ITimelineLink {
+public:
+    virtual ~ITimelineLink() = default;
+    virtual void ResetTimeline() {}
+    virtual void FillDay() {}            // main events list, and the today window's when visible
+    virtual void RebuildOccurrences() {} // the timeline's occurrence list
+    virtual int GridXTimeLine() const { return 0; }
+    virtual int GridYTimeLine() const { return 0; }
+    virtual double DaySize() const { return 0; }
+    virtual double VisStartTimeTarget() const { return 0; }
+};
+
+// The notice box (ShowGraphMessageBox); seconds <= 0: until replaced or clicked.
+class INoticeBox {
+public:
+    virtual ~INoticeBox() = default;
+    virtual void ShowNotice(TNoticeKind kind, const QString &text, double seconds, bool showFrame,
+                            bool slide)
+    {
+    }
+};
+
+// The collaboration client.
+class IServerLink {
+public:
+    virtual ~IServerLink() = default;
+    virtual int64_t UserId() const { return 0; }    // 0 = nobody logged in
+    virtual int64_t ProjectId() const { return 0; } // the data module's project id
+    virtual bool HasPendingObjects() const { return false; }
+    // Asks for a new object id and waits for it (message 27); 0 = none came.
+    virtual int64_t RequestNewObjectId() { return 0; }
+    virtual bool ApplyingMessage4() const { return false; } // a message 4 is being applied
+    virtual void SendObjectRecord(TServerOp op, const QString &commaText) {} // message 4
+    virtual void SendSceneSettings(const QString &commaText) {}              // message 25
+};
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual double Now() const; // day count; the real clock by default
+};
+
+// The settings values the scene reads, and the program texts it shows.
+class ISceneSettings {
+public:
+    virtual ~ISceneSettings() = default;
+    virtual int SceneGridX() const { return 50; }
+    virtual int SceneGridY() const { return 50; }
+    virtual int SceneMaxX() const { return 100; }
+    virtual int SceneMaxY() const { return 100; }
+    virtual bool SoftZoom() const { return true; }
+    virtual bool SoftScroll() const { return true; }
+    virtual bool ZoomToCursor() const { return true; }
+    virtual bool DebugDraw() const { return false; }
+    virtual TColor ColorListFolderSystem() const { return 0x00000077; }
+    virtual TColor ColorListDefaultText() const { return 0x00000000; }
+    virtual TColor ColorLists() const { return 0x00FFFFFF; }
+    virtual TColor LastNoteColor() const { return 0x0080FFFF; }
+    // A program text by its key (LNG_ name without the prefix is not used: the
+    // full key, e.g. "LNG_SceneName"); the built-in default when none is loaded.
+    virtual QString Text(const char *key, const QString &builtIn) const { return builtIn; }
+};
+
+// The scene view: renderer, pane layout and icon lists.
+class ISceneView {
+public:
+    virtual ~ISceneView() = default;
+    virtual void RequestRepaint() {}
+    virtual void AllowRendering() {}
+    virtual QSize RenderPanelSize() const { return QSize(800, 600); }
+    virtual bool HasPaneLayout() const { return false; }
+    virtual int FieldWidth() const { return 800; }
+    virtual int FieldHeight() const { return 600; }
+    virtual QSize DisplaySize() const { return QSize(1024, 768); }
+    virtual QPointF MousePos() const { return QPointF(0, 0); }
+    // Pixel width of a breadcrumb text in the breadcrumb font.
+    virtual double BreadcrumbTextWidth(const QString &text) const { return 7.0 * text.size(); }
+    virtual bool HasRenderer() const { return false; }
+    virtual int SceneIconIndex(const QString &name) const { return -1; } // -1: not in the list
+    virtual int TimelineIconIndex(const QString &name) const { return -1; }
+    virtual QString SceneIconName(int index) const { return QString(); } // empty: no such icon
+    virtual int TreeImageIndex(const QString &name) const { return 0; }  // 0: not found
+    // Old icon names mapped to new ones when a project is read.
+    virtual QString FolderIconExchange(const QString &name) const { return name; }
+    virtual QString NoteIconExchange(const QString &name) const { return name; }
+    virtual QString EventIconExchange(const QString &name) const { return name; }
+    virtual void Beep(int hz, int ms) {}
+};
+
+// The current project's state (modified marks, file, title, files folder).
+class IProjectState {
+public:
+    virtual ~IProjectState() = default;
+    virtual void SetModified(bool) {}
+    virtual void SetViewModified() {}
+    virtual void SetCurrentProjectFile(const QString &) {}
+    virtual void SetWindowTitle(const QString &) {}
+    virtual QString FilesFolder() const { return QString(); } // ends with "/"; empty: none
+};
+
+// Editors and the reminder pop-up.
+class IEditorOpener {
+public:
+    virtual ~IEditorOpener() = default;
+    virtual void ShowDetails(TSceneObject &, bool isNew) {}
+    virtual void PopupReminder(TSceneObject &, int kind) {}
+};
+
+// Object drawing (scene and timeline); the view implements it.
+class IObjectPainter {
+public:
+    virtual ~IObjectPainter() = default;
+    virtual void DrawCaption(TSceneObject &) {}
+    virtual void DrawIcon(TSceneObject &) {}
+    virtual void DrawAt(TSceneObject &, bool highlight, int alpha, double x, double y) {}
+    virtual void Draw(TSceneObject &) {}
+    virtual void DrawTimelineCaption(TSceneObject &) {}
+    virtual void DrawTimelineIcon(TSceneObject &) {}
+    virtual void DrawTimelineBar(TSceneObject &) {}
+    virtual void DrawOnTimeline(TSceneObject &) {}
+};
+
+// A note's window on the desktop.
+class IDesktopNoteWindow {
+public:
+    virtual ~IDesktopNoteWindow() = default;
+    virtual void Show() {}
+    virtual void Hide() {}
+    virtual void BringToFront() {}
+    virtual void SetOnTop(bool) {}
+    virtual bool IsOnTop() const { return false; }
+    virtual QPoint Position() const { return QPoint(); }
+    virtual QSize Size() const { return QSize(); }
+    virtual void SetPosition(const QPoint &) {}
+    virtual void SetSize(const QSize &) {}
+};
+
+class IDesktopNotes {
+public:
+    virtual ~IDesktopNotes() = default;
+    // Creates (and shows) the desktop window of a note; nullptr: none can be made.
+    virtual std::unique_ptr<IDesktopNoteWindow> CreateWindow(TNote &) { return nullptr; }
+};
+
+// The set of hooks a scene calls. Every pointer is valid: unset ones point at the
+// do-nothing defaults. The hooks are not owned.
+struct SceneHooks {
+    SceneHooks();
+    IObjectTree *tree;
+    ITimelineLink *timeline;
+    INoticeBox *notices;
+    IServerLink *server;
+    IClock *clock;
+    ISceneSettings *settings;
+    ISceneView *view;
+    IProjectState *project;
+    IEditorOpener *editors;
+    IObjectPainter *painter;
+    IDesktopNotes *desktopNotes;
+};

@@ -1,0 +1,191 @@
+#pragma once
+#include "scene/ChildrenMap.h"
+#include "scene/CommaText.h"
+#include "scene/ObjectHandle.h"
+#include "scene/SceneTypes.h"
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+
+class TScene;
+class TContainerObject;
+class IObjectPainter;
+
+// Base of every item of a project. Objects are made in two phases: the C++
+// constructor only binds the scene and sets the creation values (no virtual
+// call runs there); TScene::AddObject then registers the object in the table
+// and calls the virtual Create, which places it and runs the class's own set-up.
+// The scene owns every object through its table.
+class TSceneObject {
+public:
+    explicit TSceneObject(TScene &scene);
+    virtual ~TSceneObject();
+    TSceneObject(const TSceneObject &) = delete;
+    TSceneObject &operator=(const TSceneObject &) = delete;
+
+    // ---- virtual operations, in slot order ----
+    virtual QString GetName() const;
+    virtual QString GetDisplayName() const;
+    virtual void SetName(const QString &text); // cut to 100 characters
+    virtual int GetTreeIconIndex() const;
+    virtual void SetIconName(const QString &name);
+    virtual void SetIconIndex(int index);
+    // A null name means iconName.
+    virtual void UpdateTreeIcon(const QString &name = QString());
+    // Second creation phase, called by TScene::AddObject once the object has its
+    // table slot: places it (unless the mode is NotPlaced). Overrides call the
+    // base first and then do their own set-up. False: creation refused (the
+    // scene then removes every trace of the object).
+    virtual bool Create(const TCreateArgs &args);
+    virtual void Changed(TChangeKind kind);
+    // target nullptr = the displayed container.
+    virtual bool Move(TPlaceMode mode, TContainerObject *target, double x, double y);
+    virtual void Delete(bool permanent);
+    virtual QString GetCaptionLine(int line, int listMode) const;
+    virtual TColor GetCaptionColor(int line, int listMode) const;
+    virtual void DrawCaption(IObjectPainter &p);
+    virtual void DrawIcon(IObjectPainter &p);
+    virtual void DrawAt(IObjectPainter &p, bool highlight, int alpha, double x, double y);
+    virtual void Draw(IObjectPainter &p);
+    virtual void DrawTimelineCaption(IObjectPainter &p);
+    virtual void DrawTimelineIcon(IObjectPainter &p);
+    virtual void DrawTimelineBar(IObjectPainter &p);
+    virtual void DrawOnTimeline(IObjectPainter &p);
+    // Opens the object's editor through the editor opener.
+    virtual void ShowDetails(bool isNew);
+    // Applies a record; raises TRecordError for a missing required key or a bad value.
+    virtual void LoadFromStrings(const NameValueRecord &record);
+    // Fills Record and sends message 4; false when no server id could be had
+    // (a silent abort of the operation that posted).
+    virtual bool PostToServer(TServerOp op, bool withoutChildren);
+    // Adds the object's element under parent (kept in XmlNode) and, inside it,
+    // the elements of its children in number order. Overrides call the base
+    // first and add their attributes to XmlNode.
+    virtual void SaveToXML(pugi::xml_node parent);
+    virtual void LoadFromXML(const pugi::xml_node &element);
+    // Fills Record (empty values removed) and returns its comma text.
+    virtual QString SaveToStrings();
+    virtual bool PlaceAt(TContainerObject *container, int x, int y);
+    // The rights test of shared projects.
+    bool IsAccessLevel(int level, bool fallback, bool useOwnLevel);
+
+    // ---- class identity (fixed per class) ----
+    virtual const char *ClassName() const { return "TSceneObject"; }
+    virtual TObjectKind ClassKind() const { return TObjectKind::Other; }
+    virtual TServerObjectType ServerTypeCode() const { return TServerObjectType::Any; }
+    // Events and persons: their changes refresh the event lists and the timeline.
+    virtual bool FeedsEventLists() const { return false; }
+    virtual bool IsContainer() const { return false; }
+    TContainerObject *AsContainer();
+    const TContainerObject *AsContainer() const;
+
+    // ---- identity and placement ----
+    TScene &OwnerScene() const { return m_scene; }
+    int objNum() const { return m_objNum; }
+    ObjectHandle Handle() const;
+    TContainerObject *parent() const { return m_parent; }
+    TContainerObject *priorParent() const;
+    int x1() const { return m_x1; }
+    int y1() const { return m_y1; }
+    int priorX() const { return m_priorX; }
+    int priorY() const { return m_priorY; }
+    bool Placed() const { return m_placed; }
+
+    // Keep priorParent / priorX / priorY (always, also when unchanged).
+    void SetParent(TContainerObject *container);
+    void SetX(int column);
+    void SetY(int row);
+    // Record and loader appliers set the prior values as stored.
+    void SetPriorCell(int x, int y);
+    void SetPriorParent(TContainerObject *container);
+
+    int ParentObjNum() const; // -1 without parent
+    int PriorParentNum() const; // 0 without one
+
+    // ---- flags ----
+    int SystemKind() const { return (Flags >> 3) & 0x1F; }
+    void SetSystemKind(int kind);
+    bool Selected() const { return Flags & SceneLimits::kSelectedBit; }
+    void SetSelected(bool on);
+    TObjectKind Kind() const;
+
+    void SetTimelineY(int row);
+    void SetDropHighlight(int frames) { DropHighlightFrames = frames; }
+    void Blink(int frames) { BlinkFrames = frames; }
+    void SetAccessLevel(int level) { access_lvl = level; }
+
+    // Pixel position; throughAll also subtracts the displayed container's scroll.
+    int AbsoluteX(bool throughAll) const;
+    int AbsoluteY(bool throughAll) const;
+    bool InRecycleBin();
+    void RestoreFromBin();
+    // "\a\b" below the project's files folder; empty for the root.
+    QString GetFolderPath() const;
+    // Creates the folder path below the files folder; false when it cannot.
+    bool ForceFolderPath() const;
+    // Escapes a name for a folder path (the characters Windows forbids as #nnn,
+    // and a name of dots only, so no component reads as "." or "..").
+    static QString EscapeFolderName(const QString &name);
+    int32_t RequestServerId();
+
+    // ---- fields (names as stored) ----
+    int64_t ServerId = 0;
+    int64_t owner = 0;
+    int self_access = TAccessLevel::Admin;
+    QString name;
+    uint16_t Flags = 0;
+    double createDate = 0, ModifyDate = 0, ViewDate = 0;
+    QString iconName = QStringLiteral("IcoNull");
+    int SceneIconIndex = 0;
+    int TreeIconIndex = 0;
+    QString DefaultIconName = QStringLiteral("!SysDefaultIcon");
+    int TimelineIconIndex = 0;
+    int timelineY = 0;
+    int DropHighlightFrames = 0;
+    int BlinkFrames = 0;
+    pugi::xml_node XmlNode;
+    NameValueRecord Record;
+    bool ApplyingRecord = false;
+    int access_lvl = 0;
+    int InBinCache = -1;
+    TChildrenMap Children;
+
+protected:
+    // Base part of the record appliers: fields of this class only; no placement.
+    void ApplyBaseRecord(const NameValueRecord &record);
+    // Writes this class's attributes; used by SaveToXML.
+    void WriteBaseAttributes(pugi::xml_node element) const;
+    // Children in number order (the scene's parent->children index).
+    void SaveChildrenToXML(pugi::xml_node element);
+    void FlashCoveringCells(TContainerObject *container, int col, int row, int w, int h);
+    // Deletes the object and its subtree for good; the object is freed.
+    void DeletePermanently();
+
+private:
+    friend class TScene;
+    TScene &m_scene;
+    int m_objNum = -1;
+    TContainerObject *m_parent = nullptr;
+    ObjectHandle m_priorParent; // a handle: the prior parent may be deleted meanwhile
+    int m_x1 = 0, m_y1 = 0, m_priorX = 0, m_priorY = 0;
+    bool m_placed = false;
+    // The footprint the object covers in its parent's grid while placed
+    // (0 x 0 unless it was placed expanded), so taking it out clears exactly that.
+    int m_coverW = 0, m_coverH = 0;
+};
+
+// Sets the object's ApplyingRecord mark for a scope.
+class ApplyingRecordGuard {
+public:
+    explicit ApplyingRecordGuard(TSceneObject &o) : m_o(o), m_prev(o.ApplyingRecord)
+    {
+        o.ApplyingRecord = true;
+    }
+    ~ApplyingRecordGuard() { m_o.ApplyingRecord = m_prev; }
+    ApplyingRecordGuard(const ApplyingRecordGuard &) = delete;
+    ApplyingRecordGuard &operator=(const ApplyingRecordGuard &) = delete;
+
+private:
+    TSceneObject &m_o;
+    bool m_prev;
+};

@@ -1,0 +1,60 @@
+#pragma once
+#include "scene/CommaText.h"
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+
+// Attribute values of project-file elements: integers as decimal text, floating
+// values with "." (at most 15 significant digits), Booleans "True"/"False",
+// colours as unsigned decimals, dates in the fixed format ("dd.MM.yyyy", plus
+// " hh:nn:ss" unless exactly midnight). Text is UTF-8.
+//
+// Reading uses the formats in force; the project reader puts the ones a file
+// records in force for the time it reads it (XmlFormatScope).
+struct XmlFormats {
+    QChar dateSeparator = '.';
+    QString shortDateFormat = QStringLiteral("dd.MM.yyyy");
+    QString longDateFormat = QStringLiteral("dd.MM.yyyy");
+    QString shortTimeFormat = QStringLiteral("hh:nn");
+    QString longTimeFormat = QStringLiteral("hh:nn:ss");
+    QChar decimalSeparator = '.';
+};
+
+const XmlFormats &XmlFormatsInForce();
+
+class XmlFormatScope {
+public:
+    explicit XmlFormatScope(const XmlFormats &f);
+    ~XmlFormatScope();
+    XmlFormatScope(const XmlFormatScope &) = delete;
+    XmlFormatScope &operator=(const XmlFormatScope &) = delete;
+
+private:
+    XmlFormats m_prev;
+};
+
+namespace XmlAttr {
+void writeText(pugi::xml_node el, const char *name, const QString &v);
+void writeInt(pugi::xml_node el, const char *name, int64_t v);
+void writeColor(pugi::xml_node el, const char *name, uint32_t v);
+void writeBool(pugi::xml_node el, const char *name, bool v);
+void writeDouble(pugi::xml_node el, const char *name, double v);
+void writeDate(pugi::xml_node el, const char *name, double dayCount);
+
+bool has(const pugi::xml_node &el, const char *name);
+// The attribute's text; def when absent (an empty attribute gives "").
+QString readText(const pugi::xml_node &el, const char *name, const QString &def = QString());
+// Absent: def. Present but not convertible: raises TRecordError, which abandons
+// the reading of the element (the project reader reports it).
+int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def);
+uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def);
+bool readBool(const pugi::xml_node &el, const char *name, bool def);
+double readDouble(const pugi::xml_node &el, const char *name, double def);
+// 0 when absent or empty.
+double readDate(const pugi::xml_node &el, const char *name);
+
+QString formatDate(double dayCount);
+std::optional<double> parseDate(const QString &text);
+QString formatDouble(double v);
+} // namespace XmlAttr

@@ -12,6 +12,8 @@ int roundEven(double v)
 
 TScrollBarModel::TScrollBarModel()
 {
+    // The thumb's length follows the page share from the start.
+    UpdateThumbLength();
     Layout();
 }
 

@@ -441,9 +441,16 @@ TFormatSettings &programSet()
     return fs;
 }
 
+QString dayMonthOf(const TFormatSettings &fs)
+{
+    const QString sep(fs.DateSeparator);
+    return DayBeforeMonth(fs.ShortDateFormat) ? QStringLiteral("dd") + sep + QStringLiteral("MM")
+                                              : QStringLiteral("MM") + sep + QStringLiteral("dd");
+}
+
 QString &dayMonth()
 {
-    static QString f = DayBeforeMonth(programSet().ShortDateFormat) ? QStringLiteral("dd.MM") : QStringLiteral("MM.dd");
+    static QString f = dayMonthOf(programSet());
     return f;
 }
 
@@ -534,9 +541,7 @@ void InitDateFormats(bool useCustom, const QString &customFormat, const QLocale 
     }
     fs.ShortDateFormat = NormalizeDateFormat(fs.ShortDateFormat);
     programSet() = fs;
-    const QString sep(fs.DateSeparator);
-    dayMonth() = DayBeforeMonth(fs.ShortDateFormat) ? QStringLiteral("dd") + sep + QStringLiteral("MM")
-                                                    : QStringLiteral("MM") + sep + QStringLiteral("dd");
+    dayMonth() = dayMonthOf(fs);
 }
 
 void InitDateFormats(const IniFile &settings, const QLocale &locale)

@@ -100,9 +100,11 @@ protected:
         QDir().mkpath(prog);
         EXPECT_TRUE(QFile::copy(bin + "/quorvane", prog + "quorvane"));
         QFile::setPermissions(prog + "quorvane", QFile::permissions(bin + "/quorvane"));
-        for (const char *sub : {"Settings", "Documents", "Data"})
-            if (QFileInfo::exists(bin + "/" + sub))
+        for (const char *sub : {"Settings", "Documents", "Data"}) {
+            if (QFileInfo::exists(bin + "/" + sub)) {
                 EXPECT_TRUE(copyTree(bin + "/" + sub, prog + sub));
+            }
+        }
         return prog;
     }
 };
@@ -144,8 +146,9 @@ TEST_F(StartupTest, PerUserStartSeedsSettingsLogsAndCopiesTheSample)
     EXPECT_NE(settings.indexOf("FirstRun=0"), -1);
     for (const QByteArray &line : shipped.split('\n')) {
         const QByteArray l = line.trimmed();
-        if (!l.isEmpty() && !l.startsWith("FirstRun"))
+        if (!l.isEmpty() && !l.startsWith("FirstRun")) {
             EXPECT_NE(settings.indexOf(l), -1) << l.toStdString();
+        }
     }
     expectStartupLog(readFile(userSettings() + "Quorvane.log"), userSettings() + "Quorvane.log", bin + "/quorvane",
                      userDocuments(), false);

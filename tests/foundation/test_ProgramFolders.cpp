@@ -256,11 +256,19 @@ TEST_F(FoldersTest, NoFirstRunMarkMeansNoCopy)
     EXPECT_EQ(readFile(SettingsFileName()), QByteArray("[OPTIONS]\r\nSaveLogToFile=1\r\n"));
 }
 
+// Gives the file back its ordinary state however the test ends, so the
+// temporary folder can be removed.
+struct WritableAgain {
+    QString path;
+    ~WritableAgain() { setImmutable(path, false); }
+};
+
 TEST_F(FoldersTest, AnUnclearableMarkDoesNotCopyAtEveryStart)
 {
     InitProgramPaths(prog);
     if (!setImmutable(SettingsFileName(), true))
         GTEST_SKIP() << "the file system cannot make the settings file unwritable";
+    const WritableAgain again{SettingsFileName()};
     QTemporaryDir logDir;
     nLog &log = ProgramLog();
     log.SetEnabled(true);

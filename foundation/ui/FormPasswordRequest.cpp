@@ -157,7 +157,7 @@ bool TFormPasswordRequest::FormKeyPress(QKeyEvent *event)
 {
     if (TFormSkinned::FormKeyPress(event))
         return true;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_edit->hasFocus()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == m_edit) {
         ButtonOkClick();
         return true;
     }

@@ -453,10 +453,12 @@ bool IcoToPng(QIODevice &stream, QImage &png)
 QImage PngToAlphaIcon(const QImage &png, const QString &text, const QFont &font,
                       const QColor &textColor, int yOffset, int xOffset)
 {
-    QImage img = png.isNull() ? QImage(16, 16, QImage::Format_ARGB32_Premultiplied)
-                              : png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (png.isNull())
-        img.fill(Qt::transparent);
+    if (png.isNull()) {
+        QImage empty(16, 16, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    QImage img = png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!text.isEmpty()) {
         QPainter p(&img);
         p.setFont(font);

@@ -117,7 +117,8 @@ int SaveIconToFile(const QString &fileName, const QImage &image);
 bool IcoToPng(QIODevice &stream, QImage &png);
 bool IcoToPng(const QByteArray &data, QImage &png);
 
-// A copy of `png` (16 x 16 transparent without one) with `text` centred on it in
-// `font`, shadowed, moved by the offsets. The caller makes the tray icon of it.
+// A copy of `png` with `text` centred on it in `font`, shadowed, moved by the
+// offsets; without a PNG an empty 16 x 16 image. The caller makes the tray icon
+// of it. Nothing else is drawn: no marker pixel at the offsets.
 QImage PngToAlphaIcon(const QImage &png, const QString &text, const QFont &font,
                       const QColor &textColor, int yOffset, int xOffset);

@@ -103,6 +103,17 @@ TEST(IconWriter, BytesOfSmallBlackAndWhiteIcon)
     EXPECT_EQ(d.mid(82, 4), QByteArray("\x20\0\0\0", 4));
 }
 
+TEST(IconWriter, SixteenColourPaletteIsTheStandardOne)
+{
+    const QByteArray d = encodeIcon(standardColours());
+    ASSERT_EQ(u16(d, 12), 4);
+    EXPECT_EQ(uchar(d[8]), 16); // colour count in the directory entry
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(u32(d, 62 + 4 * i), standardPalette16()[i] & 0xFFFFFF) << i;
+    // Row bytes of a 4-pixel row at 4 bits: 2 bytes, padded to 4.
+    EXPECT_EQ(u32(d, 42), 4u * 4);
+}
+
 TEST(IconWriter, WidthAndHeightOf256AreStoredAsZero)
 {
     QImage img(256, 256, QImage::Format_ARGB32);
@@ -303,7 +314,7 @@ QFont trayFont()
 
 TEST(TrayImage, NoImageGivesAnEmptySixteenSquare)
 {
-    const QImage img = PngToAlphaIcon(QImage(), QString(), QFont(), Qt::white, 0, -1);
+    const QImage img = PngToAlphaIcon(QImage(), "12", trayFont(), Qt::white, 0, -1);
     EXPECT_EQ(img.size(), QSize(16, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)

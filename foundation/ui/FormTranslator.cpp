@@ -1,6 +1,7 @@
 #include "FormTranslator.h"
 
 #include "foundation/ProgramTexts.h"
+#include "foundation/ui/SkinButtons.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractButton>
@@ -134,8 +135,13 @@ QList<QWidget *> rootMenus(const QList<QObject *> &components);
 void translateMenus(const QList<QObject *> &components, const IniFile &menus)
 {
     QSet<QWidget *> seen;
-    for (QWidget *root : rootMenus(components))
-        walkMenu(root, root->objectName(), menus, seen);
+    for (QWidget *root : rootMenus(components)) {
+        // A menu without a name has no section, so nothing under it is translated;
+        // its sub-menus (Qt's menu bar keeps overflowing items in such a menu) are
+        // left for the named menu they belong to.
+        if (!root->objectName().isEmpty())
+            walkMenu(root, root->objectName(), menus, seen);
+    }
 }
 
 void walkMenu(QWidget *menu, const QString &section, const IniFile &menus, QSet<QWidget *> &seen)
@@ -215,6 +221,9 @@ void applyFont(QWidget *w, int charset, bool applyCharset, const QString &fontNa
         f.setFamily(fontName);
         w->setFont(f);
     }
+    // Skinned buttons draw their hovered caption with a font of their own.
+    if (auto *skin = qobject_cast<TSkinButtonBase *>(w); skin && !fontName.isEmpty())
+        skin->FontHot.setFamily(fontName);
     if (applyCharset)
         w->setProperty("qvCharset", charset);
 }
@@ -393,12 +402,17 @@ void ApplyInterfaceOptions(QWidget *window, const TInterfaceOptions &o)
     ApplyFontToComponents(window, 1, true, false, false, false, o.fontInLists);
 }
 
+void ApplyCurrentInterfaceOptions(QWidget *window)
+{
+    if (window && interfaceOptions())
+        ApplyInterfaceOptions(window, *interfaceOptions());
+}
+
 void PrepareWindowOnShow(QWidget *window)
 {
     if (!window)
         return;
-    if (interfaceOptions())
-        ApplyInterfaceOptions(window, *interfaceOptions());
+    ApplyCurrentInterfaceOptions(window);
     TranslateWindow(window);
 }
 

@@ -68,6 +68,8 @@ struct TInterfaceOptions {
 // windows shown keep their fonts.
 void SetInterfaceOptions(const TInterfaceOptions &options);
 void ApplyInterfaceOptions(QWidget *window, const TInterfaceOptions &options);
+// The options last set, on one window; nothing before SetInterfaceOptions().
+void ApplyCurrentInterfaceOptions(QWidget *window);
 
 // What every window does when shown: the menu animation and the three font calls
 // (when the options were set), then its translation from the current language.

@@ -1,5 +1,6 @@
 #include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/LanguageMenu.h"
+#include "foundation/ui/SkinButtons.h"
 #include "foundation/langs_fixture.h"
 #include "platform/IniFile.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -156,7 +158,10 @@ struct SampleWindow {
         memo = new QTextEdit(page);
         memo->setObjectName("MemoNotes");
         tabs->addTab(page, "Page");
-        for (QWidget *w : std::initializer_list<QWidget *>{query, fixed, check, ok, tabs})
+        skinOk = new TButtonPNG(&window);
+        skinOk->setObjectName("ButtonYes");
+        skinOk->setText("Designed yes");
+        for (QWidget *w : std::initializer_list<QWidget *>{query, fixed, check, ok, skinOk, tabs})
             layout->addWidget(w);
     }
 
@@ -172,6 +177,7 @@ struct SampleWindow {
     QLabel *fixed;
     QCheckBox *check;
     QPushButton *ok;
+    TButtonPNG *skinOk;
     QGroupBox *panel;
     QLabel *deep;
     QLineEdit *edit;
@@ -195,8 +201,9 @@ protected:
         return {{"Forms.ini", iniBytes({"[FormX_1]", "FormX_1_caption=Alpha title", "LabelQuery=Alpha query",
                                         "LabelQuery_notranslate=Alpha fixed", "CheckboxRemember=Alpha check",
                                         "CheckboxRemember_Hint=Alpha tip", "LabelDeep=<b>Alpha deep</b>",
+                                        "ButtonYes_Hint=<b>Alpha</b> yes tip",
                                         "[PanelMore]", "PanelMore=Alpha panel",
-                                        "[General]", "ButtonOk=Alpha ok"})},
+                                        "[General]", "ButtonOk=Alpha ok", "ButtonYes=Alpha yes"})},
                 {"Menus.ini", iniBytes({"[MainMenu]", "NFile=Alpha file", "NOpen=Alpha open", "N1=Alpha separator",
                                         "NKeep=-", "[PopupMenuTree]", "NDelete=Alpha delete"})}};
     }
@@ -252,6 +259,11 @@ TEST_F(TranslatorTest, LanguageTextsAreShownAsPlainText)
     ASSERT_TRUE(Langs().LoadLanguageByName("Alpha"));
     EXPECT_EQ(s.deep->text(), "<b>Alpha deep</b>");
     EXPECT_EQ(s.deep->textFormat(), Qt::PlainText);
+    // A tool tip that looks like markup is shown with its characters as written.
+    EXPECT_EQ(s.skinOk->text(), "Alpha yes");
+    QTextDocument tip;
+    tip.setHtml(s.skinOk->toolTip());
+    EXPECT_EQ(tip.toPlainText().trimmed(), "<b>Alpha</b> yes tip");
 }
 
 TEST_F(TranslatorTest, AWindowMadeAfterTheLoadTranslatesItselfWhenShown)
@@ -301,6 +313,9 @@ TEST(FontGroups, ChangeOnlyTheChosenGroupsAndNeverTheMemos)
     const QString editFamily = s.edit->font().family();
     ApplyFontToComponents(&s.window, 204, false, true, false, true, "DejaVu Serif");
     EXPECT_EQ(s.query->font().family(), "DejaVu Serif");
+    EXPECT_EQ(s.skinOk->font().family(), "DejaVu Serif");
+    EXPECT_EQ(s.skinOk->FontHot.family(), "DejaVu Serif");
+    EXPECT_EQ(s.edit->font().family(), editFamily);
     EXPECT_EQ(s.ok->font().family(), "DejaVu Serif");
     EXPECT_EQ(s.panel->font().family(), "DejaVu Serif");
     EXPECT_EQ(s.menuBar->font().family(), QApplication::font(s.menuBar).family());
@@ -312,7 +327,29 @@ TEST(FontGroups, ChangeOnlyTheChosenGroupsAndNeverTheMemos)
     EXPECT_EQ(s.popup->font().family(), "DejaVu Sans Mono");
     EXPECT_EQ(s.query->font().family(), "DejaVu Serif");
     EXPECT_EQ(s.memo->font().family(), memoFamily);
-    (void)editFamily;
+}
+
+TEST_F(TranslatorTest, AShownWindowTakesTheOptionsFontsAndTheCurrentLanguage)
+{
+    TInterfaceOptions options;
+    options.fontInMenus = "DejaVu Sans Mono";
+    options.fontInWindows = "DejaVu Serif";
+    options.fontInLists = "DejaVu Sans";
+    options.menusFadeIn = false;
+    SetInterfaceOptions(options);
+    ASSERT_TRUE(Langs().LoadLanguageByName("Alpha"));
+    SampleWindow s;
+    PrepareWindowOnShow(&s.window);
+    EXPECT_EQ(s.menuBar->font().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(s.popup->font().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(s.query->font().family(), "DejaVu Serif");
+    EXPECT_EQ(s.edit->font().family(), "DejaVu Sans");
+    EXPECT_EQ(s.query->text(), "Alpha query");
+    EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    // The font change lays the menu bar out again and moves items into its
+    // overflow menu; they keep the menu bar's section.
+    EXPECT_EQ(s.open->text(), "Alpha open");
+    EXPECT_EQ(s.fileMenu->title(), "Alpha file");
 }
 
 TEST(FontGroups, AnEmptyFontNameChangesNoFontButStillAppliesTheCharacterSet)

@@ -1,0 +1,3 @@
+#include "scene/LegacyReader.h"
+
+bool LoadLegacy(TScene &, IProjectFileHost &, const QString &, bool) { return false; }

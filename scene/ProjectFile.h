@@ -1,0 +1,107 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TScene;
+class XmlDocument;
+
+// What reading and writing a project file needs from the program around the
+// scene (project state, question box, password prompt, timeline, main window).
+// The defaults do nothing, so the scene loads and saves alone in tests.
+class IProjectFileHost {
+public:
+    virtual ~IProjectFileHost() = default;
+
+    // The question box: 6 Yes, 7 No, anything else: closed without an answer.
+    virtual int AskYesNo(const QString &text, const QString &caption) { return 0; }
+    // The password prompt for a protected project; false: the user cancelled.
+    virtual bool AskPassword(const QString &fileName, QString *password) { return false; }
+    // The legacy format keeps the password to compare with in the file: the
+    // prompt then checks what the user types against it.
+    virtual bool AskPasswordMatching(const QString &fileName, const QString &expected)
+    {
+        QString typed;
+        return AskPassword(fileName, &typed) && typed == expected;
+    }
+
+    virtual QString ProjectPassword() const { return m_password; }
+    virtual void SetProjectPassword(const QString &password) { m_password = password; }
+    // The legacy file's 16 stored password bytes and their unmasking.
+    virtual void SetMaskedPassword(const QByteArray &masked) {}
+    virtual QString UnmaskPassword(const QByteArray &masked) const { return QString(); }
+    virtual bool CanUnmaskPasswords() const { return false; }
+
+    // A start-up load while the program starts hidden (StartHidden, no
+    // command-line argument): the program locks itself instead of asking.
+    virtual bool StartsHidden() const { return false; }
+    virtual void LockProgram() {}
+
+    // Timeline values kept with the project (column width, row height, pixels
+    // per day, start of the visible window); a read applies them.
+    virtual int GridXTimeLine() const { return 150; }
+    virtual int GridYTimeLine() const { return 24; }
+    virtual double DaySize() const { return 700; }
+    virtual double VisStartTimeTarget() const { return 0; }
+    virtual void ApplyTimeline(int gridX, int gridY, double daySize, double visStart) {}
+    virtual void ApplyTimelineZoom(double daySize) {}
+    virtual void ApplyTimelineStart(double visStart) {}
+
+    // After a successful load: link icons, the zoom box, the object tree, the
+    // timeline occurrences.
+    virtual void AfterLoad(TScene &) {}
+
+private:
+    QString m_password;
+};
+
+// The project file: a zip archive with the single entry "qProject" holding the
+// XML document (root "scene"), encrypted with the project password when there
+// is one. Plain XML files and the older binary format are read too.
+//
+// A save never touches the only good copy: the new archive is written beside
+// the file under its "~" name, synced and read back, then the old file becomes
+// the ".bak" file and the new one is renamed into place.
+class ProjectFile {
+public:
+    ProjectFile(TScene &scene, IProjectFileHost &host);
+
+    bool SaveToFile(const QString &fileName, const QString &version, bool backups);
+    bool LoadFromFile(const QString &fileName, bool atStartup);
+
+    // Builds the document of the scene (root "scene" and every object below the
+    // project root) and reads one into the scene; used by the save and load and
+    // by tests and benchmarks. Read raises on a broken document.
+    void BuildDocument(XmlDocument &doc, const QString &version) const;
+    void ReadDocument(const XmlDocument &doc);
+
+    // F with its extension replaced by ".bak"; a name that already ends in
+    // ".bak" gets a second ".bak", so the backup never is the file itself.
+    static QString BackupName(const QString &fileName);
+    static QString TempName(const QString &fileName) { return fileName + '~'; }
+
+    // The steps of a save, for tests that make one fail.
+    enum class SaveStep { Build, WriteTemp, SyncTemp, VerifyTemp, RotateBackup, RenameIntoPlace };
+    std::function<bool(SaveStep)> FailAt; // true: the step fails
+
+    // The object count of the last save or load, and how many objects of the
+    // table were not reachable from the root (not saved, or left over by a load).
+    int LastObjectCount() const { return m_objectCount; }
+    int LastUnreachable() const { return m_unreachable; }
+
+private:
+    bool failing(SaveStep s) const { return FailAt && FailAt(s); }
+    bool writeAndRotate(const QString &file, const QByteArray &archive, const QByteArray &xml,
+                        const QByteArray &password);
+    bool recoverTemp(const QString &file);
+    bool recoverBackup(const QString &file);
+    bool readZipped(const QString &file, XmlDocument &doc);
+    bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
+    int countUnreachable() const;
+    void loadFailed() const;
+
+    TScene &m_scene;
+    IProjectFileHost &m_host;
+    int m_objectCount = 0;
+    int m_unreachable = 0;
+};

@@ -1,0 +1,395 @@
+#include "scene/ProjectFile.h"
+
+#include "foundation/ProgramLog.h"
+#include "platform/XmlDocument.h"
+#include "platform/ZipArchive.h"
+#include "scene_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+using scene_test::SceneFixture;
+
+namespace {
+
+struct FakeHost : IProjectFileHost {
+    int answer = 6; // Yes
+    QStringList questions;
+    QStringList typed; // answers of the password prompt, in order; none left: Cancel
+    int prompts = 0;
+    bool hidden = false;
+    int locks = 0, afterLoads = 0;
+    int gridXT = 0, gridYT = 0;
+    double daySize = 0, visStart = 0;
+
+    int AskYesNo(const QString &text, const QString &) override
+    {
+        questions << text;
+        return answer;
+    }
+    bool AskPassword(const QString &, QString *pw) override
+    {
+        ++prompts;
+        if (typed.isEmpty())
+            return false;
+        *pw = typed.takeFirst();
+        return true;
+    }
+    bool StartsHidden() const override { return hidden; }
+    void LockProgram() override { ++locks; }
+    void ApplyTimeline(int gx, int gy, double ds, double vs) override
+    {
+        gridXT = gx, gridYT = gy, daySize = ds, visStart = vs;
+    }
+    void AfterLoad(TScene &) override { ++afterLoads; }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class ProjectFileTest : public SceneFixture {
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        file = dir.filePath("Work.qvx");
+        ProgramLog().SetLogFolder(dir.path() + "/");
+        ProgramLog().SetEnabled(true);
+    }
+
+    // A small project: a folder with a note and a sub-folder holding a note,
+    // and a note in the root.
+    void fill(int extraNotes = 0)
+    {
+        TArea *a = folder(root(), 1, 1, 5, 4, true);
+        a->name = "Folder";
+        note(a, 0, 0)->name = "inner note";
+        TArea *b = folder(a, 2, 2, 3, 3, false);
+        note(b, 1, 1)->name = "deep";
+        note(root(), 8, 1)->name = "top note";
+        for (int i = 0; i < extraNotes; ++i)
+            note(root(), 10 + i, 3);
+    }
+
+    QByteArray documentOf(TScene &s)
+    {
+        FakeHost h;
+        XmlDocument doc;
+        ProjectFile(s, h).BuildDocument(doc, "1.0.0.0");
+        return doc.SaveToBytes();
+    }
+
+    // Loads the file into a fresh scene; nullptr when the load failed.
+    std::unique_ptr<TScene> load(FakeHost &h, const QString &path, bool *ok = nullptr)
+    {
+        auto s = std::make_unique<TScene>(fakes.hooks());
+        const bool r = ProjectFile(*s, h).LoadFromFile(path, false);
+        if (ok)
+            *ok = r;
+        return r ? std::move(s) : nullptr;
+    }
+
+    QString logText() const { return QString::fromUtf8(readAll(ProgramLog().LogPath())); }
+
+    QTemporaryDir dir;
+    QString file;
+    FakeHost host;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, SaveWritesOneEntryWithTheSceneElement)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    EXPECT_EQ(ZipArchive::EntryNames(file), QStringList{"qProject"});
+    const auto r = ZipArchive::ReadEntry(file, "qProject", {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.data.startsWith("<scene Progname=\"Quorvane\" VerMajor=")) << r.data.left(80).constData();
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(r.data, nullptr));
+    QStringList names;
+    for (auto a : doc.Root().attributes())
+        names << a.name();
+    EXPECT_EQ(names.join(' '),
+              "Progname VerMajor VerMinor VerProject GridX GridY Scale GridXTimeLine GridYTimeLine "
+              "CurrentTopObjNum TimeLineDaySize TimeLineVisStart MaxWindowSizeX MaxWindowSizeY "
+              "TopObjectScrollX TopObjectScrollY LastObjNum version DateSep DateFormat TimeFormat "
+              "DigitSeparator LDateformat LTimeformat");
+    EXPECT_STREQ(doc.Root().attribute("LTimeformat").value(), "hh:nn:ss");
+    EXPECT_STREQ(doc.Root().attribute("version").value(), "1.0.0.0");
+    EXPECT_FALSE(QFileInfo::exists(file + "~"));
+    EXPECT_FALSE(QFileInfo::exists(ProjectFile::BackupName(file))); // first save: no backup
+    EXPECT_FALSE(fakes.project.modified);
+}
+
+TEST_F(ProjectFileTest, RoundTripKeepsObjectsNumbersParentsAndCells)
+{
+    fill();
+    scene->GridX = 40;
+    scene->GridY = 30;
+    const QByteArray before = documentOf(*scene);
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    // A prior parent of none is read as the project root (numbers that name no
+    // container do), so it comes back as the root's number.
+    QByteArray expected = before;
+    expected.replace("priorParent=\"0\"", "priorParent=\"1\"");
+    EXPECT_EQ(QString::fromUtf8(documentOf(*loaded)).toStdString(), QString::fromUtf8(expected).toStdString());
+    EXPECT_EQ(loaded->ObjectCount(), scene->ObjectCount());
+    EXPECT_EQ(loaded->HalfGridY, 15);
+    EXPECT_EQ(host.afterLoads, 1);
+    EXPECT_EQ(host.gridXT, 150);
+}
+
+TEST_F(ProjectFileTest, PasswordProtectedProject)
+{
+    fill();
+    host.SetProjectPassword(QStringLiteral("пароль"));
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    EXPECT_TRUE(ZipArchive::IsEncrypted(file, "qProject"));
+
+    FakeHost wrongThenRight;
+    wrongThenRight.typed = QStringList{"nope", "пароль"};
+    auto loaded = load(wrongThenRight, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(wrongThenRight.prompts, 2);
+    EXPECT_EQ(wrongThenRight.ProjectPassword(), QStringLiteral("пароль"));
+    EXPECT_FALSE(logText().contains(QStringLiteral("пароль")));
+
+    FakeHost cancels; // Cancel at the first prompt ends the load at once
+    bool ok = true;
+    load(cancels, file, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(cancels.prompts, 1);
+    EXPECT_EQ(fakes.notices.last(), "Error: project not loaded.");
+}
+
+TEST_F(ProjectFileTest, SecondSaveRotatesTheFirstToTheBackup)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray first = readAll(file);
+    note(root(), 12, 5);
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", false));
+    EXPECT_EQ(readAll(dir.filePath("Work.bak")), first);
+    EXPECT_TRUE(logText().contains("Saving. Warning, backups disabled."));
+}
+
+TEST(ProjectFileNames, BackupNameIsNeverTheFileItself)
+{
+    EXPECT_EQ(ProjectFile::BackupName("/p/Work.qvx"), "/p/Work.bak");
+    EXPECT_EQ(ProjectFile::BackupName("/p/Work.old.qvx"), "/p/Work.old.bak");
+    EXPECT_EQ(ProjectFile::BackupName("/p/Work.bak"), "/p/Work.bak.bak");
+    EXPECT_EQ(ProjectFile::BackupName("/p/Work.BAK"), "/p/Work.BAK.bak");
+    EXPECT_EQ(ProjectFile::BackupName("/p/Work"), "/p/Work.bak");
+}
+
+TEST_F(ProjectFileTest, ProjectNamedBakKeepsADistinctBackup)
+{
+    const QString bakFile = dir.filePath("Old.bak");
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(bakFile, "1.0.0.0", true));
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(bakFile, "1.0.0.0", true));
+    EXPECT_TRUE(QFileInfo::exists(bakFile));
+    EXPECT_TRUE(QFileInfo::exists(bakFile + ".bak"));
+    EXPECT_TRUE(load(host, bakFile));
+}
+
+// A failure at any step of a save leaves a project that loads: the previous
+// version or the new one, never neither.
+class SaveFailure : public ProjectFileTest,
+                    public ::testing::WithParamInterface<ProjectFile::SaveStep> {};
+
+TEST_P(SaveFailure, LeavesALoadableProject)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const int v1 = scene->ObjectCount();
+    note(root(), 12, 5);
+    const int v2 = scene->ObjectCount();
+
+    ProjectFile pf(*scene, host);
+    pf.FailAt = [](ProjectFile::SaveStep s) { return s == GetParam(); };
+    // Without a backup the verified new version still replaces the file (in
+    // one rename); every other failure fails the save.
+    if (GetParam() != ProjectFile::SaveStep::RotateBackup) {
+        EXPECT_FALSE(pf.SaveToFile(file, "1.0.0.0", true));
+        EXPECT_TRUE(logText().contains("Saving error."));
+    } else {
+        EXPECT_TRUE(pf.SaveToFile(file, "1.0.0.0", true));
+        EXPECT_TRUE(logText().contains("Saving. Warning, can't make the backup file."));
+    }
+
+    for (int answer : {6, 0}) { // restore from "~" when offered, or go on without
+        FakeHost h;
+        h.answer = answer;
+        const QString copy = dir.filePath(QString("copy%1").arg(answer));
+        QDir().mkpath(copy);
+        for (const QString &n : QDir(dir.path()).entryList({"Work*"}, QDir::Files))
+            QFile::copy(dir.filePath(n), copy + "/" + n);
+        auto loaded = load(h, copy + "/Work.qvx");
+        ASSERT_TRUE(loaded) << "answer " << answer;
+        const int n = loaded->ObjectCount();
+        EXPECT_TRUE(n == v1 || n == v2) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFailure,
+                         ::testing::Values(ProjectFile::SaveStep::Build, ProjectFile::SaveStep::WriteTemp,
+                                           ProjectFile::SaveStep::SyncTemp,
+                                           ProjectFile::SaveStep::VerifyTemp,
+                                           ProjectFile::SaveStep::RotateBackup,
+                                           ProjectFile::SaveStep::RenameIntoPlace));
+
+TEST_F(ProjectFileTest, RecoveryFromTheTempFile)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray v1 = readAll(file);
+    note(root(), 12, 5);
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(dir.filePath("new.qvx"), "1", true));
+    QFile::rename(dir.filePath("new.qvx"), file + "~");
+
+    FakeHost no;
+    no.answer = 7;
+    bool ok = true;
+    load(no, file, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(no.questions.size(), 1);
+    EXPECT_TRUE(no.questions[0].startsWith(QStringLiteral("При последнем сохранении")));
+
+    FakeHost yes;
+    auto loaded = load(yes, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->ObjectCount(), scene->ObjectCount());
+    EXPECT_EQ(readAll(dir.filePath("Work.bak")), v1);
+    EXPECT_FALSE(QFileInfo::exists(file + "~"));
+    EXPECT_TRUE(logText().contains("Loading. Found temp file: Work.qvx~"));
+}
+
+TEST_F(ProjectFileTest, ADamagedTempFileIsNotTaken)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    writeAll(file + "~", "PK\x03\x04 broken");
+    EXPECT_TRUE(load(host, file));
+    EXPECT_TRUE(QFileInfo::exists(file + "~")); // left for the user to look at
+}
+
+TEST_F(ProjectFileTest, RecoveryFromTheBackup)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    QFile::rename(file, dir.filePath("Work.bak"));
+
+    FakeHost no;
+    no.answer = 7;
+    bool ok = true;
+    load(no, file, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(fakes.notices.last(), "Error: project not loaded.");
+
+    FakeHost yes;
+    EXPECT_TRUE(load(yes, file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(logText().contains("Loading. Found backup file: Work.bak"));
+}
+
+TEST_F(ProjectFileTest, MissingFileShowsNotFound)
+{
+    bool ok = true;
+    load(host, dir.filePath("Gone.qvx"), &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(fakes.notices.shown.empty());
+    EXPECT_EQ(fakes.notices.shown.back().kind, TNoticeKind::Warning);
+    EXPECT_EQ(fakes.notices.last(), "Project Gone.qvx not found!");
+}
+
+TEST_F(ProjectFileTest, PlainXmlLoads)
+{
+    writeAll(file, "<scene GridX=\"40\" GridY=\"\" Scale=\"1,5\" DigitSeparator=\",\">"
+                   "<TArea objNum=\"7\" x1=\"2\" y1=\"3\" name=\"Box\" sizeX=\"4\" sizeY=\"4\" expanded=\"True\">"
+                   "<TNote objNum=\"9\" x1=\"1\" y1=\"1\" name=\"in box\"/></TArea>"
+                   "<TUnknown objNum=\"11\"><TNote objNum=\"12\" name=\"lost\"/></TUnknown>"
+                   "</scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GridX, 40);
+    EXPECT_EQ(loaded->GridY, 48); // empty: the default
+    EXPECT_EQ(loaded->HalfGridY, 24);
+    EXPECT_DOUBLE_EQ(loaded->Scale, 1.5);
+    ASSERT_TRUE(loaded->Object(7));
+    EXPECT_EQ(loaded->Object(7)->name, "Box");
+    ASSERT_TRUE(loaded->Object(9));
+    EXPECT_EQ(loaded->Object(9)->parent(), loaded->Object(7));
+    EXPECT_EQ(loaded->Object(9)->x1(), 1);
+    EXPECT_FALSE(loaded->Object(12)); // inside an unknown element: skipped
+}
+
+TEST_F(ProjectFileTest, EmptyNumericAttributesOfObjectsReadAsTheirDefaults)
+{
+    writeAll(file, "<scene GridX=\"\"><TNote objNum=\"5\" x1=\"\" y1=\"\" Flags=\"\" timelineY=\"\" "
+                   "createDate=\"\" name=\"\"/></scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->Object(5));
+    EXPECT_EQ(loaded->Object(5)->Flags, 0);
+    EXPECT_EQ(loaded->Object(5)->name, ""); // an empty text stays empty
+}
+
+class UnrecognisedFile : public ProjectFileTest,
+                         public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(UnrecognisedFile, FailsWithTheLoadError)
+{
+    writeAll(file, GetParam());
+    bool ok = true;
+    load(host, file, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fakes.notices.last(), "Error: project not loaded.");
+    EXPECT_TRUE(fakes.project.modified == false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnrecognisedFile,
+                         ::testing::Values("<?xml version=\"1.0\"?><scene/>", "hello world", "",
+                                           "<scenery><TNote objNum=\"3\"/></scenery>",
+                                           "<scene><TNote objNum=\"3\"></scene>", "PK\x03\x04truncated",
+                                           "<scene GridX=\"forty\"/>"));
+
+TEST_F(ProjectFileTest, AFileHeldElsewhereOpensReadOnlyAndLoads)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    QFile other(file); // another program holds the file exclusively
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(load(host, file));
+    EXPECT_TRUE(logText().contains("Loading error. Can't open in exclusive mode, trying to open in read only mode."));
+}
+
+TEST_F(ProjectFileTest, LoadLogLines)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    ASSERT_TRUE(load(host, file));
+    const QString log = logText();
+    for (const char *line : {"Saving. File name: ", "; ver. 1.0.0.0", "Saving. Project saved.",
+                             "Loading. File name: ", "Loading. Stream created.", "Loading. Project loaded."})
+        EXPECT_TRUE(log.contains(line)) << line;
+}

@@ -383,3 +383,29 @@ TEST_F(ShippedLanguages, RussianAfterEnglishBringsBackEveryBuiltInText)
 }
 
 } // namespace
+
+namespace {
+
+class ShippedWindowTexts : public ShippedLanguages, public testing::WithParamInterface<const char *> {};
+
+// A switch keeps a text that the new language leaves out, so both languages name
+// the same window and menu texts.
+TEST_P(ShippedWindowTexts, EnglishAndRussianNameTheSameTexts)
+{
+    const auto english = ReadLanguageFile(TLangs::LangsFolder() + "English/", GetParam());
+    const auto russian = ReadLanguageFile(TLangs::LangsFolder() + "Russian/", GetParam());
+    ASSERT_TRUE(english && russian);
+    auto keysOf = [](const IniFile &ini) {
+        QStringList all;
+        for (const QString &s : ini.sections())
+            for (const QString &k : ini.keys(s))
+                all << s.toLower() + "/" + k.toLower();
+        all.sort();
+        return all;
+    };
+    EXPECT_EQ(keysOf(*english), keysOf(*russian));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedWindowTexts, testing::Values("Forms.ini", "Menus.ini"));
+
+} // namespace

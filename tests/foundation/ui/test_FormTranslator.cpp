@@ -1,8 +1,10 @@
 #include "foundation/ui/FormTranslator.h"
+#include "foundation/ui/DropQuestions.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/langs_fixture.h"
 #include "platform/IniFile.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -438,6 +441,24 @@ TEST(LanguageFlag, MasksTheBottomLeftColour)
     EXPECT_EQ(qAlpha(image.pixel(0, 7)), 0);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(image.pixel(4, 3)), 255);
+}
+
+// The shipped languages on one of the program's own dialogs.
+TEST(ShippedLanguagesOnADialog, SwitchTheDropQuestionBetweenEnglishAndRussian)
+{
+    LangsFixture::resetLanguageState();
+    InstallFormTranslator();
+    ProgramFolderValues v;
+    v.dataFolder = TestEnv::sourceDir() + "/data/";
+    SetProgramFolders(v);
+    TFormQueryCreateTask form;
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    EXPECT_EQ(form.Radio(TFormQueryCreateTask::CreateTask)->text(), "Create a task");
+    EXPECT_EQ(form.ButtonYes()->text(), "Yes");
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    EXPECT_EQ(form.Radio(TFormQueryCreateTask::CreateTask)->text(), u"Создать задачу");
+    EXPECT_EQ(form.ButtonYes()->text(), u"Да");
+    LangsFixture::resetLanguageState();
 }
 
 } // namespace

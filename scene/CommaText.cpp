@@ -244,15 +244,22 @@ QString NameValueRecord::text(const QString &key, const QString &altKey, const Q
     return v ? *v : def;
 }
 
-int64_t NameValueRecord::integer(const QString &key, const QString &altKey) const
+// A required value converted by parse: missing or unconvertible raises.
+template <class Parse>
+static auto required(const NameValueRecord &r, const QString &key, const QString &altKey, Parse parse)
 {
-    auto v = lookup(key, altKey);
+    auto v = r.lookup(key, altKey);
     if (!v)
         missing(key);
-    auto n = RecordValues::parseInt(*v);
-    if (!n)
+    auto out = parse(*v);
+    if (!out)
         invalid(key, *v);
-    return *n;
+    return *out;
+}
+
+int64_t NameValueRecord::integer(const QString &key, const QString &altKey) const
+{
+    return required(*this, key, altKey, RecordValues::parseInt);
 }
 
 int64_t NameValueRecord::integer(const QString &key, const QString &altKey, int64_t def) const
@@ -262,13 +269,7 @@ int64_t NameValueRecord::integer(const QString &key, const QString &altKey, int6
 
 bool NameValueRecord::boolean(const QString &key, const QString &altKey) const
 {
-    auto v = lookup(key, altKey);
-    if (!v)
-        missing(key);
-    auto b = RecordValues::parseBool(*v);
-    if (!b)
-        invalid(key, *v);
-    return *b;
+    return required(*this, key, altKey, RecordValues::parseBool);
 }
 
 bool NameValueRecord::boolean(const QString &key, const QString &altKey, bool def) const
@@ -278,13 +279,7 @@ bool NameValueRecord::boolean(const QString &key, const QString &altKey, bool de
 
 double NameValueRecord::real(const QString &key, const QString &altKey) const
 {
-    auto v = lookup(key, altKey);
-    if (!v)
-        missing(key);
-    auto d = RecordValues::parseDouble(*v);
-    if (!d)
-        invalid(key, *v);
-    return *d;
+    return required(*this, key, altKey, RecordValues::parseDouble);
 }
 
 double NameValueRecord::real(const QString &key, const QString &altKey, double def) const

@@ -6,23 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Keeps the prior cell and parent across a re-placement in the same cell.
-struct KeepPrior {
-    explicit KeepPrior(TSceneObject &o)
-        : o(o), x(o.priorX()), y(o.priorY()), parent(o.priorParent())
-    {
-    }
-    ~KeepPrior()
-    {
-        o.SetPriorCell(x, y);
-        o.SetPriorParent(parent);
-    }
-    TSceneObject &o;
-    int x, y;
-    TContainerObject *parent;
-};
-} // namespace
 
 bool TContainerObject::Create(const TCreateArgs &args)
 {
@@ -62,7 +45,7 @@ bool TContainerObject::Expand()
         return false;
     TScene &s = OwnerScene();
     s.PushUndo(1, SaveToStrings());
-    KeepPrior keep(*this);
+    PriorKeeper keep(*this);
     s.RemoveFromGrid(this);
     expanded = true;
     const bool placed = placeFrameAtOwnCell(s, this);
@@ -89,7 +72,7 @@ bool TContainerObject::Collapse()
     DropHighlightFrames = 0;
     BlinkFrames = 0;
     {
-        KeepPrior keep(*this);
+        PriorKeeper keep(*this);
         s.RemoveFromGrid(this);
         expanded = false;
         if (parent())
@@ -118,7 +101,7 @@ bool TContainerObject::Resize(double pointerX, double pointerY)
     const int oldW = sizeX, oldH = sizeY;
     bool placed;
     {
-        KeepPrior keep(*this);
+        PriorKeeper keep(*this);
         s.RemoveFromGrid(this);
         sizeX = w;
         sizeY = h;
@@ -175,50 +158,44 @@ std::optional<double> dragDelta(double T, double E, double zoom, double distance
 }
 } // namespace
 
-void TContainerObject::ScrollHorz(double distance, bool isTopLevel)
+void TContainerObject::ScrollDrag(bool horizontal, double distance, bool isTopLevel)
 {
     TScene &s = OwnerScene();
     const ISceneView &v = *s.Hooks().view;
-    double T, E;
-    std::optional<double> d;
+    const double grid = horizontal ? s.GridX : s.GridY;
+    double T, E, zoom;
     if (isTopLevel) {
-        T = v.FieldWidth() - 26;
-        E = double(s.GridX) * s.MaxWindowSizeX - v.FieldWidth() / s.Scale;
-        d = dragDelta(T, E, 1.0, distance);
+        // The root field: its track spans the pane, the thumb ignores the zoom.
+        const double pane = horizontal ? v.FieldWidth() : v.FieldHeight();
+        T = (horizontal ? pane : pane - s.BreadcrumbHeight()) - 26;
+        E = grid * (horizontal ? s.MaxWindowSizeX : s.MaxWindowSizeY) - pane / s.Scale;
+        zoom = 1.0;
     } else {
-        T = (double(sizeX) * s.GridX - 26) * s.Scale;
-        E = double(s.GridX) * maxScrollX;
-        d = dragDelta(T, E, s.Scale, distance);
+        T = horizontal ? (sizeX * grid - 26) * s.Scale : (sizeY * grid - 58) * s.Scale;
+        E = grid * (horizontal ? maxScrollX : maxScrollY);
+        zoom = s.Scale;
     }
+    const std::optional<double> d = dragDelta(T, E, zoom, distance);
     if (!d)
         return;
-    const double x = std::clamp(s.ScrollDragOriginX + *d, 0.0, E);
-    SetScrollX(x);
+    const double origin = horizontal ? s.ScrollDragOriginX : s.ScrollDragOriginY;
+    const double offset = std::clamp(origin + *d, 0.0, E);
+    if (horizontal)
+        SetScrollX(offset);
+    else
+        SetScrollY(offset);
     if (isTopLevel)
-        s.TargetScrollX = x;
+        (horizontal ? s.TargetScrollX : s.TargetScrollY) = offset;
+}
+
+void TContainerObject::ScrollHorz(double distance, bool isTopLevel)
+{
+    ScrollDrag(true, distance, isTopLevel);
 }
 
 void TContainerObject::ScrollVert(double distance, bool isTopLevel)
 {
-    TScene &s = OwnerScene();
-    const ISceneView &v = *s.Hooks().view;
-    double T, E;
-    std::optional<double> d;
-    if (isTopLevel) {
-        T = v.FieldHeight() - s.BreadcrumbHeight() - 26;
-        E = double(s.GridY) * s.MaxWindowSizeY - v.FieldHeight() / s.Scale;
-        d = dragDelta(T, E, 1.0, distance);
-    } else {
-        T = (double(sizeY) * s.GridY - 58) * s.Scale;
-        E = double(s.GridY) * maxScrollY;
-        d = dragDelta(T, E, s.Scale, distance);
-    }
-    if (!d)
-        return;
-    const double y = std::clamp(s.ScrollDragOriginY + *d, 0.0, E);
-    SetScrollY(y);
-    if (isTopLevel)
-        s.TargetScrollY = y;
+    ScrollDrag(false, distance, isTopLevel);
 }
 
 void TContainerObject::SetScrollX(double px)
@@ -297,7 +274,7 @@ void TContainerObject::ApplyContainerRecord(const NameValueRecord &r)
     const bool differs = x != x1() || y != y1() || sx != sizeX || sy != sizeY ||
                          exp != expanded || p != parent();
     if (differs) {
-        KeepPrior keep(*this);
+        PriorKeeper keep(*this);
         s.RemoveFromGrid(this);
         SetX(x);
         SetY(y);
@@ -381,7 +358,7 @@ void TContainerObject::LoadFromXML(const pugi::xml_node &el)
     TScene &s = OwnerScene();
     // Placed collapsed by the factory: again now that size and state are known.
     if (TContainerObject *p = parent()) {
-        KeepPrior keep(*this);
+        PriorKeeper keep(*this);
         const bool exp = expanded;
         expanded = false;
         s.RemoveFromGrid(this);

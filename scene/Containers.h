@@ -55,6 +55,7 @@ protected:
     void ReadContainerAttributes(const pugi::xml_node &element);
     void WriteContainerAttributes(pugi::xml_node element) const;
     void LoadChildrenFromXML(const pugi::xml_node &element);
+    void ScrollDrag(bool horizontal, double distance, bool isTopLevel);
 };
 
 // A folder: the container the user makes; with a system kind, a system folder

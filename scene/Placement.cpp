@@ -26,13 +26,25 @@ bool mayHold(TSceneObject *c, TSceneObject *o)
     return c && o && c->IsContainer() && !TScene::IsSelfOrDescendant(c, o);
 }
 
-int truncInt(double v) { return int(std::trunc(v)); }
+int truncInt(double v)
+{
+    // Far outside any grid either way: refused by the range checks.
+    if (!(std::abs(v) < 1e9))
+        return v < 0 ? -1000000000 : 1000000000;
+    return int(std::trunc(v));
+}
+
+bool beyondGrid(int col, int row)
+{
+    return col > SceneLimits::kMaxCellIndex || row > SceneLimits::kMaxCellIndex;
+}
 } // namespace
 
 void TScene::GrowGrid(TSceneObject *o, int col, int row)
 {
     if (o)
-        o->Children.grow(col + 1, row + 1);
+        o->Children.grow(std::min(col, SceneLimits::kMaxCellIndex) + 1,
+                         std::min(row, SceneLimits::kMaxCellIndex) + 1);
 }
 
 void TScene::ExtendUsedArea(TSceneObject *c, int col, int row)
@@ -51,7 +63,7 @@ void TScene::RecomputeUsedExtent(TSceneObject *c)
         return;
     const int lastCol = k->Children.lastUsedColumn();
     const int lastRow = k->Children.lastUsedRow();
-    k->maxScrollX = lastCol + 1;
+    k->maxScrollX = std::max(1, lastCol + 1);
     k->maxScrollY = std::max(0, lastRow);
     if (k != TopContainer()) {
         if (k->sizeX >= k->maxScrollX)
@@ -63,6 +75,8 @@ void TScene::RecomputeUsedExtent(TSceneObject *c)
 
 bool TScene::RectHasCover(TSceneObject *c, int col, int row, int w, int h) const
 {
+    if (beyondGrid(col + w - 1, row + h - 1))
+        return true; // a frame past the last cell does not fit either
     const TChildrenMap &g = c->Children;
     const int c1 = std::min(col + w, g.columns());
     const int r1 = std::min(row + h, g.rows());
@@ -172,7 +186,7 @@ bool TScene::PlaceObject(TSceneObject *o, TSceneObject *cObj, double x, double y
     }
     if (row == 0)
         return PlaceAtCell(o, c, col, 1, false);
-    if (col < 0 || row < 0)
+    if (col < 0 || row < 0 || beyondGrid(col, row))
         return false;
     GrowGrid(c, col, row);
     const TChildCell &cell = c->Children.at(col, row);
@@ -220,7 +234,7 @@ bool TScene::PlaceAtCell(TSceneObject *o, TSceneObject *cObj, int col, int row, 
     }
     if (row == 0)
         row = 1;
-    if (col < 0 || row < 0)
+    if (col < 0 || row < 0 || beyondGrid(col, row))
         return false;
     GrowGrid(c, col, row);
     if (c->Children.at(col, row).Obj) {
@@ -348,7 +362,10 @@ std::optional<QPoint> TScene::FindFreeCell(TContainerObject *c, int sc, int sr, 
             if (gc < sc + 1)
                 gc = sc + 1;
             const int gr = std::max(g.rows(), sr + 1);
+            const int cols0 = g.columns(), rows0 = g.rows();
             GrowGrid(c, gc, gr);
+            if (g.columns() == cols0 && g.rows() == rows0)
+                break; // the grid has reached its last cell
         }
         if (auto cell = NearestCell(c, sc, sr, scanCol, scanRow, allowCovered, anywhere))
             return cell;

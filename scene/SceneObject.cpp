@@ -7,27 +7,6 @@
 #include <QDir>
 #include <cmath>
 
-namespace {
-// Keeps an object's prior cell and parent across a re-placement that is no move
-// (re-placing in the same cell after a size or state change, record appliers).
-class PriorKeeper {
-public:
-    explicit PriorKeeper(TSceneObject &o)
-        : m_o(o), m_x(o.priorX()), m_y(o.priorY()), m_parent(o.priorParent())
-    {
-    }
-    ~PriorKeeper()
-    {
-        m_o.SetPriorCell(m_x, m_y);
-        m_o.SetPriorParent(m_parent);
-    }
-
-private:
-    TSceneObject &m_o;
-    int m_x, m_y;
-    TContainerObject *m_parent;
-};
-} // namespace
 
 TSceneObject::TSceneObject(TScene &scene) : m_scene(scene) {}
 

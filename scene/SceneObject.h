@@ -174,6 +174,28 @@ private:
     int m_coverW = 0, m_coverH = 0;
 };
 
+// Keeps an object's prior cell and parent across a re-placement that is no move
+// (placing again in the same cell after a size or state change, record appliers).
+class PriorKeeper {
+public:
+    explicit PriorKeeper(TSceneObject &o)
+        : m_o(o), m_x(o.priorX()), m_y(o.priorY()), m_parent(o.priorParent())
+    {
+    }
+    ~PriorKeeper()
+    {
+        m_o.SetPriorCell(m_x, m_y);
+        m_o.SetPriorParent(m_parent);
+    }
+    PriorKeeper(const PriorKeeper &) = delete;
+    PriorKeeper &operator=(const PriorKeeper &) = delete;
+
+private:
+    TSceneObject &m_o;
+    int m_x, m_y;
+    TContainerObject *m_parent;
+};
+
 // Sets the object's ApplyingRecord mark for a scope.
 class ApplyingRecordGuard {
 public:

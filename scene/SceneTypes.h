@@ -98,6 +98,8 @@ constexpr int kMaxFocusChain = 10;
 constexpr int kUndoCapacity = 16;
 constexpr int kMaxNameLength = 100;
 constexpr int kMaxChildCount = 65535;
+// Cells are stored as 16-bit signed columns and rows: grids end at 32,767.
+constexpr int kMaxCellIndex = 32767;
 constexpr uint16_t kSelectedBit = 1u << 12;
 } // namespace SceneLimits
 

@@ -224,6 +224,10 @@ protected:
     {
         return c->Children.contains(col, row) ? c->Children.at(col, row).Obj : nullptr;
     }
+    static TSceneObject *coverAt(TSceneObject *c, int col, int row)
+    {
+        return c->Children.contains(col, row) ? c->Children.at(col, row).Cover : nullptr;
+    }
 };
 
 } // namespace scene_test

@@ -1,4 +1,5 @@
 // Quorvane: start-up. Each step is logged; the process ends with exit code 1.
+#include "foundation/DesktopIntegration.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/Utils.h"
@@ -6,28 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QSysInfo>
-
-#include <unistd.h>
 
 namespace {
 
-// Stand-ins for the system queries of the desktop layer; replace them with
-// OsVersionText(), UserIsAdmin() and HasAdminRights() once those are in.
-namespace startup_stand_in {
-QString osVersionText()
-{
-    return QSysInfo::prettyProductName();
-}
-bool userIsAdmin()
-{
-    return geteuid() == 0;
-}
-bool adminRights()
-{
-    return geteuid() == 0;
-}
-} // namespace startup_stand_in
 
 void initProgramFolders()
 {
@@ -46,9 +28,9 @@ void openLog()
     log.AddRaw(QStringLiteral("Program Path: ") + QDir::toNativeSeparators(QApplication::applicationFilePath()));
     log.AddRaw(QStringLiteral("Documents Folder: ") + DocumentsFolder());
     log.AddRaw(QStringLiteral("Portable: ") + BoolToText(PortableMode()));
-    log.AddRaw(QStringLiteral("OS version: ") + startup_stand_in::osVersionText());
-    log.AddRaw(QStringLiteral("UserIsAdmin: ") + BoolToText(startup_stand_in::userIsAdmin()));
-    log.AddRaw(QStringLiteral("AdminRights: ") + BoolToText(startup_stand_in::adminRights()));
+    log.AddRaw(QStringLiteral("OS version: ") + Desktop::OsVersionText());
+    log.AddRaw(QStringLiteral("UserIsAdmin: ") + BoolToText(Desktop::IsUserAdmin()));
+    log.AddRaw(QStringLiteral("AdminRights: ") + BoolToText(Desktop::HasAdminRights()));
 }
 
 } // namespace

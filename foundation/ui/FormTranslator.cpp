@@ -74,7 +74,10 @@ void translateOne(const QString &section, QWidget *w, const IniFile &forms)
     if (skipName(name))
         return;
     const bool window = isWindowLike(w);
-    const TTranslatedTexts t = LookupFormTexts(forms, section, name, window);
+    TTranslatedTexts t = LookupFormTexts(forms, section, name, window);
+    // A group box's title may also stand with the other texts of its window.
+    if (!t.caption && !window && qobject_cast<QGroupBox *>(w))
+        t.caption = LookupFormTexts(forms, sectionOf(w), name, false).caption;
     if (window) {
         if (t.caption)
             w->setWindowTitle(*t.caption);

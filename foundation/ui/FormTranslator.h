@@ -12,8 +12,12 @@ class QWidget;
 // A component's objectName is its name. A control takes its texts from the
 // section of its window (the nearest enclosing top-level widget, or a widget
 // marked with the property "qvForm" = true, for windows embedded in others); a
-// window and a collapsible panel (QGroupBox) from the section of their own name;
+// window and a collapsible panel (QGroupBox) from the section of their own name
+// (a group box's title, when that has none, from its window's section too);
 // a menu item from the section of its root menu (the menu bar or pop-up menu).
+// Translated kinds: windows (title), group boxes (title), labels (text, shown
+// as plain text), buttons of every kind: push, check, radio, skinned (text and
+// tool tip).
 // Components whose name contains "_notranslat" keep their texts. Texts from
 // language files are set as plain text.
 //

@@ -155,6 +155,8 @@ struct SampleWindow {
         panel = new QGroupBox("Designed panel", page);
         panel->setObjectName("PanelMore");
         deep = new QLabel("Designed deep", panel);
+        deepPanel = new QGroupBox("Designed inner panel", panel);
+        deepPanel->setObjectName("PanelInner");
         deep->setObjectName("LabelDeep");
         edit = new QLineEdit(page);
         edit->setObjectName("EditName");
@@ -183,6 +185,7 @@ struct SampleWindow {
     TButtonPNG *skinOk;
     QGroupBox *panel;
     QLabel *deep;
+    QGroupBox *deepPanel;
     QLineEdit *edit;
     QTextEdit *memo;
 };
@@ -204,7 +207,7 @@ protected:
         return {{"Forms.ini", iniBytes({"[FormX_1]", "FormX_1_caption=Alpha title", "LabelQuery=Alpha query",
                                         "LabelQuery_notranslate=Alpha fixed", "CheckboxRemember=Alpha check",
                                         "CheckboxRemember_Hint=Alpha tip", "LabelDeep=<b>Alpha deep</b>",
-                                        "ButtonYes_Hint=<b>Alpha</b> yes tip",
+                                        "ButtonYes_Hint=<b>Alpha</b> yes tip", "PanelInner=Alpha inner panel",
                                         "[PanelMore]", "PanelMore=Alpha panel",
                                         "[General]", "ButtonOk=Alpha ok", "ButtonYes=Alpha yes"})},
                 {"Menus.ini", iniBytes({"[MainMenu]", "NFile=Alpha file", "NOpen=Alpha open", "N1=Alpha separator",
@@ -231,6 +234,7 @@ TEST_F(TranslatorTest, SwitchingLanguageChangesTheTextsOfAWindowAndItsMenus)
     EXPECT_EQ(s.check->toolTip(), "Alpha tip");
     EXPECT_EQ(s.ok->text(), "Alpha ok");
     EXPECT_EQ(s.panel->title(), "Alpha panel");
+    EXPECT_EQ(s.deepPanel->title(), "Alpha inner panel");
     EXPECT_EQ(s.fileMenu->title(), "Alpha file");
     EXPECT_EQ(s.open->text(), "Alpha open");
     EXPECT_EQ(s.remove->text(), "Alpha delete");

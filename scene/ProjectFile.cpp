@@ -143,6 +143,27 @@ double readSceneDouble(const pugi::xml_node &el, const char *name, double def)
     return XmlAttr::readDouble(el, name, def);
 }
 
+// Every object a load creates is stamped with the moment the load began: the
+// clock is asked once instead of once per object (the stored dates replace the
+// stamps anyway).
+class FrozenClock : public IClock {
+public:
+    explicit FrozenClock(TScene &scene)
+        : m_scene(scene), m_prev(scene.Hooks().clock), m_now(m_prev->Now())
+    {
+        scene.Hooks().clock = this;
+    }
+    ~FrozenClock() override { m_scene.Hooks().clock = m_prev; }
+    FrozenClock(const FrozenClock &) = delete;
+    FrozenClock &operator=(const FrozenClock &) = delete;
+    double Now() const override { return m_now; }
+
+private:
+    TScene &m_scene;
+    IClock *m_prev;
+    double m_now;
+};
+
 } // namespace
 
 ProjectFile::ProjectFile(TScene &scene, IProjectFileHost &host) : m_scene(scene), m_host(host) {}
@@ -197,6 +218,7 @@ void ProjectFile::ReadDocument(const XmlDocument &doc)
     dropEmptyNumericAttributes(scene);
     XmlFormatScope formats(formatsOf(scene));
     TScene::LoadSession session(m_scene);
+    FrozenClock clock(m_scene);
 
     m_scene.GridX = std::max(1, readSceneInt(scene, "GridX", 48));
     m_scene.GridY = std::max(1, readSceneInt(scene, "GridY", 48));

@@ -46,8 +46,7 @@ function(qv_tests prefix)
     target_link_libraries(${_target} PRIVATE ${QV_LIBS} ${_main} GTest::gtest GTest::gmock Qt6::Test)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "QV_BUILD_BIN=${QV_OUT_DIR};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
 endfunction()
 

@@ -33,12 +33,12 @@ void prepare()
 
 QString buildBin()
 {
-    return qEnvironmentVariable("QV_BUILD_BIN");
+    return qEnvironmentVariable("QV_BUILD_BIN", QStringLiteral(QV_DEFAULT_BUILD_BIN));
 }
 
 QString sourceDir()
 {
-    return qEnvironmentVariable("QV_SOURCE_DIR");
+    return qEnvironmentVariable("QV_SOURCE_DIR", QStringLiteral(QV_DEFAULT_SOURCE_DIR));
 }
 
 } // namespace TestEnv

@@ -24,6 +24,7 @@ TFormPasswordRequest::TFormPasswordRequest(QWidget *parent)
     : TFormSkinned(parent)
 {
     setObjectName(QStringLiteral("FormPasswordRequest"));
+    setWindowTitle(QStringLiteral("Password"));
     resize(380, 190);
 
     m_glyph = new QLabel(this);

@@ -114,13 +114,11 @@ TFormSkinned::TFormSkinned(QWidget *parent)
     m_close->setFocusPolicy(Qt::NoFocus);
     connect(m_close, &QPushButton::clicked, this, &TFormSkinned::SkinButtonCloseClick);
 
-    m_yes = MakeBottomButton("ButtonYes", QStringLiteral("Yes"), false);
-    m_no = MakeBottomButton("ButtonNo", QStringLiteral("No"), false);
-    m_cancelWide = MakeBottomButton("ButtonCancelWide", QStringLiteral("Cancel"), false);
-    m_ok = MakeBottomButton("ButtonOk", QString(), true);
-    m_ok->SkinAFile_Glyph = SkinNames::GlyphOk;
-    m_cancel = MakeBottomButton("ButtonCancel", QString(), true);
-    m_cancel->SkinAFile_Glyph = SkinNames::GlyphCancel;
+    m_yes = MakeBottomButton("ButtonYes", QStringLiteral("Yes"), {});
+    m_no = MakeBottomButton("ButtonNo", QStringLiteral("No"), {});
+    m_cancelWide = MakeBottomButton("ButtonCancelWide", QStringLiteral("Cancel"), {});
+    m_ok = MakeBottomButton("ButtonOk", QString(), SkinNames::GlyphOk);
+    m_cancel = MakeBottomButton("ButtonCancel", QString(), SkinNames::GlyphCancel);
     m_yes->hide();
     m_no->hide();
     m_cancelWide->hide();
@@ -144,8 +142,9 @@ TFormSkinned::~TFormSkinned()
         qApp->removeEventFilter(this);
 }
 
-TButtonPNG *TFormSkinned::MakeBottomButton(const char *name, const QString &caption, bool glyphOnly)
+TButtonPNG *TFormSkinned::MakeBottomButton(const char *name, const QString &caption, const QString &glyph)
 {
+    const bool glyphOnly = !glyph.isEmpty();
     auto *button = new TButtonPNG(m_bottom);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
@@ -153,6 +152,7 @@ TButtonPNG *TFormSkinned::MakeBottomButton(const char *name, const QString &capt
     button->SkinAFileOver = SkinNames::DialogButtonOver;
     button->SkinAFilePushed = SkinNames::DialogButtonPushed;
     button->SkinAFileFocus = SkinNames::DialogButtonFocus;
+    button->SkinAFile_Glyph = glyph;
     // Captioned buttons keep their width and stretch the image; glyph buttons
     // take the image's size.
     button->SetAutoSize(glyphOnly);

@@ -125,7 +125,7 @@ private:
     void LoadHeader();
     void LoadRadioImages();
     void CloseWith(int code);
-    TButtonPNG *MakeBottomButton(const char *name, const QString &caption, bool glyphOnly);
+    TButtonPNG *MakeBottomButton(const char *name, const QString &caption, const QString &glyph);
     void LayoutPanels();
     void UpdateCaptionPosition();
 

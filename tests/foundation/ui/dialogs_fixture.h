@@ -75,6 +75,26 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Pictures of the dialogs for a look by eye (under Xvfb with QT_QPA_PLATFORM=xcb):
+//   QV_DIALOGS_SCREENSHOTS=<folder> [QV_DIALOGS_SKIN=<bin>/Data/Skins/Quorvane/]
+// The path to write name to, empty when no pictures are wanted. Switches to the
+// shipped skin when one is named.
+inline QString DialogsScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QV_DIALOGS_SCREENSHOTS");
+    if (folder.isEmpty())
+        return {};
+    const QString shipped = qEnvironmentVariable("QV_DIALOGS_SKIN");
+    if (!shipped.isEmpty()) {
+        ProgramFolderValues v = ProgramFolders();
+        v.skinFolder = shipped.endsWith('/') ? shipped : shipped + '/';
+        SetProgramFolders(v);
+        FreeSkinSettings();
+    }
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
 // Runs action on the next modal window once it is showing (call before
 // starting the modal window).
 inline void WhenModalShown(std::function<void(QWidget *)> action)

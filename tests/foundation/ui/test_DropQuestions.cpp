@@ -118,3 +118,19 @@ TEST(CreateFromDropQuestionTest, EnterNeedsAnEnabledOk)
     int choice = -1;
     EXPECT_EQ(AskCreateFromDrop({0, 3}, choice), mrOk);
 }
+
+TEST(CreateFromDropQuestionTest, Screenshot)
+{
+    DialogsSkinFolder skin;
+    const QString target = DialogsScreenshot("drop.png");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOTS to write the picture";
+    bool saved = false;
+    WhenModalShown([&](QWidget *w) {
+        saved = w->grab().save(target);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    int choice = 0;
+    AskCreateFromDrop({0, 1, 2, 3, 4, 5}, choice);
+    EXPECT_TRUE(saved);
+}

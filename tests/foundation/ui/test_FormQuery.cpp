@@ -181,28 +181,20 @@ TEST(FormQueryTest, GlyphKindsAndMissingGlyphsKeepTheLastOne)
     }
 }
 
-// Writes the question box to a PNG for a look by eye:
-//   QV_DIALOGS_SCREENSHOT=/tmp/query.png [QV_DIALOGS_SKIN=<bin>/Data/Skins/Quorvane/]
 TEST(FormQueryTest, Screenshot)
 {
-    const QString target = qEnvironmentVariable("QV_DIALOGS_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOT to write the picture";
     DialogsSkinFolder skin;
-    const QString shipped = qEnvironmentVariable("QV_DIALOGS_SKIN");
-    if (!shipped.isEmpty()) {
-        ProgramFolderValues v = ProgramFolders();
-        v.skinFolder = shipped.endsWith('/') ? shipped : shipped + '/';
-        SetProgramFolders(v);
-        FreeSkinSettings();
-    }
+    const QString target = DialogsScreenshot("query.png");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOTS to write the picture";
     TFormQuery box;
-    box.ButtonCancelWide()->show();
-    box.AlignWindow("Delete the folder \"Holidays\" with everything in it?");
-    box.LabelQuery()->setText("Delete the folder \"Holidays\" with everything in it?");
-    box.setWindowTitle("Question");
-    box.show();
-    ASSERT_TRUE(box.grab().save(target));
+    bool saved = false;
+    WhenModalShown([&](QWidget *w) {
+        saved = w->grab().save(target);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    box.QuestionYesNoCancel("Delete the folder \"Holidays\" with everything in it?", "Question", 1);
+    EXPECT_TRUE(saved);
 }
 
 // ---- hidden owner window -------------------------------------------------------

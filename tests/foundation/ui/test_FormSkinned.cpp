@@ -307,3 +307,17 @@ TEST(FormSkinnedTest, RadioImagesAreComposedOnTheBodyColour)
     EXPECT_EQ(form.ImageListRadio[1].pixelColor(9, 9), QColor(Qt::black));
     EXPECT_EQ(form.ImageListRadio[0].pixelColor(9, 9), body); // missing: the body colour only
 }
+
+TEST(FormSkinnedTest, OkAndCancelCarryTheirGlyphs)
+{
+    DialogsSkinFolder skin;
+    skin.WriteImage(SkinNames::GlyphOk, QSize(20, 20), Qt::green);
+    skin.WriteImage(SkinNames::GlyphCancel, QSize(20, 20), Qt::red);
+    skin.WriteImage(SkinNames::DialogButtonNormal, QSize(48, 28), Qt::gray);
+    TFormSkinned form;
+    EXPECT_EQ(form.ButtonOk()->Skin_Glyph().pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(form.ButtonCancel()->Skin_Glyph().pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_TRUE(form.ButtonYes()->Skin_Glyph().isNull());
+    EXPECT_EQ(form.ButtonOk()->size(), QSize(48, 28));
+    EXPECT_EQ(form.ButtonYes()->size(), QSize(80, 28)); // keeps its width, stretches the image
+}

@@ -199,3 +199,20 @@ TEST_F(PasswordPromptTest, CapsLockTextsComeFromTheLanguage)
     EXPECT_EQ(prompt.LabelKeyboard()->text(), "Caps <on>");
     EXPECT_EQ(prompt.LabelKeyboard()->textFormat(), Qt::PlainText);
 }
+
+TEST_F(PasswordPromptTest, Screenshot)
+{
+    const QString target = DialogsScreenshot("password.png");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOTS to write the picture";
+    TFormPasswordRequest prompt;
+    keyboard = {true, "ru", true, true};
+    bool saved = false;
+    WhenModalShown([&](QWidget *w) {
+        QTest::keyClicks(w->findChild<QLineEdit *>("EditPassword"), "secret");
+        saved = w->grab().save(target);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    prompt.GetPassword("x");
+    EXPECT_TRUE(saved);
+}

@@ -14,7 +14,8 @@ namespace {
 Display *x11Display()
 {
     if (qGuiApp) {
-        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        // The offscreen platform may answer as an X11 application too, with no display.
+        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->display())
             return x11->display();
     }
     // Not on the xcb platform (tests run offscreen): talk to the X server of

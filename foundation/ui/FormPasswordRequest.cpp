@@ -101,7 +101,6 @@ bool TFormPasswordRequest::Run(bool textMode, const QString &expected)
 bool TFormPasswordRequest::GetPassword(const QString &expected)
 {
     if (isVisible()) {
-        m_textMode = false;
         raise();
         activateWindow();
         return false;
@@ -117,7 +116,6 @@ bool TFormPasswordRequest::GetPassword(const QString &expected)
 QString TFormPasswordRequest::GetPasswordString()
 {
     if (isVisible()) {
-        m_textMode = true;
         raise();
         activateWindow();
         return {};

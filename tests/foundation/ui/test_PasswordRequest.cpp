@@ -216,3 +216,18 @@ TEST_F(PasswordPromptTest, Screenshot)
     prompt.GetPassword("x");
     EXPECT_TRUE(saved);
 }
+
+// Under Xvfb (QT_QPA_PLATFORM=xcb) the X server's keyboard is read; with no
+// display at all nothing is known, and nothing is shown.
+TEST(KeyboardStateTest, ReadsTheXServerOrKnowsNothing)
+{
+    const KeyboardStateInfo state = ReadKeyboardState();
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        EXPECT_FALSE(state.layoutKnown);
+        EXPECT_FALSE(state.capsKnown);
+        EXPECT_EQ(TFormPasswordRequest::IndicatorText(state, "CapsLock", ""), "");
+    } else if (state.layoutKnown) {
+        EXPECT_TRUE(state.capsKnown);
+        EXPECT_FALSE(state.layout.isEmpty());
+    }
+}

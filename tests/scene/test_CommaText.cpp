@@ -1,0 +1,93 @@
+#include "scene/CommaText.h"
+#include <gtest/gtest.h>
+
+struct Coded {
+    QStringList items;
+    QString text;
+};
+
+class CommaTextCodec : public ::testing::TestWithParam<Coded> {};
+
+TEST_P(CommaTextCodec, EncodesAndDecodesBothWays)
+{
+    EXPECT_EQ(CommaText::encode(GetParam().items), GetParam().text);
+    EXPECT_EQ(CommaText::decode(GetParam().text), GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, CommaTextCodec,
+    ::testing::Values(Coded{{"a=1", "b=2"}, "a=1,b=2"},
+                      Coded{{"name=hello world"}, "\"name=hello world\""},
+                      Coded{{"t=say \"hi\""}, "\"t=say \"\"hi\"\"\""},
+                      Coded{{"c=a,b"}, "\"c=a,b\""},
+                      Coded{{"m=l1\r\nl2", "x=1"}, "\"m=l1\r\nl2\",x=1"},
+                      Coded{{"n=Проект"}, "n=Проект"},
+                      Coded{{""}, "\"\""}));
+
+TEST(CommaText, UnquotedBlankEndsAnItem)
+{
+    EXPECT_EQ(CommaText::decode("a=1 b=2,c"), (QStringList{"a=1", "b=2", "c"}));
+    EXPECT_EQ(CommaText::decode("  a , b ,"), (QStringList{"a", "b", ""}));
+}
+
+TEST(NameValueRecord, LookupIgnoresCaseAndTakesTheFirst)
+{
+    auto r = NameValueRecord::fromCommaText("Name=a,name=b,x=");
+    EXPECT_EQ(r.value("NAME"), "a");
+    EXPECT_TRUE(r.contains("x"));
+    EXPECT_EQ(r.value("x"), "");
+    EXPECT_EQ(r.value("missing"), "");
+}
+
+TEST(NameValueRecord, EmptyValuesAreLeftOut)
+{
+    NameValueRecord r;
+    r.set("a", "1");
+    r.set("b", "");
+    r.set("A", "2");
+    EXPECT_EQ(r.toCommaText(), "A=2"); // replaced in place, under the name given
+    r.set("a", "");
+    EXPECT_TRUE(r.isEmpty());
+}
+
+TEST(NameValueRecord, TypedValuesUseTheRecordForms)
+{
+    NameValueRecord r;
+    r.setBool("b", true);
+    r.setDouble("d", 46004.5);
+    r.setColor("c", 0xFF0000FFu);
+    r.setInt("i", -12);
+    EXPECT_EQ(r.toCommaText(), "b=True,d=46004.5,c=4278190335,i=-12");
+    EXPECT_TRUE(r.boolean("b"));
+    EXPECT_EQ(r.real("d"), 46004.5);
+    EXPECT_EQ(r.color("c"), 0xFF0000FFu);
+    EXPECT_EQ(r.integer("i"), -12);
+}
+
+TEST(NameValueRecord, ReadKeyFirstThenWrittenKeyThenDefault)
+{
+    auto r = NameValueRecord::fromCommaText("x=3,x1=,timeline_y=7");
+    EXPECT_EQ(r.integer("x1", "x", 0), 3);
+    EXPECT_EQ(r.integer("timeliney", "timeline_y", 0), 7);
+    EXPECT_EQ(r.integer("nothing", "none", 5), 5);
+}
+
+TEST(NameValueRecord, MissingRequiredOrBadValuesRaise)
+{
+    auto r = NameValueRecord::fromCommaText("n=abc,b=maybe,f=1.5e");
+    EXPECT_THROW(r.integer("flags"), TRecordError);
+    EXPECT_THROW(r.integer("n"), TRecordError);
+    EXPECT_THROW(r.boolean("b"), TRecordError);
+    EXPECT_THROW(r.real("f"), TRecordError);
+    EXPECT_THROW(r.integer("n", QString(), 0), TRecordError); // present but bad
+}
+
+TEST(RecordValues, BooleansAcceptTextAndNumbers)
+{
+    EXPECT_EQ(RecordValues::parseBool("TRUE"), true);
+    EXPECT_EQ(RecordValues::parseBool("false"), false);
+    EXPECT_EQ(RecordValues::parseBool("-1"), true);
+    EXPECT_EQ(RecordValues::parseBool("0"), false);
+    EXPECT_EQ(RecordValues::parseBool("yes"), std::nullopt);
+    EXPECT_EQ(RecordValues::parseDouble("1,25"), 1.25);
+}

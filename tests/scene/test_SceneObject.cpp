@@ -1,0 +1,458 @@
+#include "scene/XmlAttributes.h"
+#include "scene_fixture.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+
+using namespace scene_test;
+
+class SceneObjectTest : public SceneFixture {
+protected:
+    int count(const std::vector<int> &v, int num) { return int(std::count(v.begin(), v.end(), num)); }
+};
+
+TEST_F(SceneObjectTest, SetNameCutsToAHundredCharactersTheConstructorDoesNot)
+{
+    const QString longName(150, 'x');
+    TNote *n = note(root(), 1, 1, TPlaceMode::ExactCell, longName);
+    EXPECT_EQ(n->name.size(), 150);
+    n->SetName(longName);
+    EXPECT_EQ(n->name.size(), 100);
+}
+
+TEST_F(SceneObjectTest, SetTimelineYKeepsRowsNonNegative)
+{
+    TNote *n = note(root(), 1, 1);
+    n->SetTimelineY(-3);
+    EXPECT_EQ(n->timelineY, 0);
+}
+
+TEST_F(SceneObjectTest, CreationAnnouncesTheObjectOnce)
+{
+    TNote *n = note(root(), 1, 1);
+    EXPECT_EQ(count(fakes.tree.added, n->objNum()), 1);
+    EXPECT_EQ(n->iconName, QStringLiteral("NoteDefault"));
+    EXPECT_EQ(n->DefaultIconName, QStringLiteral("!NoteDefault"));
+    EXPECT_EQ(scene->LastObjNum, n->objNum());
+    EXPECT_TRUE(fakes.project.modified);
+    EXPECT_EQ(n->createDate, fakes.clock.now);
+}
+
+struct PathCase {
+    QString outer, inner, path;
+};
+
+class FolderPathTest : public SceneFixture, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(FolderPathTest, EscapesForbiddenCharactersAndDotNames)
+{
+    TArea *f = folder(root(), 1, 1);
+    f->name = GetParam().outer;
+    TNote *n = note(f, 1, 1);
+    n->name = GetParam().inner;
+    EXPECT_EQ(n->GetFolderPath(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FolderPathTest,
+                         ::testing::Values(PathCase{"x?y", "a:b", "\\x#063y\\a#058b"},
+                                           PathCase{"#1", "a|b\"c", "\\#1\\a#124b#034c"},
+                                           PathCase{"..", ".", "\\#046#046\\#046"},
+                                           PathCase{"a.b", "...", "\\a.b\\#046#046#046"},
+                                           PathCase{"p/q", "r\\s", "\\p#047q\\r#092s"}));
+
+TEST_F(SceneObjectTest, RootHasAnEmptyFolderPath) { EXPECT_EQ(root()->GetFolderPath(), QString()); }
+
+TEST_F(SceneObjectTest, ForceFolderPathStaysBelowTheFilesFolder)
+{
+    QTemporaryDir dir;
+    fakes.project.filesFolder = dir.path() + "/";
+    TArea *f = folder(root(), 1, 1);
+    f->name = "..";
+    TNote *n = note(f, 1, 1);
+    n->name = "x:y";
+    ASSERT_TRUE(n->ForceFolderPath());
+    EXPECT_TRUE(QDir(dir.path() + "/#046#046/x#058y").exists());
+    EXPECT_FALSE(QDir(dir.path() + "/../x#058y").exists());
+}
+
+TEST_F(SceneObjectTest, DeleteIntoTheBinThenForGood)
+{
+    TNote *n = note(root(), 1, 1);
+    const ObjectHandle h = n->Handle();
+    n->Delete(false);
+    ASSERT_EQ(scene->Resolve(h), n);
+    EXPECT_EQ(n->parent(), scene->RecycleBin());
+    EXPECT_TRUE(n->InRecycleBin());
+    EXPECT_EQ(n->priorParent(), root());
+    n->Delete(false); // already in the bin: for good
+    EXPECT_EQ(scene->Resolve(h), nullptr);
+    EXPECT_GE(fakes.timeline.rebuilds, 2);
+}
+
+TEST_F(SceneObjectTest, TheBinAndTheRootAreNeverDeleted)
+{
+    TContainerObject *bin = scene->RecycleBin();
+    const int n = scene->ObjectCount();
+    bin->Delete(false);
+    bin->Delete(true);
+    root()->Delete(true);
+    EXPECT_EQ(scene->ObjectCount(), n);
+    EXPECT_EQ(bin->parent(), root());
+}
+
+TEST_F(SceneObjectTest, DraggingTheBinToAnotherFolderIsRefused)
+{
+    TContainerObject *bin = scene->RecycleBin();
+    TArea *f = folder(root(), 10, 8);
+    const QPoint cell(bin->x1(), bin->y1());
+    EXPECT_TRUE(bin->Move(TPlaceMode::NearestCell, f, 1, 1));
+    EXPECT_EQ(bin->parent(), root());
+    EXPECT_EQ(QPoint(bin->x1(), bin->y1()), cell);
+    EXPECT_TRUE(bin->expanded);
+    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Cannot drag system folder."));
+    EXPECT_TRUE(scene->UndoList.isEmpty());
+}
+
+TEST_F(SceneObjectTest, PermanentDeleteVisitsEachChildOnce)
+{
+    TArea *f = folder(root(), 1, 1, 8, 6);
+    TArea *inner = folder(f, 1, 1, 3, 3, true); // occupies one cell, covers nine
+    TNote *a = note(inner, 0, 1);
+    TNote *b = note(f, 6, 4);
+    const std::vector<int> nums = {f->objNum(), inner->objNum(), a->objNum(), b->objNum()};
+    const int before = scene->ObjectCount();
+    f->Delete(true);
+    EXPECT_EQ(scene->ObjectCount(), before - 4);
+    for (int num : nums) {
+        EXPECT_EQ(count(fakes.tree.removed, num), 1) << num;
+        EXPECT_EQ(scene->Object(num), nullptr);
+    }
+    EXPECT_EQ(at(root(), 1, 1), nullptr);
+    EXPECT_EQ(coverAt(root(), 2, 2), nullptr);
+}
+
+TEST_F(SceneObjectTest, DeletingTheDisplayedContainerGoesBackToTheRoot)
+{
+    TArea *f = folder(root(), 1, 1, 3, 3, false);
+    TArea *g = folder(f, 1, 1, 3, 3, false);
+    scene->EnterContainer(f);
+    scene->EnterContainer(g);
+    f->Delete(true);
+    EXPECT_EQ(scene->TopContainer(), root());
+    EXPECT_EQ(scene->HistoryCount, 0);
+}
+
+TEST_F(SceneObjectTest, ASubtreeGoingIntoTheBinLeavesTheListModes)
+{
+    fakes.tree.listMode = 3;
+    TArea *f = folder(root(), 1, 1, 8, 6);
+    TArea *g = folder(f, 1, 1, 3, 3, false);
+    TNote *n = note(g, 0, 1);
+    fakes.tree.removed.clear();
+    f->Delete(false);
+    for (TSceneObject *o : std::vector<TSceneObject *>{f, g, n}) {
+        EXPECT_EQ(count(fakes.tree.removed, o->objNum()), 1) << o->objNum();
+        EXPECT_TRUE(o->InRecycleBin());
+    }
+    fakes.tree.added.clear();
+    f->RestoreFromBin();
+    EXPECT_EQ(f->parent(), root());
+    for (TSceneObject *o : std::vector<TSceneObject *>{f, g, n}) {
+        EXPECT_EQ(count(fakes.tree.added, o->objNum()), 1) << o->objNum();
+        EXPECT_FALSE(o->InRecycleBin());
+    }
+}
+
+TEST_F(SceneObjectTest, ASystemFolderInTheBinLosesItsSlot)
+{
+    scene->CreateDefaultFolders();
+    TContainerObject *notes = scene->SystemFolder(TScene::SystemSlot::Notes);
+    ASSERT_NE(notes, nullptr);
+    notes->Delete(false);
+    EXPECT_EQ(scene->SystemFolder(TScene::SystemSlot::Notes), nullptr);
+    TContainerObject *fresh = scene->NotesFolder(); // a new one, the binned one is skipped
+    EXPECT_NE(fresh, notes);
+    EXPECT_FALSE(fresh->InRecycleBin());
+}
+
+TEST_F(SceneObjectTest, ChangesOfASharedProjectArePosted)
+{
+    fakes.server.userId = 5;
+    fakes.server.nextId = 1000;
+    scene->ServerProjectId = 3;
+    TNote *n = note(root(), 1, 1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->ServerId, 1000);
+    EXPECT_EQ(n->owner, 5);
+    ASSERT_EQ(fakes.server.sent.size(), 1u);
+    EXPECT_EQ(fakes.server.sent[0].first, TServerOp::Insert);
+    EXPECT_EQ(NameValueRecord::fromCommaText(fakes.server.sent[0].second).value("id"), "1000");
+    {
+        ApplyingRecordGuard applying(*n);
+        n->SetTimelineY(2);
+    }
+    EXPECT_EQ(fakes.server.sent.size(), 1u);
+    n->SetTimelineY(3);
+    EXPECT_EQ(fakes.server.sent.back().first, TServerOp::Update);
+    // A local project posts nothing, logged in or not.
+    scene->ServerProjectId = 0;
+    n->SetTimelineY(4);
+    EXPECT_EQ(fakes.server.sent.size(), 2u);
+}
+
+TEST_F(SceneObjectTest, ServerProjectCreationWaitsForItsId)
+{
+    scene->ServerProjectId = 3;
+    fakes.server.pending = true;
+    const int before = scene->ObjectCount();
+    EXPECT_EQ(note(root(), 1, 1), nullptr);
+    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Wait until previous object will be created!"));
+    fakes.server.pending = false;
+    fakes.server.nextId = 0; // no id comes
+    EXPECT_EQ(note(root(), 1, 1), nullptr);
+    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Unable to get new Id from server!"));
+    EXPECT_EQ(scene->ObjectCount(), before);
+    EXPECT_EQ(at(root(), 1, 1), nullptr);
+}
+
+TEST_F(SceneObjectTest, RightsOfALocalProject)
+{
+    TNote *n = note(root(), 1, 1);
+    n->owner = 99;
+    EXPECT_TRUE(n->IsAccessLevel(TAccessLevel::Full, false, true));
+    EXPECT_FALSE(n->IsAccessLevel(TAccessLevel::None, false, true));
+    EXPECT_TRUE(n->IsAccessLevel(7, true, true)); // unknown level: the fallback
+}
+
+TEST_F(SceneObjectTest, AReadOnlyUserCannotExpandAnotherUsersFolderExceptWhileLoading)
+{
+    fakes.server.userId = 5;
+    TArea *f = folder(root(), 1, 1, 4, 5, false);
+    scene->ServerProjectId = 3;
+    f->owner = 8;
+    f->self_access = TAccessLevel::ReadOnly;
+    EXPECT_FALSE(f->Expand());
+    EXPECT_FALSE(f->expanded);
+    EXPECT_FALSE(f->Move(TPlaceMode::ExactCell, root(), 9, 9));
+    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Insufficient rights!"));
+    SceneFlagGuard loading(scene->PostingOff, true);
+    EXPECT_TRUE(f->Expand());
+    EXPECT_TRUE(f->expanded);
+}
+
+TEST_F(SceneObjectTest, ExpandIsStoppedOnlyByAnotherFrame)
+{
+    TArea *other = folder(root(), 5, 1, 3, 3, true);
+    TArea *f = folder(root(), 1, 2, 6, 4, false); // 6 wide: would reach column 6
+    TNote *plain = note(root(), 2, 3);
+    fakes.tree.updated.clear();
+    EXPECT_FALSE(f->Expand());
+    EXPECT_FALSE(f->expanded);
+    EXPECT_EQ(at(root(), 1, 2), f);
+    EXPECT_EQ(other->DropHighlightFrames, 60);
+    EXPECT_TRUE(scene->UndoList.isEmpty());
+    f->sizeX = 4; // changed while collapsed: the footprint is one cell
+    EXPECT_TRUE(f->Expand());
+    EXPECT_EQ(coverAt(root(), 2, 3), f); // the plain object is covered, not in the way
+    EXPECT_EQ(at(root(), 2, 3), plain);
+    EXPECT_EQ(scene->UndoList.size(), 1);
+}
+
+TEST_F(SceneObjectTest, CollapseGivesBackTheFrame)
+{
+    TArea *f = folder(root(), 1, 1, 4, 4, true);
+    f->Blink(30);
+    EXPECT_TRUE(f->Collapse());
+    EXPECT_FALSE(f->expanded);
+    EXPECT_EQ(f->BlinkFrames, 0);
+    EXPECT_EQ(coverAt(root(), 2, 2), nullptr);
+    EXPECT_EQ(at(root(), 1, 1), f);
+}
+
+TEST_F(SceneObjectTest, ResizeKeepsAtLeastTwoCellsAndResetsScroll)
+{
+    TArea *f = folder(root(), 2, 2, 5, 4, true);
+    for (int c = 0; c < 8; ++c)
+        note(f, c, 1);
+    f->scrollX = 100;
+    // One cell right of the left edge (column 2): width 2.
+    EXPECT_TRUE(f->Resize(3, 5));
+    EXPECT_EQ(f->sizeX, 2);
+    EXPECT_EQ(f->scrollX, 100); // still scrolls: 8 columns in 2
+    EXPECT_TRUE(f->Resize(2 + 9, 2 + 4));
+    EXPECT_EQ(f->sizeX, 9);
+    EXPECT_EQ(f->scrollX, 0); // all used columns fit
+}
+
+TEST_F(SceneObjectTest, ANewFolderTakesItsParentsColour)
+{
+    TArea *green = folder(root(), 1, 1);
+    green->color = 0x5A008000;
+    TArea *inner = folder(green, 0, 1, 3, 3, false);
+    EXPECT_EQ(inner->color, 0x5A008000u);
+}
+
+TEST_F(SceneObjectTest, AppliedRecordKeepsTheSelectionAndTakesTheOtherFlags)
+{
+    TArea *f = folder(root(), 1, 1);
+    f->SetSelected(true);
+    NameValueRecord r = NameValueRecord::fromCommaText(f->SaveToStrings());
+    r.setInt("flags", (TSystemFolderKind::Notes << 3) | 0x4000);
+    f->LoadFromStrings(r);
+    EXPECT_TRUE(f->Selected());
+    EXPECT_EQ(f->SystemKind(), TSystemFolderKind::Notes);
+    EXPECT_TRUE(f->Flags & 0x4000);
+}
+
+TEST_F(SceneObjectTest, NoteCaptionCountsExtraMemoLines)
+{
+    TNote *n = note(root(), 1, 1);
+    for (int i = 0; i < 4; ++i)
+        n->memos << "line";
+    EXPECT_EQ(n->GetCaptionLine(1, 0), QString());
+    while (n->memos.size() < 30)
+        n->memos << "line";
+    EXPECT_EQ(n->GetCaptionLine(1, 0), QStringLiteral("27"));
+    while (n->memos.size() < 34)
+        n->memos << "line";
+    EXPECT_EQ(n->GetCaptionColor(1, 0), fakes.settings.ColorListDefaultText()); // weight 1
+    n->memos = QStringList{"a"};
+    const TColor half = n->GetCaptionColor(1, 0);
+    EXPECT_EQ(half, 0x00808080u); // black and white at one half, ties to even
+}
+
+TEST_F(SceneObjectTest, DesktopWindowIsMadeOnceAndReused)
+{
+    TNote *n = note(root(), 1, 1);
+    n->desktopWindowColor = 1;
+    n->ShowOnDesktop(true);
+    n->ShowOnDesktop(true);
+    EXPECT_EQ(fakes.desktopNotes.created, 1);
+    EXPECT_EQ(n->desktopWindowColor, fakes.settings.LastNoteColor());
+    n->ShowOnDesktop(false);
+    EXPECT_EQ(fakes.desktopNotes.hides, 1);
+    n->desktopWindowColor = 1;
+    n->ShowOnDesktop(true);
+    EXPECT_EQ(fakes.desktopNotes.created, 1);
+    EXPECT_EQ(fakes.desktopNotes.shows, 2);
+    EXPECT_EQ(n->desktopWindowColor, fakes.settings.LastNoteColor());
+    n->Delete(false); // hidden first
+    EXPECT_EQ(fakes.desktopNotes.hides, 2);
+    EXPECT_FALSE(n->showOnDesktop);
+}
+
+TEST_F(SceneObjectTest, ShowDetailsGoesThroughTheEditorOpener)
+{
+    TNote *n = note(root(), 1, 1);
+    n->ShowDetails(true);
+    ASSERT_EQ(fakes.editors.opened.size(), 1u);
+    EXPECT_EQ(fakes.editors.opened[0], std::make_pair(n->objNum(), true));
+}
+
+TEST_F(SceneObjectTest, AbsolutePositionAddsCellsLessScroll)
+{
+    TArea *f = folder(root(), 2, 3, 5, 4, true);
+    f->scrollX = 20;
+    root()->scrollX = 10;
+    TNote *n = note(f, 1, 1);
+    EXPECT_EQ(n->AbsoluteX(false), 100 + 50 - 20);
+    EXPECT_EQ(n->AbsoluteX(true), 100 - 10 + 50 - 20);
+    EXPECT_EQ(root()->AbsoluteX(true), 0);
+}
+
+// ---- XML
+
+TEST_F(SceneObjectTest, FolderAndNoteElementsReadBack)
+{
+    TArea *f = folder(root(), 2, 3, 6, 4, true);
+    f->name = "Работа";
+    f->color = 0xFF0000FFu;
+    f->scrollY = 12.5;
+    TNote *n = note(f, 1, 2);
+    n->memos = QStringList{"first", "second"};
+    n->EditWindowSize = QSize(400, 300);
+    n->desktopWindowColor = 0xFFAAAAFF;
+    TNote *m = note(f, 3, 1);
+    m->name = "other";
+
+    pugi::xml_document doc;
+    pugi::xml_node top = doc.append_child("scene");
+    f->SaveToXML(top);
+    pugi::xml_node el = top.child("TArea");
+    ASSERT_TRUE(el);
+    EXPECT_STREQ(el.attribute("color").value(), "4278190335");
+    EXPECT_STREQ(el.attribute("expanded").value(), "True");
+    EXPECT_STREQ(el.first_child().name(), "TNote"); // number order: n before m
+
+    scene->NewProject();
+    TSceneObject *g = ObjectFactory::Instance().CreateForElement(
+        *scene, "TArea", root(), int(XmlAttr::readInt(el, "objNum", 0)),
+        int(XmlAttr::readInt(el, "x1", -1)), int(XmlAttr::readInt(el, "y1", -1)));
+    ASSERT_NE(g, nullptr);
+    g->LoadFromXML(el);
+    auto *k = g->AsContainer();
+    EXPECT_EQ(k->name, QStringLiteral("Работа"));
+    EXPECT_TRUE(k->expanded);
+    EXPECT_EQ(k->sizeX, 6);
+    EXPECT_EQ(k->color, 0xFF0000FFu);
+    EXPECT_EQ(k->scrollY, 12.5);
+    EXPECT_EQ(coverAt(root(), 7, 6), k);
+    const auto kids = scene->ChildrenOf(k);
+    ASSERT_EQ(kids.size(), 2u);
+    auto *rn = static_cast<TNote *>(kids[0]);
+    EXPECT_EQ(rn->memos, (QStringList{"first", "second"}));
+    EXPECT_EQ(rn->EditWindowSize, QSize(400, 300));
+    EXPECT_EQ(QPoint(rn->x1(), rn->y1()), QPoint(1, 2));
+    EXPECT_EQ(kids[1]->name, QStringLiteral("other"));
+}
+
+TEST_F(SceneObjectTest, NoteEditorSizeNeedsBothValues)
+{
+    pugi::xml_document doc;
+    pugi::xml_node el = doc.append_child("TNote");
+    el.append_attribute("edtiWindowSizeX") = "400";
+    el.append_attribute("editWindowSizeY") = "0";
+    TNote *n = note(root(), 1, 1);
+    n->EditWindowSize = QSize(10, 10);
+    n->LoadFromXML(el);
+    EXPECT_EQ(n->EditWindowSize, QSize(10, 10));
+    EXPECT_EQ(n->name, QStringLiteral("NoName"));
+}
+
+TEST_F(SceneObjectTest, UnknownChildElementsAreSkippedWithTheirSubtree)
+{
+    pugi::xml_document doc;
+    pugi::xml_node el = doc.append_child("TArea");
+    el.append_attribute("name") = "box";
+    for (int i = 0; i < 9; ++i) {
+        pugi::xml_node c = el.append_child(i == 4 ? "TWidget" : "TNote");
+        c.append_attribute("name") = QString::number(i).toUtf8().constData();
+        if (i == 4)
+            c.append_child("TNote");
+    }
+    TArea *f = folder(root(), 1, 1, 5, 4, false);
+    f->LoadFromXML(el);
+    const auto kids = scene->ChildrenOf(f);
+    ASSERT_EQ(kids.size(), 8u);
+    EXPECT_EQ(kids[0]->name, "0");
+    EXPECT_EQ(kids[4]->name, "5");
+}
+
+TEST_F(SceneObjectTest, ABadNumberInAnElementRaises)
+{
+    pugi::xml_document doc;
+    pugi::xml_node el = doc.append_child("TArea");
+    el.append_attribute("sizeX") = "wide";
+    TArea *f = folder(root(), 1, 1, 5, 4, false);
+    EXPECT_THROW(f->LoadFromXML(el), TRecordError);
+}
+
+TEST(XmlAttributes, DatesUseTheFixedFormat)
+{
+    EXPECT_EQ(XmlAttr::formatDate(0), QStringLiteral("30.12.1899"));
+    EXPECT_EQ(XmlAttr::formatDate(46004.5), QStringLiteral("13.12.2025 12:00:00"));
+    EXPECT_EQ(XmlAttr::parseDate("13.12.2025 12:00:00"), 46004.5);
+    EXPECT_EQ(XmlAttr::parseDate("30.12.1899"), 0.0);
+    EXPECT_EQ(XmlAttr::parseDate("31.02.2020"), std::nullopt);
+    EXPECT_EQ(XmlAttr::formatDouble(0.1), QStringLiteral("0.1"));
+}

@@ -1,6 +1,7 @@
 #include "scene/ObjectFactory.h"
 #include "scene/Containers.h"
 #include "scene/Notes.h"
+#include "scene/RecordClasses.h"
 #include "scene/Scene.h"
 
 template <class T> static ObjectFactory::Maker maker()
@@ -13,6 +14,7 @@ void RegisterSceneClasses(ObjectFactory &f)
     f.Register(QStringLiteral("TArea"), maker<TArea>());
     f.Register(QStringLiteral("TNote"), maker<TNote>());
     // Classes of the other scene areas are registered below.
+    RegisterRecordClasses(f);
 }
 
 SceneClassHooks &ClassHooks()

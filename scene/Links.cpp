@@ -1,0 +1,435 @@
+#include "Links.h"
+
+#include "platform/FileOperations.h"
+#include "scene/Containers.h"
+#include "scene/Events.h"
+#include "scene/LinkPaths.h"
+#include "scene/ObjectFactory.h"
+#include "scene/RecordsHooks.h"
+#include "scene/Scene.h"
+#include "scene/SceneHooks.h"
+#include "scene/XmlAttributes.h"
+
+namespace {
+
+// The file-icon number of a folder and of an unknown extension.
+constexpr int kFolderIcon = 24;
+
+IFileOperations &disk() { return *RecordHooks().files; }
+
+QString joinFolder(const QString &folder, const QString &name)
+{
+    QString f = QString(folder).replace(u'\\', u'/');
+    if (!f.endsWith(u'/'))
+        f.append(u'/');
+    return f + name;
+}
+
+QString text(const TSceneObject &o, const char *key, const char *builtIn)
+{
+    return o.OwnerScene().Hooks().settings->Text(key, QString::fromUtf8(builtIn));
+}
+
+void notice(const TSceneObject &o, const char *key, const char *builtIn)
+{
+    o.OwnerScene().Hooks().notices->ShowNotice(TNoticeKind::Warning, text(o, key, builtIn), 3, true,
+                                               false);
+}
+
+// The file name a target gets in a folder: its own, or a fresh one when that is taken.
+QString freeNameIn(const QString &folder, const QString &name)
+{
+    return LinkPaths::UniqueName(folder, name, [](const QString &p) {
+        return disk().fileExists(p) || disk().dirExists(p);
+    });
+}
+
+} // namespace
+
+// ---------------- TLinkObject ----------------
+
+void TLinkObject::LoadFromStrings(const NameValueRecord &record)
+{
+    const QString p = record.text("path");
+    const QString a = record.text("alias");
+    TSceneObject::LoadFromStrings(record);
+    path = p;
+    alias = a;
+}
+
+QString TLinkObject::SaveToStrings()
+{
+    TSceneObject::SaveToStrings();
+    Record.set("path", path);
+    Record.set("alias", alias);
+    return Record.toCommaText();
+}
+
+void TLinkObject::SaveToXML(pugi::xml_node parent)
+{
+    TSceneObject::SaveToXML(parent);
+    XmlAttr::writeText(XmlNode, "path", path);
+    XmlAttr::writeText(XmlNode, "alias", alias);
+}
+
+void TLinkObject::LoadFromXML(const pugi::xml_node &e)
+{
+    TSceneObject::LoadFromXML(e);
+    path = XmlAttr::readText(e, "path");
+    alias = XmlAttr::readText(e, "alias");
+}
+
+bool TLinkObject::PostToServer(TServerOp op, bool withoutChildren)
+{
+    return SendRecord(*this, op, withoutChildren);
+}
+
+// ---------------- TLocalLink ----------------
+
+bool TLocalLink::Create(const TCreateArgs &args)
+{
+    if (!TLinkObject::Create(args))
+        return false;
+    SetPath(args.name);
+    Changed(TChangeKind::Created);
+    return true;
+}
+
+void TLocalLink::SetIconByExtension(const QString &pathForExtension)
+{
+    const QString ext = LinkPaths::ExtensionOf(pathForExtension);
+    // The number names a file icon, not a scene icon, so it is stored as it is.
+    SceneIconIndex = ext.isEmpty() ? kFolderIcon : TScene::LinkIconKind(ext);
+    UpdateTreeIcon();
+}
+
+void TLocalLink::Changed(TChangeKind kind)
+{
+    TargetExists = Exists();
+    TLinkObject::Changed(kind);
+}
+
+bool TLocalLink::FileExistsAt(const QString &p) { return !p.isEmpty() && disk().fileExists(p); }
+bool TLocalLink::DirExists(const QString &p) { return !p.isEmpty() && disk().dirExists(p); }
+
+void TLocalLink::Open()
+{
+    const QString full = GetFullPath();
+    IFileOperations &files = disk();
+    if (FileExistsAt(full)) {
+        // A program is never started by a click alone.
+        const bool allowed = !files.isExecutable(full)
+            || RecordHooks().question->AskYesNo(
+                text(*this, "LNG_Question_RunProgram", "This file is a program. Run it?"));
+        if (allowed && files.open(full) == IFileOperations::OpenResult::NoApplication)
+            notice(*this, "LNG_CantOpenFile", "Cannot open this type of file.");
+    } else if (DirExists(full)) {
+        files.open(full);
+    } else {
+        notice(*this, "LNG_FileNotFound", "File not found.");
+    }
+    TargetExists = Exists();
+}
+
+bool TLocalLink::CopyFileTo(const QString &folder)
+{
+    const QString full = GetFullPath();
+    if (full.isEmpty() || folder.isEmpty() || !Exists())
+        return false;
+    const QString target = joinFolder(folder, freeNameIn(folder, LinkPaths::FileNamePart(full)));
+    return disk().copy(full, target);
+}
+
+bool TLocalLink::MoveFileTo(const QString &folder)
+{
+    const QString full = GetFullPath();
+    if (full.isEmpty() || folder.isEmpty() || !Exists())
+        return false;
+    const QString target = joinFolder(folder, freeNameIn(folder, GetName()));
+    if (!disk().move(full, target))
+        return false;
+    SetPath(target);
+    return true;
+}
+
+bool TLocalLink::DeleteLinkedFile()
+{
+    const QString full = GetFullPath();
+    if (full.isEmpty() || !Exists())
+        return false;
+    const bool ok = disk().moveToTrash(full);
+    TargetExists = Exists();
+    return ok;
+}
+
+void TLocalLink::LoadFromXML(const pugi::xml_node &e)
+{
+    TLinkObject::LoadFromXML(e);
+    TargetExists = Exists();
+}
+
+TLocalLink *TLocalLink::CreateFromPath(const QString &className, TScene &scene, const QString &p,
+                                       TImportMode mode, TContainerObject *parent,
+                                       TPlaceMode placeMode, double x, double y)
+{
+    if (className != QLatin1String("TFile") && className != QLatin1String("TDirectory")
+        && className != QLatin1String("TShortCut"))
+        return nullptr;
+    TCreateArgs args;
+    args.x = x;
+    args.y = y;
+    args.name = p;
+    args.mode = placeMode;
+    args.parent = parent;
+    auto *link = dynamic_cast<TLocalLink *>(ObjectFactory::Instance().Create(scene, className, args));
+    if (!link)
+        return nullptr;
+    if (auto *dir = dynamic_cast<TDirectory *>(link))
+        dir->name = LinkPaths::LastPart(p).left(SceneLimits::kMaxNameLength);
+    else if (dynamic_cast<TFile *>(link))
+        link->SetName(LinkPaths::FileNamePart(p));
+    link->Import(p, mode);
+    return link;
+}
+
+// ---------------- TPhysicalLink ----------------
+
+QString TPhysicalLink::GetRelativePath() const
+{
+    const QString folder = parent() ? parent()->GetFolderPath() : QString();
+    return folder + u'\\' + path;
+}
+
+QString TPhysicalLink::TargetFolder() const
+{
+    const QString files = OwnerScene().Hooks().project->FilesFolder();
+    if (files.isEmpty())
+        return QString();
+    QString rel;
+    if (!LinkPaths::RelativeFolder(parent() ? parent()->GetFolderPath() : QString(), rel))
+        return QString();
+    return rel.isEmpty() ? files : joinFolder(files, rel);
+}
+
+QString TPhysicalLink::GetFullPath() const
+{
+    const QString files = OwnerScene().Hooks().project->FilesFolder();
+    QString out;
+    LinkPaths::JoinInside(files, parent() ? parent()->GetFolderPath() : QString(), path, out);
+    return out;
+}
+
+void TPhysicalLink::SanitizePath()
+{
+    if (!LinkPaths::IsSafeName(path))
+        path = LinkPaths::FileNamePart(path);
+}
+
+bool TPhysicalLink::Import(const QString &source, TImportMode mode)
+{
+    if (mode == TImportMode::LinkOnly)
+        return true;
+    const QString folder = TargetFolder();
+    if (folder.isEmpty() || !LinkPaths::IsSafeName(path) || !disk().makePath(folder))
+        return false;
+    // Never over another file: a taken name gets a number.
+    path = freeNameIn(folder, path);
+    const QString target = GetFullPath();
+    if (target.isEmpty())
+        return false;
+    const bool ok = mode == TImportMode::Copy ? disk().copy(source, target) : disk().move(source, target);
+    TargetExists = Exists();
+    return ok;
+}
+
+bool TPhysicalLink::Move(TPlaceMode mode, TContainerObject *target, double x, double y)
+{
+    TContainerObject *oldParent = parent();
+    const QString oldFull = GetFullPath();
+    const bool placed = TLocalLink::Move(mode, target, x, y);
+    if (parent() == oldParent || oldFull.isEmpty())
+        return placed;
+    // The target follows the link into its new folder (the recycle bin included,
+    // so that a restored link finds it again).
+    const QString folder = TargetFolder();
+    if (folder.isEmpty() || !disk().makePath(folder))
+        return placed;
+    if (disk().fileExists(oldFull) || disk().dirExists(oldFull)) {
+        const QString oldPath = path;
+        path = freeNameIn(folder, path);
+        const QString newFull = GetFullPath();
+        if (newFull.isEmpty() || !disk().move(oldFull, newFull))
+            path = oldPath;
+    }
+    TargetExists = Exists();
+    return placed;
+}
+
+void TPhysicalLink::Delete(bool permanent)
+{
+    if (permanent)
+        DeleteLinkedFile();
+    TLocalLink::Delete(permanent);
+}
+
+bool TPhysicalLink::RenameInFolder(const QString &oldName, const QString &newName)
+{
+    const QString folder = TargetFolder();
+    if (folder.isEmpty() || !LinkPaths::IsSafeName(oldName) || !LinkPaths::IsSafeName(newName))
+        return false;
+    QString from, to;
+    const QString rel = parent() ? parent()->GetFolderPath() : QString();
+    const QString files = OwnerScene().Hooks().project->FilesFolder();
+    if (!LinkPaths::JoinInside(files, rel, oldName, from) || !LinkPaths::JoinInside(files, rel, newName, to))
+        return false;
+    if (!disk().rename(from, to))
+        return false;
+    path = newName;
+    return true;
+}
+
+void TPhysicalLink::SaveToXML(pugi::xml_node parent)
+{
+    TLocalLink::SaveToXML(parent);
+    // The stored name of a physical link is its target's path below the files folder.
+    XmlAttr::writeText(XmlNode, "name", GetRelativePath());
+}
+
+void TPhysicalLink::LoadFromStrings(const NameValueRecord &record)
+{
+    TLocalLink::LoadFromStrings(record);
+    SanitizePath();
+    TargetExists = Exists();
+}
+
+void TPhysicalLink::LoadFromXML(const pugi::xml_node &e)
+{
+    TLinkObject::LoadFromXML(e);
+    SanitizePath();
+    TargetExists = Exists();
+}
+
+// ---------------- TFile ----------------
+
+void TFile::SetPath(const QString &p)
+{
+    SetIconByExtension(p);
+    path = LinkPaths::FileNamePart(p);
+    TargetExists = Exists();
+}
+
+bool TFile::Exists() const { return FileExistsAt(GetFullPath()); }
+
+bool TFile::Import(const QString &source, TImportMode mode)
+{
+    const bool ok = TPhysicalLink::Import(source, mode);
+    alias = LinkPaths::FileNamePart(path);
+    return ok;
+}
+
+bool TFile::RenameTarget(const QString &oldPath, const QString &newPath)
+{
+    if (!RenameInFolder(LinkPaths::FileNamePart(oldPath), LinkPaths::FileNamePart(newPath)))
+        return false;
+    name = path.left(SceneLimits::kMaxNameLength);
+    TargetExists = Exists();
+    return true;
+}
+
+// ---------------- TDirectory ----------------
+
+void TDirectory::SetName(const QString &text)
+{
+    TPhysicalLink::SetName(text);
+    alias = LinkPaths::LastPart(text);
+}
+
+void TDirectory::SetPath(const QString &p)
+{
+    SceneIconIndex = kFolderIcon;
+    UpdateTreeIcon();
+    const QString last = LinkPaths::LastPart(p);
+    path = last.isEmpty() ? p : last;
+    TargetExists = Exists();
+}
+
+bool TDirectory::Exists() const { return DirExists(GetFullPath()); }
+
+bool TDirectory::Import(const QString &source, TImportMode mode)
+{
+    const bool ok = TPhysicalLink::Import(source, mode);
+    alias = LinkPaths::LastPart(GetRelativePath());
+    return ok;
+}
+
+bool TDirectory::RenameTarget(const QString &oldPath, const QString &newPath)
+{
+    if (!RenameInFolder(LinkPaths::LastPart(oldPath), LinkPaths::LastPart(newPath)))
+        return false;
+    name = path.left(SceneLimits::kMaxNameLength);
+    TargetExists = Exists();
+    return true;
+}
+
+// ---------------- TShortCut ----------------
+
+void TShortCut::SetName(const QString &text) { ffilename = LinkPaths::FileNamePart(text); }
+
+void TShortCut::SetPath(const QString &p)
+{
+    SetIconByExtension(p);
+    path = p;
+    name = p;
+    TargetExists = Exists();
+}
+
+bool TShortCut::Exists() const { return FileExistsAt(path) || DirExists(path); }
+
+bool TShortCut::Import(const QString &, TImportMode)
+{
+    if (FileExistsAt(path))
+        ffilename = LinkPaths::FileNamePart(path);
+    else if (DirExists(path))
+        ffilename = LinkPaths::LastPart(path);
+    alias = ffilename;
+    TargetExists = Exists();
+    return true;
+}
+
+bool TShortCut::RenameTarget(const QString &, const QString &newPath)
+{
+    path = newPath;
+    name = newPath;
+    TargetExists = Exists();
+    return true;
+}
+
+bool TShortCut::MoveFileTo(const QString &folder) { return TLocalLink::MoveFileTo(folder); }
+
+void TShortCut::LoadFromStrings(const NameValueRecord &record)
+{
+    const QString file = record.text("filename");
+    TLocalLink::LoadFromStrings(record);
+    ffilename = file;
+    TargetExists = Exists();
+}
+
+QString TShortCut::SaveToStrings()
+{
+    TLocalLink::SaveToStrings();
+    Record.set("filename", ffilename);
+    return Record.toCommaText();
+}
+
+void TShortCut::SaveToXML(pugi::xml_node parent)
+{
+    TLocalLink::SaveToXML(parent);
+    XmlAttr::writeText(XmlNode, "ffilename", ffilename);
+}
+
+void TShortCut::LoadFromXML(const pugi::xml_node &e)
+{
+    TLinkObject::LoadFromXML(e);
+    ffilename = XmlAttr::readText(e, "ffilename");
+    TargetExists = Exists();
+}

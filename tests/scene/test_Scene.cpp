@@ -1,4 +1,5 @@
 #include "scene_fixture.h"
+#include <algorithm>
 
 using namespace scene_test;
 
@@ -16,4 +17,187 @@ TEST_F(SceneTest, NewProjectHasOnlyTheRoot)
     EXPECT_EQ(scene->TopContainer(), root());
     EXPECT_EQ(scene->CurrentContainer(), root());
     EXPECT_EQ(root()->name, QStringLiteral("Проект"));
+}
+
+TEST_F(SceneTest, DefaultFoldersLieWhereTheyBelong)
+{
+    bool contactMade = false;
+    const auto saved = ClassHooks().makeSupportContact;
+    ClassHooks().makeSupportContact = [&](TScene &, TContainerObject &people) {
+        contactMade = people.SystemKind() == TSystemFolderKind::Contacts;
+    };
+    scene->CreateDefaultFolders();
+    ClassHooks().makeSupportContact = saved;
+    EXPECT_TRUE(contactMade);
+    struct Expect {
+        TScene::SystemSlot slot;
+        QPoint cell;
+        int kind;
+    };
+    const Expect expected[] = {
+        {TScene::SystemSlot::Contacts, {1, 1}, 20}, {TScene::SystemSlot::Notes, {7, 1}, 18},
+        {TScene::SystemSlot::Tasks, {1, 6}, 19},    {TScene::SystemSlot::Reminders, {7, 6}, 9},
+        {TScene::SystemSlot::Events, {13, 6}, 8},   {TScene::SystemSlot::RecycleBin, {13, 1}, 1},
+    };
+    for (const Expect &e : expected) {
+        TContainerObject *f = scene->SystemFolder(e.slot);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->parent(), root());
+        EXPECT_EQ(QPoint(f->x1(), f->y1()), e.cell);
+        EXPECT_TRUE(f->expanded);
+        EXPECT_EQ(f->sizeX, 5);
+        EXPECT_EQ(f->sizeY, 4);
+        EXPECT_EQ(f->SystemKind(), e.kind);
+        EXPECT_EQ(std::count(fakes.tree.added.begin(), fakes.tree.added.end(), f->objNum()), 1);
+    }
+    EXPECT_EQ(scene->SystemFolder(TScene::SystemSlot::Holidays), nullptr);
+    EXPECT_EQ(scene->SystemFolder(TScene::SystemSlot::Contacts)->name, QStringLiteral("Люди"));
+    EXPECT_FALSE(fakes.project.modified);
+}
+
+struct IconKind {
+    const char *ext;
+    int kind;
+};
+
+class LinkIconKindTest : public ::testing::TestWithParam<IconKind> {};
+
+TEST_P(LinkIconKindTest, ExtensionGivesItsKind)
+{
+    EXPECT_EQ(TScene::LinkIconKind(QString::fromLatin1(GetParam().ext)), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, LinkIconKindTest,
+                         ::testing::Values(IconKind{".BAT", 26}, IconKind{".ZiP", 16},
+                                           IconKind{".tiff", 17}, IconKind{".doc", 27},
+                                           IconKind{".shtml", 19}, IconKind{".669", 20},
+                                           IconKind{".wri", 22}, IconKind{".vox", 25},
+                                           IconKind{".lnk", 23}, IconKind{".xls", 18},
+                                           IconKind{".docx", 24}, IconKind{"", 24},
+                                           IconKind{"zip", 24}));
+
+TEST_F(SceneTest, TableGrowsByFiveHundredUpToItsLimit)
+{
+    EXPECT_EQ(scene->NewObjectNumber(-1), 2);
+    EXPECT_EQ(scene->TableLength(), 501);
+    // A loader's number makes the table longer.
+    EXPECT_EQ(scene->NewObjectNumber(65000), 65000);
+    EXPECT_EQ(scene->TableLength(), 65001);
+}
+
+TEST_F(SceneTest, AFullTableRefusesTheNewObjectAndNothingRemains)
+{
+    {
+        SceneFlagGuard quiet(scene->SuppressChanges, true);
+        TArea *box = nullptr;
+        for (int i = 0; scene->ObjectCount() < SceneLimits::kMaxObjectNumber; ++i) {
+            if (i % 5000 == 0)
+                box = folder(root(), -1, -1, 3, 3, false);
+            ASSERT_NE(note(box, -1, -1), nullptr) << i;
+        }
+    }
+    EXPECT_EQ(scene->TableLength(), SceneLimits::kMaxObjectNumber + 1);
+    EXPECT_EQ(scene->NewObjectNumber(-1), -1);
+    const int cells = root()->Children.objectCount();
+    fakes.notices.shown.clear();
+    EXPECT_EQ(note(root(), 1, 1), nullptr);
+    EXPECT_EQ(scene->ObjectCount(), SceneLimits::kMaxObjectNumber);
+    EXPECT_EQ(root()->Children.objectCount(), cells);
+    ASSERT_EQ(fakes.notices.shown.size(), 1u);
+    EXPECT_EQ(fakes.notices.shown[0].kind, TNoticeKind::Warning);
+}
+
+TEST_F(SceneTest, LoaderNumbersAreKeptOnlyWhenFreeAndInRange)
+{
+    TScene::LoadSession load(*scene);
+    struct Case {
+        int given;
+        bool kept;
+    };
+    const Case cases[] = {{5, true}, {5, false}, {1, false}, {0, false},
+                          {65501, false}, {-7, false}, {65500, true}};
+    for (const Case &c : cases) {
+        TCreateArgs a;
+        a.objNum = c.given;
+        a.mode = TPlaceMode::NotPlaced;
+        TNote *n = scene->Make<TNote>(a);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->objNum() == c.given, c.kept) << c.given;
+        EXPECT_GE(n->objNum(), 2);
+        EXPECT_LE(n->objNum(), SceneLimits::kMaxObjectNumber);
+    }
+    // Numbers that clashed with older objects are mapped; a duplicate inside
+    // the file keeps meaning its first holder.
+    EXPECT_EQ(scene->LoadedNumber(5), 5);
+    EXPECT_NE(scene->LoadedNumber(1), 1);
+    EXPECT_NE(scene->LoadedNumber(65501), 65501);
+    EXPECT_EQ(scene->LoadedNumber(0), 0);
+    EXPECT_EQ(scene->LoadedNumber(42), 42);
+}
+
+TEST_F(SceneTest, HandlesOfDeletedOrEarlierObjectsResolveToNothing)
+{
+    TNote *n = note(root(), 1, 1);
+    const ObjectHandle h = n->Handle();
+    EXPECT_EQ(scene->Resolve(h), n);
+    n->Delete(true);
+    EXPECT_EQ(scene->Resolve(h), nullptr);
+    TNote *m = note(root(), 1, 1);
+    EXPECT_EQ(m->objNum(), h.num);
+    EXPECT_EQ(scene->Resolve(h), nullptr);
+    const ObjectHandle hm = m->Handle();
+    scene->NewProject();
+    EXPECT_EQ(scene->Resolve(hm), nullptr);
+}
+
+TEST_F(SceneTest, EmptyRecycleBinDeletesEverythingInIt)
+{
+    TContainerObject *bin = scene->RecycleBin();
+    TArea *f = folder(root(), 1, 8, 3, 3, true);
+    note(f, 0, 1);
+    note(root(), 5, 8)->Delete(false);
+    f->Delete(false);
+    EXPECT_EQ(bin->ChildCount, 2);
+    const int before = scene->ObjectCount();
+    scene->EmptyRecycleBin();
+    EXPECT_EQ(scene->ObjectCount(), before - 3);
+    EXPECT_EQ(bin->ChildCount, 0);
+    EXPECT_EQ(bin->iconName, QStringLiteral("SysRecycleEmpty"));
+}
+
+TEST_F(SceneTest, ProjectNameComesFromTheFileName)
+{
+    scene->SetProjectName("C:\\Docs\\Plans.2026.qvx");
+    EXPECT_EQ(root()->name, QStringLiteral("Plans.2026"));
+    scene->SetProjectName("/home/u/work.qvx");
+    EXPECT_EQ(root()->name, QStringLiteral("work"));
+    scene->SetProjectName("");
+    EXPECT_EQ(root()->name, QStringLiteral("Проект"));
+}
+
+TEST_F(SceneTest, SceneSettingsRecordGoesToTheServer)
+{
+    fakes.server.projectId = 12;
+    EXPECT_FALSE(scene->PostSettings());
+    ASSERT_EQ(fakes.server.settingsSent.size(), 1u);
+    const NameValueRecord r = NameValueRecord::fromCommaText(fakes.server.settingsSent[0]);
+    EXPECT_EQ(r.nameAt(0), "sid");
+    EXPECT_EQ(r.value("sid"), "12");
+    EXPECT_EQ(r.value("gridx"), "50");
+    EXPECT_EQ(r.value("scale"), "1");
+    EXPECT_EQ(r.value("MAX_WSY"), "100");
+}
+
+TEST_F(SceneTest, NewProjectTakesTheGridFromTheSettings)
+{
+    fakes.settings.gridX = 40;
+    fakes.settings.gridY = 31;
+    fakes.settings.maxX = 70;
+    scene->NewProject();
+    EXPECT_EQ(scene->GridX, 40);
+    EXPECT_EQ(scene->HalfGridY, 15);
+    EXPECT_EQ(scene->MaxWindowSizeX, 70);
+    EXPECT_EQ(root()->sizeX, 800 / 40 + 1);
+    EXPECT_EQ(fakes.tree.clears, 2);
+    EXPECT_EQ(fakes.timeline.resets, 2);
 }

@@ -28,6 +28,8 @@ constexpr int kWideButtonWidth = 80;
 TSkinStrip::TSkinStrip(QWidget *parent)
     : QWidget(parent)
 {
+    // Moves over the strip go on to the window, which shows the sizing cursor.
+    setMouseTracking(true);
 }
 
 void TSkinStrip::SetImages(const QImage &left, const QImage &middle, const QImage &right)

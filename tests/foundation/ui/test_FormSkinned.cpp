@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -320,4 +321,42 @@ TEST(FormSkinnedTest, OkAndCancelCarryTheirGlyphs)
     EXPECT_TRUE(form.ButtonYes()->Skin_Glyph().isNull());
     EXPECT_EQ(form.ButtonOk()->size(), QSize(48, 28));
     EXPECT_EQ(form.ButtonYes()->size(), QSize(80, 28)); // keeps its width, stretches the image
+}
+
+void moveOver(QWidget *w, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+TEST(FormSkinnedTest, SizingCursorOnlyInTheCornerZoneOfASizableWindow)
+{
+    DialogsSkinFolder skin;
+    TFormSkinned form;
+    form.resize(400, 300);
+    form.show(); // lays the panels out for the new size
+    moveOver(&form, QPoint(370, 270));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    form.SetCanResize(true);
+    // Over the bottom bar: the move goes on to the window.
+    moveOver(form.PanelBottom(), QPoint(371, 17));
+    EXPECT_EQ(form.cursor().shape(), Qt::SizeFDiagCursor);
+    moveOver(&form, QPoint(200, 150));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(FormSkinnedTest, FocusOkButtonOnlyWhenItCanTakeIt)
+{
+    DialogsSkinFolder skin;
+    TFormSkinned form;
+    form.FocusOkButton(); // not shown yet: nothing happens
+    EXPECT_EQ(form.focusWidget(), nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ButtonOk()->setEnabled(false);
+    form.FocusOkButton();
+    EXPECT_NE(form.focusWidget(), form.ButtonOk());
+    form.ButtonOk()->setEnabled(true);
+    form.FocusOkButton();
+    EXPECT_EQ(form.focusWidget(), form.ButtonOk());
 }

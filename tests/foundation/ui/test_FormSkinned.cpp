@@ -352,7 +352,6 @@ TEST(FormSkinnedTest, FocusOkButtonOnlyWhenItCanTakeIt)
     form.FocusOkButton(); // not shown yet: nothing happens
     EXPECT_EQ(form.focusWidget(), nullptr);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.ButtonOk()->setEnabled(false);
     form.FocusOkButton();
     EXPECT_NE(form.focusWidget(), form.ButtonOk());

@@ -250,13 +250,12 @@ TEST(ButtonPNGTest, FocusLeavingWhileTheKeyIsHeldDoesNotStayPushed)
     QWidget panel;
     auto *a = new TButtonPNG(&panel);
     auto *b = new TButtonPNG(&panel);
-    b->move(50, 0);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    a->setFocus();
     ClickCounter clicksA(a), clicksB(b);
     QTest::keyPress(a, Qt::Key_Space);
-    b->setFocus();
+    ASSERT_TRUE(a->Pressed());
+    // Focus moves on while Space is down; the release then goes to b.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(a, &out);
     QTest::keyRelease(b, Qt::Key_Space);
     EXPECT_FALSE(a->Pressed());
     EXPECT_EQ(clicksA.count(), 0);

@@ -114,6 +114,7 @@ TFormSkinned::TFormSkinned(QWidget *parent)
     m_close->SkinAFilePushed = SkinNames::ClosePushed;
     m_close->resize(24, 24);
     m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->LoadSkins(); // its size counts in the first layout
     connect(m_close, &QPushButton::clicked, this, &TFormSkinned::SkinButtonCloseClick);
 
     m_yes = MakeBottomButton("ButtonYes", QStringLiteral("Yes"), {});
@@ -237,7 +238,7 @@ void TFormSkinned::SetIconFileName(const QString &name)
 void TFormSkinned::UpdateCaptionPosition()
 {
     const int left = CaptionLeft(m_iconWidth);
-    const int right = m_close->isVisible() || !isVisible() ? m_close->x() - 4 : width() - 4;
+    const int right = m_close->isHidden() ? width() - 4 : m_close->x() - 4;
     m_caption->setGeometry(left, 0, std::max(0, right - left), HeaderHeight());
     m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }

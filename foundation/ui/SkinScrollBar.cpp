@@ -53,7 +53,6 @@ TALScrollBar::TALScrollBar(QWidget *parent)
     , m_timer(MakeQtRepeatTimer(this))
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(16, 150);
     m_model.SetSize(width(), height());
     m_model.OnPositionChanged = [this] {

@@ -359,3 +359,15 @@ TEST(FormSkinnedTest, FocusOkButtonOnlyWhenItCanTakeIt)
     form.FocusOkButton();
     EXPECT_EQ(form.focusWidget(), form.ButtonOk());
 }
+
+TEST(FormSkinnedTest, CloseButtonTakesItsImageSizeBeforeTheFirstLayout)
+{
+    DialogsSkinFolder skin;
+    skin.WriteImage(SkinNames::CloseNormal, QSize(22, 22), Qt::gray);
+    TFormSkinned form;
+    form.resize(300, 200);
+    form.show();
+    EXPECT_EQ(form.SkinButtonClose()->size(), QSize(22, 22));
+    EXPECT_EQ(form.SkinButtonClose()->x(), 300 - 22 - 9);
+    EXPECT_LE(form.CaptionLabel()->geometry().right(), form.SkinButtonClose()->x());
+}

@@ -7,6 +7,19 @@
 
 namespace {
 
+// The real clock asks the time zone on every call; the bench measures the scene.
+struct FixedClock : IClock {
+    double Now() const override { return 46000.5; }
+};
+
+SceneHooks benchHooks()
+{
+    static FixedClock clock;
+    SceneHooks h;
+    h.clock = &clock;
+    return h;
+}
+
 TArea *makeFolder(TScene &s, TContainerObject *parent, double x, double y)
 {
     TCreateArgs a;
@@ -32,7 +45,7 @@ void BM_AnywherePlacementsIntoOneFolder(benchmark::State &state)
     const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        TScene scene;
+        TScene scene(benchHooks());
         SceneFlagGuard quiet(scene.SuppressChanges, true);
         TArea *f = makeFolder(scene, scene.RootContainer(), 1, 1);
         state.ResumeTiming();
@@ -50,7 +63,7 @@ BENCHMARK(BM_AnywherePlacementsIntoOneFolder)->Arg(1000)->Arg(10000)->Complexity
 void BM_BuildFullScene(benchmark::State &state)
 {
     for (auto _ : state) {
-        TScene scene;
+        TScene scene(benchHooks());
         SceneFlagGuard quiet(scene.SuppressChanges, true);
         TContainerObject *root = scene.RootContainer();
         TArea *box = nullptr;

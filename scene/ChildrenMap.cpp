@@ -13,7 +13,7 @@ void TChildrenMap::resize(int cols, int rows)
     m_colBlocked.resize(size_t(cols), 0);
     m_colObj.resize(size_t(cols), 0);
     if (cols > oldCols)
-        m_firstOpen = 0; // new empty columns open every row
+        m_firstOpen = 1; // new empty columns open every row
 }
 
 void TChildrenMap::grow(int cols, int rows)
@@ -43,7 +43,7 @@ void TChildrenMap::count(int col, int row, const TChildCell &before, const TChil
     m_colObj[col] += dobj;
     m_objCount += dobj;
     if (db < 0 && row < m_firstOpen)
-        m_firstOpen = row;
+        m_firstOpen = std::max(row, 1);
 }
 
 void TChildrenMap::setObj(int col, int row, TSceneObject *o)

@@ -42,7 +42,8 @@ public:
     int blockedInColumn(int col) const { return m_colBlocked[col]; }
     int objectsInColumn(int col) const { return m_colObj[col]; }
     bool rowFull(int row) const { return m_rowBlocked[row] >= columns(); }
-    // No row below this one has a free (neither Obj nor Cover) cell.
+    // No row from 1 up to (not including) this one has a free (neither Obj nor
+    // Cover) cell. Row 0 is never placed in, so it is not counted.
     int firstOpenRow() const;
     // Highest column / row with an Obj or a Cover; -1 for an empty grid.
     int lastUsedColumn() const;
@@ -57,5 +58,5 @@ private:
     int m_rows = 0;
     std::vector<int> m_rowBlocked, m_rowObj, m_colBlocked, m_colObj;
     int m_objCount = 0;
-    mutable int m_firstOpen = 0;
+    mutable int m_firstOpen = 1;
 };

@@ -135,7 +135,7 @@ TFormSkinned::TFormSkinned(QWidget *parent)
     LoadRadioImages();
     resize(428, 240);
     LayoutPanels();
-    ArrangeButtons();
+    TFormSkinned::ArrangeButtons(); // descendants are not made yet
     ResultCode = mrCancel;
 }
 

@@ -10,7 +10,8 @@ T *GlobalWindow()
     static QPointer<T> window;
     if (!window) {
         window = new T;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+        // Deleted at once: once the main loop has ended, deleteLater would never run.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete window.data(); });
     }
     return window;
 }

@@ -219,3 +219,10 @@ TEST(FormDumbTest, OwnsToolWindowsAndIsNeverShown)
     ASSERT_NE(popup->windowHandle(), nullptr);
     EXPECT_EQ(popup->windowHandle()->transientParent(), owner.windowHandle());
 }
+
+TEST(GlobalWindowsTest, OneInstanceEach)
+{
+    EXPECT_EQ(FormQuery(), FormQuery());
+    EXPECT_EQ(FormDumb(), FormDumb());
+    EXPECT_FALSE(FormDumb()->isVisible());
+}

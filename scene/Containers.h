@@ -38,6 +38,10 @@ public:
     void SetScrollY(double px);
     // Posts every child (objects whose parent is this container).
     void PostChildren(TServerOp op, bool withoutChildren);
+    // Creates the objects of the child elements through the class factory, in
+    // document order, each at its stored cell and number, and reads them. The
+    // project reader calls it on the root with the "scene" element.
+    void LoadChildrenFromXML(const pugi::xml_node &element);
 
     bool showColumns = false, showRows = false;
     int sizeX = 3, sizeY = 3;
@@ -54,7 +58,6 @@ protected:
     void ApplyContainerRecord(const NameValueRecord &record);
     void ReadContainerAttributes(const pugi::xml_node &element);
     void WriteContainerAttributes(pugi::xml_node element) const;
-    void LoadChildrenFromXML(const pugi::xml_node &element);
     void ScrollDrag(bool horizontal, double distance, bool isTopLevel);
 };
 

@@ -125,6 +125,9 @@ public:
     static int SlotKind(SystemSlot slot);
 
     // ---------------- grid placement ----------------
+    // An object must be out of every grid when it is placed (RemoveFromGrid
+    // first): placing a placed object is refused. A container is never placed
+    // into itself or one of its descendants, and only containers hold objects.
     bool PlaceObject(TSceneObject *o, TSceneObject *c, double x, double y, TPlaceMode mode);
     bool PlaceAtCell(TSceneObject *o, TSceneObject *c, int col, int row, bool collapseFirst);
     void RemoveFromGrid(TSceneObject *o);

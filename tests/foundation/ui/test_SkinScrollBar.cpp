@@ -276,3 +276,14 @@ TEST(SkinScrollBarTest, PaintsTrackAndThumbFromThePictures)
     EXPECT_EQ(shot.pixelColor(8, 30), track);
     EXPECT_EQ(shot.pixelColor(8, 125), thumb);
 }
+
+TEST(SkinScrollBarTest, AnErrorWhileHandlingAnEventIsLoggedNotRaised)
+{
+    DialogsSkinFolder skin;
+    for (int i = 0; i < 12; ++i)
+        skin.WriteImage(SkinNames::ScrollBar[i], QSize(16, 13), Qt::gray);
+    TALScrollBar bar;
+    bar.OnPaint = [](TALScrollbarArea, bool &) { throw std::runtime_error("no canvas"); };
+    EXPECT_NO_THROW(bar.grab());
+    EXPECT_TRUE(skin.Log().contains("Error AlScrollBar 2 WndProc: no canvas"));
+}

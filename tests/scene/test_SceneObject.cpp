@@ -456,3 +456,47 @@ TEST(XmlAttributes, DatesUseTheFixedFormat)
     EXPECT_EQ(XmlAttr::parseDate("31.02.2020"), std::nullopt);
     EXPECT_EQ(XmlAttr::formatDouble(0.1), QStringLiteral("0.1"));
 }
+
+TEST_F(SceneObjectTest, AFolderPostsItsWholeSubtree)
+{
+    TArea *f = folder(root(), 1, 1, 8, 6);
+    TArea *g = folder(f, 1, 1, 3, 3, false);
+    note(g, 0, 1);
+    note(f, 4, 2);
+    fakes.server.nextId = 500;
+    EXPECT_TRUE(f->PostToServer(TServerOp::Update, false));
+    ASSERT_EQ(fakes.server.sent.size(), 4u);
+    EXPECT_EQ(NameValueRecord::fromCommaText(fakes.server.sent[0].second).value("type"), "1");
+    fakes.server.sent.clear();
+    EXPECT_TRUE(f->PostToServer(TServerOp::Update, true));
+    EXPECT_EQ(fakes.server.sent.size(), 1u);
+    fakes.server.nextId = 0;
+    TNote *fresh = note(root(), 9, 9);
+    EXPECT_FALSE(fresh->PostToServer(TServerOp::Insert, true)); // no id: a silent abort
+}
+
+TEST_F(SceneObjectTest, ChildrenMapCountsStayInStep)
+{
+    TChildrenMap g;
+    g.grow(3, 4);
+    TSceneObject *a = note(root(), 1, 1); // only their addresses are kept
+    TSceneObject *b = note(root(), 2, 1);
+    g.setObj(0, 1, a);
+    g.setCover(0, 1, b);
+    g.setCover(1, 1, b);
+    g.setCover(2, 1, b);
+    EXPECT_TRUE(g.rowFull(1));
+    EXPECT_EQ(g.firstOpenRow(), 2);
+    EXPECT_EQ(g.objectsInRow(1), 1);
+    EXPECT_EQ(g.blockedInColumn(0), 1);
+    EXPECT_EQ(g.lastUsedColumn(), 2);
+    EXPECT_EQ(g.lastUsedRow(), 1);
+    g.setObj(0, 1, nullptr);
+    EXPECT_TRUE(g.rowFull(1)); // still covered
+    g.setCover(1, 1, nullptr);
+    EXPECT_EQ(g.firstOpenRow(), 1);
+    g.setCover(0, 1, nullptr);
+    g.setCover(2, 1, nullptr);
+    EXPECT_EQ(g.lastUsedColumn(), -1);
+    EXPECT_EQ(g.objectCount(), 0);
+}

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 using namespace SkinGeometry;
@@ -413,9 +414,11 @@ void TFormSkinned::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (m_drag != Drag::None && (event->buttons() & Qt::LeftButton)) {
         const QPoint delta = event->globalPosition().toPoint() - m_dragStart;
-        if (m_drag == Drag::Move)
-            move(m_dragGeometry.topLeft() + delta);
-        else
+        if (m_drag == Drag::Move) {
+            const QRect target(m_dragGeometry.topLeft() + delta, m_dragGeometry.size());
+            const QScreen *screen = this->screen();
+            move(screen ? SnapToScreenEdges(target, screen->availableGeometry()) : target.topLeft());
+        } else
             resize(m_dragGeometry.size() + QSize(delta.x(), delta.y()));
         return;
     }

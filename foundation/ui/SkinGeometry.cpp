@@ -41,6 +41,21 @@ FrameAction FramePressAction(bool canResize, int zone, QPoint pos, QSize windowS
     return canResize && inZone ? FrameAction::Resize : FrameAction::Move;
 }
 
+QPoint SnapToScreenEdges(QRect window, QRect available, int distance)
+{
+    auto snap = [distance](int pos, int size, int low, int high) {
+        if (std::abs(pos - low) <= distance)
+            return low;
+        if (std::abs(pos + size - high) <= distance)
+            return high - size;
+        return pos;
+    };
+    const int right = available.x() + available.width();
+    const int bottom = available.y() + available.height();
+    return {snap(window.x(), window.width(), available.x(), right),
+            snap(window.y(), window.height(), available.y(), bottom)};
+}
+
 QueryLayout QueryLayoutFor(const QString &text, int naturalWidth)
 {
     QueryLayout layout;

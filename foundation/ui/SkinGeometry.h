@@ -46,6 +46,11 @@ std::array<int, BottomButtonCount> ArrangeBottomButtons(int windowWidth, int rig
 enum class FrameAction { Move, Resize };
 FrameAction FramePressAction(bool canResize, int zone, QPoint pos, QSize windowSize);
 
+// Where a window being moved stands: within `distance` pixels of an edge of the
+// screen's available area it snaps onto that edge.
+inline constexpr int kSnapDistance = 15;
+QPoint SnapToScreenEdges(QRect window, QRect available, int distance = kSnapDistance);
+
 // ---- question box ----------------------------------------------------------
 inline constexpr int kQueryMinHeight = 187, kQueryMaxHeight = 300;
 inline constexpr int kQueryMinWidth = 380, kQueryMaxWidth = 388;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -370,4 +372,50 @@ TEST(FormSkinnedTest, CloseButtonTakesItsImageSizeBeforeTheFirstLayout)
     EXPECT_EQ(form.SkinButtonClose()->size(), QSize(22, 22));
     EXPECT_EQ(form.SkinButtonClose()->x(), 300 - 22 - 9);
     EXPECT_LE(form.CaptionLabel()->geometry().right(), form.SkinButtonClose()->x());
+}
+
+struct SnapCase {
+    QPoint at;
+    QPoint snapped;
+};
+
+class SnapTest : public ::testing::TestWithParam<SnapCase> {};
+
+TEST_P(SnapTest, WithinFifteenPixelsOfAnEdge)
+{
+    const QRect screen(0, 0, 1000, 800);
+    EXPECT_EQ(SnapToScreenEdges(QRect(GetParam().at, QSize(300, 200)), screen), GetParam().snapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapTest,
+                         ::testing::Values(SnapCase{{15, 300}, {0, 300}}, SnapCase{{16, 300}, {16, 300}},
+                                           SnapCase{{-10, -12}, {0, 0}}, SnapCase{{688, 590}, {700, 600}},
+                                           SnapCase{{500, 300}, {500, 300}}));
+
+// Where the window manager cannot move the window (the offscreen platform),
+// the window follows the mouse itself.
+TEST(FormSkinnedTest, FallbackDragMovesAndSnaps)
+{
+    DialogsSkinFolder skin;
+    TFormSkinned form;
+    form.resize(300, 200);
+    form.move(200, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    if (form.windowHandle()->startSystemMove())
+        GTEST_SKIP() << "the window manager moves windows here";
+    const QPoint start = form.pos();
+    const QPoint grip(50, 20);
+    QTest::mousePress(&form, Qt::LeftButton, {}, grip);
+    auto dragTo = [&](QPoint delta) {
+        const QPoint global = start + grip + delta;
+        QMouseEvent move(QEvent::MouseMove, form.mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+    };
+    dragTo({30, 40});
+    EXPECT_EQ(form.pos(), start + QPoint(30, 40));
+    const QRect screen = form.screen()->availableGeometry();
+    dragTo(QPoint(screen.x() + 10, screen.y() + 200) - start);
+    EXPECT_EQ(form.pos().x(), screen.x());
 }

@@ -3,6 +3,7 @@
 #include "scene/Notes.h"
 #include "scene/RecordClasses.h"
 #include "scene/Scene.h"
+#include "scene/SystemFolders.h"
 
 template <class T> static ObjectFactory::Maker maker()
 {
@@ -19,7 +20,11 @@ void RegisterSceneClasses(ObjectFactory &f)
 
 SceneClassHooks &ClassHooks()
 {
-    static SceneClassHooks h;
+    static SceneClassHooks h = [] {
+        SceneClassHooks made;
+        RegisterSystemFolderHooks(made);
+        return made;
+    }();
     return h;
 }
 

@@ -1,4 +1,6 @@
 #include "scene_fixture.h"
+#include "scene/Persons.h"
+#include "scene/Tasks.h"
 #include <algorithm>
 
 using namespace scene_test;
@@ -200,4 +202,49 @@ TEST_F(SceneTest, NewProjectTakesTheGridFromTheSettings)
     EXPECT_EQ(root()->sizeX, 800 / 40 + 1);
     EXPECT_EQ(fakes.tree.clears, 2);
     EXPECT_EQ(fakes.timeline.resets, 2);
+}
+
+TEST_F(SceneTest, ThePeopleFolderGetsTheSupportContact)
+{
+    scene->CreateDefaultFolders();
+    TContainerObject *people = scene->SystemFolder(TScene::SystemSlot::Contacts);
+    ASSERT_NE(people, nullptr);
+    auto *c = dynamic_cast<TContact *>(at(people, 0, 1));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name, QStringLiteral("Quorvane support"));
+    EXPECT_FALSE(c->expanded);
+    EXPECT_EQ(c->sizeX, 5);
+    EXPECT_EQ(c->PColor, 0xFF0000FFu);
+    EXPECT_FALSE(c->Emails().isEmpty());
+    EXPECT_FALSE(c->WebSites().isEmpty());
+    EXPECT_EQ(std::count(fakes.tree.added.begin(), fakes.tree.added.end(), c->objNum()), 1);
+    EXPECT_FALSE(fakes.project.modified);
+}
+
+TEST_F(SceneTest, UpdateNoticeReusesItsTaskUntilItIsBinned)
+{
+    scene->CreateDefaultFolders();
+    scene->AddUpdateNotice("2.0", "first<br>second");
+    auto find = [&] {
+        std::vector<TEventTask *> out;
+        for (int n = 1; n <= scene->MaxObjNum(); ++n)
+            if (auto *t = dynamic_cast<TEventTask *>(scene->Object(n)))
+                out.push_back(t);
+        return out;
+    };
+    auto tasks = find();
+    ASSERT_EQ(tasks.size(), 1u);
+    TEventTask *t = tasks[0];
+    EXPECT_EQ(t->name, QStringLiteral("New Version of Quorvane available 2.0"));
+    EXPECT_EQ(t->parent(), scene->SystemFolder(TScene::SystemSlot::Tasks));
+    EXPECT_EQ(t->memos, (QStringList{"first", "second"}));
+    EXPECT_TRUE(t->EventImportant);
+    EXPECT_TRUE(t->autoShowMemos);
+    EXPECT_TRUE(t->RemindedOnStart);
+    EXPECT_EQ(t->StartDate, fakes.clock.now);
+    scene->AddUpdateNotice("2.0", "again");
+    EXPECT_EQ(find().size(), 1u);
+    t->Delete(false);
+    scene->AddUpdateNotice("2.0", "after the bin");
+    EXPECT_EQ(find().size(), 2u);
 }

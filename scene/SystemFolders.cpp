@@ -1,5 +1,5 @@
-// Scene operations that make objects of the record classes: the support contact
-// of a new project's people folder and the task announcing a newer version.
+// The system folders: their slots, the lazy getters, the default folders of a
+// new project with the support contact, and the task announcing a newer version.
 #include "scene/Containers.h"
 #include "scene/ObjectFactory.h"
 #include "scene/Persons.h"
@@ -85,4 +85,162 @@ void RegisterSystemFolderHooks(SceneClassHooks &h)
 {
     h.makeSupportContact = makeSupportContact;
     h.addUpdateNotice = addUpdateNotice;
+}
+
+// ---------------------------------------------------------------- slots and getters
+
+int TScene::SlotKind(SystemSlot slot)
+{
+    switch (slot) {
+    case SystemSlot::Contacts: return TSystemFolderKind::Contacts;
+    case SystemSlot::Tasks: return TSystemFolderKind::Tasks;
+    case SystemSlot::Notes: return TSystemFolderKind::Notes;
+    case SystemSlot::Reminders: return TSystemFolderKind::Reminders;
+    case SystemSlot::Events: return TSystemFolderKind::Events;
+    case SystemSlot::Holidays: return TSystemFolderKind::Holidays;
+    case SystemSlot::RecycleBin: return TSystemFolderKind::RecycleBin;
+    case SystemSlot::Count: break;
+    }
+    return TSystemFolderKind::None;
+}
+
+TContainerObject *TScene::SystemFolder(SystemSlot slot) const
+{
+    TSceneObject *o = Resolve(m_systemSlots[size_t(slot)]);
+    return o ? o->AsContainer() : nullptr;
+}
+
+void TScene::SetSystemFolder(SystemSlot slot, TContainerObject *folder)
+{
+    if (folder) {
+        if (TContainerObject *old = SystemFolder(slot); old && old != folder)
+            old->SetSystemKind(TSystemFolderKind::None);
+        folder->SetSystemKind(SlotKind(slot));
+    }
+    m_systemSlots[size_t(slot)] = HandleOf(folder);
+}
+
+void TScene::ForgetSystemFolder(const TSceneObject *o)
+{
+    const ObjectHandle h = HandleOf(o);
+    for (auto &s : m_systemSlots)
+        if (s == h)
+            s = {};
+}
+
+TContainerObject *TScene::GetOrCreateSystemFolder(SystemSlot slot, bool create, TColor color,
+                                                  const QString &iconName, int width, int height,
+                                                  const QString &name, int kind,
+                                                  TContainerObject *parent)
+{
+    if (TContainerObject *held = SystemFolder(slot))
+        return held;
+    if (TSceneObject *found = FindBySystemKind(kind))
+        if (TContainerObject *c = found->AsContainer()) {
+            m_systemSlots[size_t(slot)] = HandleOf(c);
+            c->SetSystemKind(kind);
+            return c;
+        }
+    if (!create || !parent)
+        return nullptr;
+    const QPoint at = FindFreeRect(parent, 0, 0, width, height, false, true);
+    TArea *folder = nullptr;
+    {
+        SceneFlagGuard quiet(SuppressChanges, true);
+        TCreateArgs a;
+        a.x = at.x();
+        a.y = at.y();
+        a.name = name;
+        a.mode = TPlaceMode::ExactCell;
+        a.parent = parent;
+        a.expanded = true;
+        a.sizeX = width;
+        a.sizeY = height;
+        folder = Make<TArea>(a);
+    }
+    if (!folder)
+        return nullptr;
+    folder->SetIconName(iconName);
+    folder->color = color;
+    m_systemSlots[size_t(slot)] = HandleOf(folder);
+    folder->SetSystemKind(kind);
+    folder->Changed(TChangeKind::Created);
+    return folder;
+}
+
+namespace {
+struct SystemFolderInfo {
+    TScene::SystemSlot slot;
+    const char *icon;
+    TColor color;
+};
+
+const SystemFolderInfo &infoOf(TScene::SystemSlot slot)
+{
+    static const SystemFolderInfo table[] = {
+        {TScene::SystemSlot::Contacts, "SysFolderContacts", 0x5A008000},
+        {TScene::SystemSlot::Tasks, "SysFolderEventsTasks", 0x5A000090},
+        {TScene::SystemSlot::Notes, "SysFolderNotes", 0x5A0080FF},
+        {TScene::SystemSlot::Reminders, "SysFolderEventsPrompts", 0x5A000090},
+        {TScene::SystemSlot::Events, "SysFolderEventsFlags", 0x5A000090},
+        {TScene::SystemSlot::Holidays, "FolderDefault", 0x5A000090},
+        {TScene::SystemSlot::RecycleBin, "SysRecycleEmpty", 0x5A000090},
+    };
+    return table[size_t(slot)];
+}
+} // namespace
+
+static TContainerObject *lazyFolder(TScene &s, TScene::SystemSlot slot)
+{
+    const SystemFolderInfo &i = infoOf(slot);
+    return s.GetOrCreateSystemFolder(slot, true, i.color, QString::fromLatin1(i.icon), 4, 3,
+                                     SceneTexts::SystemFolderName(*s.Hooks().settings, slot),
+                                     TScene::SlotKind(slot), s.RootContainer());
+}
+
+TContainerObject *TScene::ContactsFolder() { return lazyFolder(*this, SystemSlot::Contacts); }
+TContainerObject *TScene::TasksFolder() { return lazyFolder(*this, SystemSlot::Tasks); }
+TContainerObject *TScene::NotesFolder() { return lazyFolder(*this, SystemSlot::Notes); }
+TContainerObject *TScene::RemindersFolder() { return lazyFolder(*this, SystemSlot::Reminders); }
+TContainerObject *TScene::EventsFolder() { return lazyFolder(*this, SystemSlot::Events); }
+TContainerObject *TScene::HolidaysFolder() { return lazyFolder(*this, SystemSlot::Holidays); }
+TContainerObject *TScene::RecycleBin() { return lazyFolder(*this, SystemSlot::RecycleBin); }
+
+void TScene::CreateDefaultFolders()
+{
+    struct Step {
+        SystemSlot slot;
+        int col, row;
+    };
+    static const Step steps[] = {
+        {SystemSlot::Contacts, 1, 1},  {SystemSlot::Notes, 7, 1},   {SystemSlot::Tasks, 1, 6},
+        {SystemSlot::Reminders, 7, 6}, {SystemSlot::Events, 13, 6}, {SystemSlot::RecycleBin, 13, 1},
+    };
+    TContainerObject *root = RootContainer();
+    for (const Step &st : steps) {
+        const SystemFolderInfo &info = infoOf(st.slot);
+        TArea *f = nullptr;
+        {
+            SceneFlagGuard quiet(SuppressChanges, true);
+            TCreateArgs a;
+            a.x = st.col;
+            a.y = st.row;
+            a.name = SceneTexts::SystemFolderName(*m_hooks.settings, st.slot);
+            a.mode = TPlaceMode::NearestCell;
+            a.parent = root;
+            a.expanded = true;
+            a.sizeX = 5;
+            a.sizeY = 4;
+            f = Make<TArea>(a);
+        }
+        if (!f)
+            continue;
+        f->SetIconName(QString::fromLatin1(info.icon));
+        f->color = info.color;
+        SetSystemFolder(st.slot, f);
+        f->Changed(TChangeKind::Created);
+        if (st.slot == SystemSlot::Contacts && ClassHooks().makeSupportContact)
+            ClassHooks().makeSupportContact(*this, *f);
+    }
+    m_hooks.project->SetModified(false);
 }

@@ -3,6 +3,7 @@
 #include "foundation/ProgramLog.h"
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
+#include "scene/ObjectFactory.h"
 #include "scene_fixture.h"
 
 #include <QDir>
@@ -393,3 +394,98 @@ TEST_F(ProjectFileTest, LoadLogLines)
                              "Loading. File name: ", "Loading. Stream created.", "Loading. Project loaded."})
         EXPECT_TRUE(log.contains(line)) << line;
 }
+
+// Every class with every field: each attribute of a freshly made object gets a
+// value other than its default; the element is read into a new scene, saved
+// again and must come back unchanged.
+namespace {
+
+// Attributes whose value the reader takes from elsewhere: the number, parent
+// and cell come from the nesting and placement, the icon only with a renderer,
+// the prior parent resolves to a container, and links name themselves after
+// their target.
+bool fixedByReader(const QString &cls, const char *attr)
+{
+    static const QStringList always = {"objNum", "parent", "x1", "y1", "iconName", "priorParent",
+                                       "CompletedList"};
+    if (always.contains(QLatin1String(attr)))
+        return true;
+    const bool physical = cls == "TFile" || cls == "TDirectory";
+    return (physical || cls == "TShortCut") &&
+           QLatin1String(attr) != QLatin1String("Flags") &&
+           (QLatin1String(attr) == QLatin1String("name") || QLatin1String(attr) == QLatin1String("path") ||
+            QLatin1String(attr) == QLatin1String("alias") || QLatin1String(attr) == QLatin1String("ffilename"));
+}
+
+QString changedValue(const char *attr, const QString &value)
+{
+    static const QMap<QString, QString> specific = {
+        {"sizeX", "4"},          {"sizeY", "5"},           {"taskType", "3"},
+        {"ruleType", "4"},       {"rrIM", "2"},            {"rrweekNo", "2"},
+        {"rrweekPattern", "42"}, {"rrmonthPattern", "5"},  {"rrRCM", "3"},
+        {"rrRCD", "14"},         {"rrInterval", "6"},      {"iconHat", "1"},
+        {"iconHead", "3"},       {"iconNeck", "2"},        {"iconBody", "3"},
+        {"Flags", "260"},        {"timelineY", "7"},       {"priorX", "2"},
+        {"priorY", "3"},         {"DaysOfWeekFlag", "9"},  {"EventRepeating", "2"},
+        {"maxScrollX", "3"},     {"maxScrollY", "4"},      {"ActionOnExpiration", "1"},
+        {"scrollX", "12.5"},     {"scrollY", "-3.25"},     {"memos", "line one\r\nline two"},
+        {"edtiWindowSizeX", "400"}, {"editWindowSizeY", "300"}, {"desktopSizeX", "220"},
+        {"desktopSizeY", "180"}, {"desktopPosX", "40"},    {"desktopPosY", "50"},
+        {"contacts", "ia@b.c,b+7 900"}, {"firstname", "Анна"}, {"lastname", "Lee"},
+        // An end equal to the start means none; an end within the rule's limit.
+        {"EndDate", "05.06.2021 09:30:00"}, {"FinalDate", "31.12.2030"}};
+    if (specific.contains(attr))
+        return specific[attr];
+    if (value == "True")
+        return "False";
+    if (value == "False")
+        return "True";
+    if (value.count('.') == 2) // a date
+        return "05.06.2021 07:08:09";
+    bool isNumber = false;
+    const qint64 n = value.toLongLong(&isNumber);
+    if (isNumber)
+        return n > 0xFFFFFF ? "4279383126" : "3";
+    return QStringLiteral("text of ") + attr;
+}
+
+} // namespace
+
+class EveryClass : public ProjectFileTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EveryClass, RoundTripsEveryField)
+{
+    const QString cls = GetParam();
+    ASSERT_TRUE(ObjectFactory::Instance().Knows(cls));
+    TSceneObject *made = ObjectFactory::Instance().CreateForElement(*scene, cls, root(), -1, 1, 1);
+    ASSERT_TRUE(made);
+    XmlDocument doc;
+    pugi::xml_node sceneEl = doc.Doc().append_child("scene");
+    made->SaveToXML(sceneEl);
+    pugi::xml_node el = sceneEl.first_child();
+    std::vector<std::pair<std::string, QString>> expected;
+    for (pugi::xml_attribute a : el.attributes()) {
+        if (fixedByReader(cls, a.name()))
+            continue;
+        const QString v = changedValue(a.name(), QString::fromUtf8(a.value()));
+        a.set_value(v.toUtf8().constData());
+        expected.emplace_back(a.name(), v);
+    }
+    ASSERT_FALSE(expected.empty());
+
+    TScene other(fakes.hooks());
+    FakeHost h;
+    ProjectFile(other, h).ReadDocument(doc);
+    XmlDocument back;
+    ProjectFile(other, h).BuildDocument(back, "1");
+    const pugi::xml_node again = back.Root().first_child();
+    ASSERT_STREQ(again.name(), el.name());
+    for (const auto &[name, value] : expected)
+        EXPECT_EQ(std::string(again.attribute(name.c_str()).value()), value.toStdString())
+            << cls.toStdString() << " " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, EveryClass,
+                         ::testing::Values("TArea", "TContact", "TDirectory", "TEventFlag",
+                                           "TEventHoliday", "TEventPrompt", "TEventTask", "TFile",
+                                           "TIndividuality", "TNote", "TShortCut"));

@@ -75,3 +75,220 @@ TEST(LinkPaths, UniqueNameNeverReusesAnExistingName)
 }
 
 } // namespace
+
+// ---------------- links in a scene ----------------
+
+#include "records_fixture.h"
+#include "scene/Links.h"
+
+namespace {
+
+class Links : public records_test::RecordsFixture {
+protected:
+    TArea *named(const QString &name, int x)
+    {
+        TArea *a = folder(root(), x, 0, 3, 3, false);
+        a->name = name;
+        return a;
+    }
+    TFile *dropCopy(const QString &source, TContainerObject *into)
+    {
+        return dynamic_cast<TFile *>(TLocalLink::CreateFromPath(
+            "TFile", *scene, source, TImportMode::Copy, into, TPlaceMode::ExactCell, -1, -1));
+    }
+    static QByteArray contents(const QString &p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Links, DroppedFileIsCopiedBelowItsContainersFolder)
+{
+    const QString files = useFilesFolder();
+    const QString source = writeFile(temp.path() + "/x/report.DOC", "report");
+    TArea *a = named("A", 0);
+    TFile *link = dropCopy(source, a);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetName(), "report.DOC");
+    EXPECT_EQ(link->path, "report.DOC");
+    EXPECT_EQ(link->SceneIconIndex, TScene::LinkIconKind(".doc"));
+    EXPECT_EQ(contents(files + "A/report.DOC"), "report");
+    EXPECT_TRUE(QFileInfo::exists(source)) << "a copy leaves the source";
+    EXPECT_TRUE(link->TargetExists);
+    EXPECT_EQ(link->GetRelativePath(), "\\A\\report.DOC");
+}
+
+TEST_F(Links, MovingTheLinkMovesItsFile)
+{
+    const QString files = useFilesFolder();
+    TArea *a = named("A", 0);
+    TArea *b = named("B", 4);
+    TFile *link = dropCopy(writeFile(temp.path() + "/x/report.doc"), a);
+    link->SetName("Quarterly report"); // the shown name only
+    EXPECT_EQ(link->alias, "Quarterly report");
+    EXPECT_EQ(link->path, "report.doc");
+    ASSERT_TRUE(link->Move(TPlaceMode::ExactCell, b, -1, -1));
+    EXPECT_FALSE(QFileInfo::exists(files + "A/report.doc"));
+    EXPECT_TRUE(QFileInfo::exists(files + "B/report.doc"));
+    EXPECT_TRUE(link->TargetExists);
+}
+
+TEST_F(Links, ImportNeverOverwritesAnotherFile)
+{
+    const QString files = useFilesFolder();
+    TArea *a = named("A", 0);
+    writeFile(files + "A/report.doc", "older");
+    TFile *link = dropCopy(writeFile(temp.path() + "/x/report.doc", "newer"), a);
+    EXPECT_EQ(link->path, "report (2).doc");
+    EXPECT_EQ(contents(files + "A/report.doc"), "older");
+    EXPECT_EQ(contents(files + "A/report (2).doc"), "newer");
+}
+
+TEST_F(Links, WithoutAFilesFolderNothingTouchesTheDisk)
+{
+    const QString source = writeFile(temp.path() + "/x/report.doc");
+    TFile *link = dropCopy(source, named("A", 0));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->GetFullPath().isEmpty());
+    ASSERT_TRUE(link->Move(TPlaceMode::ExactCell, named("B", 4), -1, -1));
+    link->Delete(true);
+    EXPECT_TRUE(files.changes.isEmpty()) << files.changes.join("\n").toStdString();
+}
+
+TEST_F(Links, StoredPathsStayInsideTheFilesFolder)
+{
+    const QString files = useFilesFolder();
+    TFile *link = make<TFile>(root(), "x");
+    NameValueRecord r = NameValueRecord::fromCommaText(link->SaveToStrings());
+    r.set("path", "..\\..\\etc\\passwd");
+    link->LoadFromStrings(r);
+    EXPECT_EQ(link->path, "passwd");
+    EXPECT_EQ(link->GetFullPath(), files + "passwd");
+
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("TFile");
+    e.append_attribute("path") = "..";
+    link->LoadFromXML(e);
+    EXPECT_TRUE(link->GetFullPath().isEmpty());
+    link->Delete(true);
+    EXPECT_FALSE(files.isEmpty());
+    EXPECT_TRUE(this->files.changes.filter("trash").isEmpty());
+}
+
+TEST_F(Links, ShortcutToAProgramAsksBeforeOpening)
+{
+    const QString program = writeFile(temp.path() + "/bin/tool.sh", "#!/bin/sh\n");
+    TLocalLink *s = TLocalLink::CreateFromPath("TShortCut", *scene, program, TImportMode::LinkOnly,
+                                               root(), TPlaceMode::ExactCell, -1, -1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetName(), "tool.sh");
+    EXPECT_EQ(s->GetFullPath(), program);
+    files.executable = true;
+    s->Open();
+    EXPECT_EQ(question.asked.size(), 1);
+    EXPECT_TRUE(files.opened.isEmpty()) << "No: nothing runs";
+    question.answer = true;
+    s->Open();
+    EXPECT_EQ(files.opened, QStringList{program});
+}
+
+TEST_F(Links, OpenReportsMissingAndUnknownTargets)
+{
+    const QString doc = writeFile(temp.path() + "/docs/a.xyz");
+    TLocalLink *s = TLocalLink::CreateFromPath("TShortCut", *scene, doc, TImportMode::LinkOnly,
+                                               root(), TPlaceMode::ExactCell, -1, -1);
+    files.openResult = IFileOperations::OpenResult::NoApplication;
+    s->Open();
+    EXPECT_EQ(fakes.notices.last(), "Cannot open this type of file.");
+    QFile::remove(doc);
+    s->Open();
+    EXPECT_EQ(fakes.notices.last(), "File not found.");
+    EXPECT_FALSE(s->TargetExists);
+}
+
+TEST_F(Links, ShortcutToARemovedFolderShowsItAfterTheNextChange)
+{
+    const QString dir = temp.path() + "/some/folder/";
+    QDir().mkpath(dir);
+    TLocalLink *s = TLocalLink::CreateFromPath("TShortCut", *scene, dir, TImportMode::LinkOnly,
+                                               root(), TPlaceMode::ExactCell, -1, -1);
+    EXPECT_EQ(s->GetName(), "folder");
+    EXPECT_EQ(s->alias, "folder");
+    EXPECT_TRUE(s->TargetExists);
+    QDir(dir).removeRecursively();
+    s->Changed(TChangeKind::Modified);
+    EXPECT_FALSE(s->TargetExists);
+}
+
+TEST_F(Links, IconsByExtension)
+{
+    TFile *f = make<TFile>(root(), "x");
+    f->SetPath("/a/b/README");
+    EXPECT_EQ(f->SceneIconIndex, 24);
+    f->SetPath("C:\\pics\\Photo.JPG");
+    EXPECT_EQ(f->SceneIconIndex, TScene::LinkIconKind(".jpg"));
+    EXPECT_EQ(f->path, "Photo.JPG");
+    TDirectory *d = make<TDirectory>(root(), "y");
+    d->SetPath("C:\\pics.d\\");
+    EXPECT_EQ(d->SceneIconIndex, 24);
+    EXPECT_EQ(d->path, "pics.d");
+}
+
+TEST_F(Links, DirectoryIsCopiedWhole)
+{
+    const QString files = useFilesFolder();
+    const QString src = temp.path() + "/photos";
+    writeFile(src + "/2024/a.jpg", "a");
+    auto *d = dynamic_cast<TDirectory *>(TLocalLink::CreateFromPath(
+        "TDirectory", *scene, src, TImportMode::Copy, named("A", 0), TPlaceMode::ExactCell, -1, -1));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->name, "photos");
+    EXPECT_EQ(d->GetName(), "photos");
+    EXPECT_EQ(contents(files + "A/photos/2024/a.jpg"), "a");
+    EXPECT_TRUE(d->Exists());
+}
+
+TEST_F(Links, PermanentDeleteSendsTheFileToTheTrash)
+{
+    const QString files = useFilesFolder();
+    TFile *link = dropCopy(writeFile(temp.path() + "/x/old.txt"), named("A", 0));
+    link->Delete(true);
+    EXPECT_EQ(this->files.changes.filter("trash").size(), 1);
+    EXPECT_EQ(this->files.changes.filter("trash").first(), "trash " + files + "A/old.txt");
+}
+
+TEST_F(Links, ElementsKeepTheTargetPathAsName)
+{
+    useFilesFolder();
+    TFile *link = dropCopy(writeFile(temp.path() + "/x/a.txt"), named("Work", 0));
+    link->SetName("Shown");
+    pugi::xml_document doc;
+    link->SaveToXML(doc.append_child("scene"));
+    const pugi::xml_node e = doc.child("scene").child("TFile");
+    EXPECT_STREQ(e.attribute("name").value(), "\\Work\\a.txt");
+    EXPECT_STREQ(e.attribute("alias").value(), "Shown");
+    EXPECT_STREQ(e.attribute("path").value(), "a.txt");
+
+    TShortCut *s = make<TShortCut>(root(), "/srv/x.pdf");
+    s->ffilename = "x.pdf";
+    pugi::xml_document doc2;
+    s->SaveToXML(doc2.append_child("scene"));
+    TShortCut *back = make<TShortCut>(root(), "");
+    back->LoadFromXML(doc2.child("scene").child("TShortCut"));
+    EXPECT_EQ(back->ffilename, "x.pdf");
+    EXPECT_EQ(back->GetFullPath(), "/srv/x.pdf");
+}
+
+TEST_F(Links, RenamingATargetStaysInItsFolder)
+{
+    const QString files = useFilesFolder();
+    TFile *link = dropCopy(writeFile(temp.path() + "/x/a.txt"), named("A", 0));
+    EXPECT_FALSE(link->RenameTarget("a.txt", ".."));
+    // Only the file-name part counts: the target never leaves its folder.
+    EXPECT_TRUE(link->RenameTarget("a.txt", "../b.txt"));
+    EXPECT_EQ(link->path, "b.txt");
+    EXPECT_TRUE(QFileInfo::exists(files + "A/b.txt"));
+}
+
+} // namespace

@@ -43,9 +43,9 @@ int main(int argc, char **argv)
     initProgramFolders();
     openLog();
     ProgramLog().Add(QStringLiteral("Initializing."));
+    ProgramLog().Add(QStringLiteral("Initializing: Done."));
     ProgramLog().Add(QStringLiteral("Check for first run."));
     CheckFirstRun();
-    ProgramLog().Add(QStringLiteral("Initializing: Done."));
     // The main window does not exist yet: nothing more to run. The program
     // always ends with exit code 1.
     return 1;

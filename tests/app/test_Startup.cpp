@@ -124,8 +124,8 @@ void expectStartupLog(const QByteArray &log, const QString &logPath, const QStri
                                 "UserIsAdmin: (True|False)\r\n"
                                 "AdminRights: (True|False)\r\n"
                                 "\\d\\d:\\d\\d:\\d\\d -> Initializing\\.\r\n"
-                                "\\d\\d:\\d\\d:\\d\\d -> Check for first run\\.\r\n"
-                                "\\d\\d:\\d\\d:\\d\\d -> Initializing: Done\\.\r\n$")
+                                "\\d\\d:\\d\\d:\\d\\d -> Initializing: Done\\.\r\n"
+                                "\\d\\d:\\d\\d:\\d\\d -> Check for first run\\.\r\n$")
                                 .arg(QRegularExpression::escape(logPath), QRegularExpression::escape(programPath),
                                      QRegularExpression::escape(documents), portable ? "True" : "False");
     EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << text.toStdString();
@@ -169,7 +169,7 @@ TEST_F(StartupTest, SecondStartAppendsToTheLogAndCopiesNothing)
     EXPECT_FALSE(QFileInfo::exists(userDocuments() + sample.first()));
     const QByteArray log = readFile(userSettings() + "Quorvane.log");
     EXPECT_EQ(log.count("Starting ("), 2);
-    EXPECT_NE(log.indexOf("Initializing: Done.\r\n\r\nStarting ("), -1);
+    EXPECT_NE(log.indexOf("Check for first run.\r\n\r\nStarting ("), -1);
 }
 
 TEST_F(StartupTest, LogSwitchedOffWritesNoLog)

@@ -1,5 +1,8 @@
 #include "scene/FilesFolder.h"
 
+#include "scene/Links.h"
+#include "scene/Scene.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +114,23 @@ QStringList CleanFolder(const QString &filesFolder, const CleanHooks &hooks)
 QStringList Clean(const QString &projectFile, const CleanHooks &hooks)
 {
     return CleanFolder(ForProjectFile(projectFile), hooks);
+}
+
+QStringList LinkedFolders(const TScene &scene)
+{
+    QStringList out;
+    for (int n = 1; n <= scene.MaxObjNum(); ++n)
+        if (auto *d = dynamic_cast<const TDirectory *>(scene.Object(n)))
+            out << withoutTrailingSlash(QString(d->GetFullPath()).replace('\\', '/'));
+    return out;
+}
+
+QStringList CleanForScene(const TScene &scene, const QString &projectFile)
+{
+    const QStringList linked = LinkedFolders(scene);
+    CleanHooks hooks;
+    hooks.isLinked = [&linked](const QString &f) { return linked.contains(f); };
+    return Clean(projectFile, hooks);
 }
 
 } // namespace FilesFolder

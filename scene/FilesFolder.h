@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+class TScene;
+
 // The folder beside a project file that holds the files and folders taken into
 // the project: the project file's name with its extension replaced by ".files".
 // A project without a file has none.
@@ -34,5 +36,10 @@ QStringList Clean(const QString &projectFile, const CleanHooks &hooks);
 
 // The same for a folder given directly (the files folder).
 QStringList CleanFolder(const QString &filesFolder, const CleanHooks &hooks);
+
+// The full paths (without a trailing "/") of every folder link of the scene.
+QStringList LinkedFolders(const TScene &scene);
+// The clean-up at shutdown: the scene's folder links keep their folders.
+QStringList CleanForScene(const TScene &scene, const QString &projectFile);
 
 } // namespace FilesFolder

@@ -124,3 +124,28 @@ TEST_F(FilesFolderTest, TheDesktopTrashIsUsedByDefault)
     EXPECT_EQ(gone.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(home.filePath("P.files")));
 }
+
+// The shutdown clean-up keeps the folders the project's folder links name.
+#include "scene/Links.h"
+#include "scene/ObjectFactory.h"
+#include "scene_fixture.h"
+
+class FilesFolderSceneTest : public scene_test::SceneFixture {};
+
+TEST_F(FilesFolderSceneTest, FolderLinksOfTheSceneKeepTheirFolders)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("P.qvx");
+    const QString files = FilesFolder::ForProjectFile(project);
+    fakes.project.filesFolder = files;
+    ASSERT_TRUE(QDir().mkpath(files + "Kept"));
+    ASSERT_TRUE(QDir().mkpath(files + "Gone"));
+    auto *d = dynamic_cast<TDirectory *>(
+        ObjectFactory::Instance().CreateForElement(*scene, "TDirectory", root(), -1, 1, 1));
+    ASSERT_TRUE(d);
+    d->SetPath("Kept");
+    EXPECT_EQ(FilesFolder::LinkedFolders(*scene), QStringList{files + "Kept"});
+    FilesFolder::CleanForScene(*scene, project);
+    EXPECT_TRUE(QFileInfo::exists(files + "Kept"));
+    EXPECT_FALSE(QFileInfo::exists(files + "Gone"));
+}

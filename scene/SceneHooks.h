@@ -1,5 +1,6 @@
 #pragma once
 #include "scene/SceneTypes.h"
+#include <QPoint>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -91,8 +92,8 @@ public:
     virtual TColor ColorListDefaultText() const { return 0x00000000; }
     virtual TColor ColorLists() const { return 0x00FFFFFF; }
     virtual TColor LastNoteColor() const { return 0x0080FFFF; }
-    // A program text by its key (LNG_ name without the prefix is not used: the
-    // full key, e.g. "LNG_SceneName"); the built-in default when none is loaded.
+    // A program text by its full key (e.g. "LNG_SceneName"); the built-in
+    // default when the language has none.
     virtual QString Text(const char *key, const QString &builtIn) const { return builtIn; }
 };
 

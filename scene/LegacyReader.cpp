@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstring>
 #include <queue>
-#include <sys/file.h>
 #include <unordered_map>
 
 namespace LegacyFormat {
@@ -476,11 +475,9 @@ bool LoadLegacy(TScene &scene, IProjectFileHost &host, const QString &fileName, 
     QFile f(fileName);
     if (!f.exists())
         return false;
-    // Read-only files load as well; only a file another program holds
-    // exclusively is refused.
-    if (!f.open(QIODevice::ReadWrite) && !f.open(QIODevice::ReadOnly))
-        return false;
-    if (::flock(f.handle(), LOCK_SH | LOCK_NB) != 0)
+    // The file is only read: a read-only file, or one another program has open,
+    // loads as well.
+    if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
     f.close();

@@ -304,6 +304,8 @@ bool ProjectFile::writeAndRotate(const QString &file, const QByteArray &archive,
 
     const QString backup = BackupName(file);
     const bool hadFile = QFileInfo::exists(file);
+    if (hadFile) // a private project stays private
+        QFile::setPermissions(temp, QFile::permissions(file));
     if (hadFile) {
         const bool rotated = !failing(SaveStep::RotateBackup) &&
                              (renameReplacing(file, backup) || copyReplacing(file, backup));

@@ -191,6 +191,18 @@ TEST_F(ProjectFileTest, SecondSaveRotatesTheFirstToTheBackup)
     EXPECT_TRUE(logText().contains("Saving. Warning, backups disabled."));
 }
 
+TEST_F(ProjectFileTest, ANewVersionKeepsTheFilesPermissions)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const auto privateOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(file, privateOnly));
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_FALSE(QFile::permissions(file) & others);
+    EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOwner);
+}
+
 TEST(ProjectFileNames, BackupNameIsNeverTheFileItself)
 {
     EXPECT_EQ(ProjectFile::BackupName("/p/Work.qvx"), "/p/Work.bak");

@@ -494,7 +494,13 @@ bool LoadLegacy(TScene &scene, IProjectFileHost &host, const QString &fileName, 
 
     TScene::LoadSession session(scene);
     Builder builder(scene, bytes, *file, codePage);
-    builder.run();
+    {
+        // As for the project file: the tree and the lists are refreshed once
+        // after the load, and nothing read is posted anywhere.
+        SceneFlagGuard quiet(scene.SuppressChanges, true);
+        builder.run();
+    }
+    scene.MarkEventsChanged(true);
     if (builder.skipped() > 0)
         log(QStringLiteral("Loading. %1 records of the older format were left out.").arg(builder.skipped()));
 

@@ -219,6 +219,10 @@ void ProjectFile::ReadDocument(const XmlDocument &doc)
     XmlFormatScope formats(formatsOf(scene));
     TScene::LoadSession session(m_scene);
     FrozenClock clock(m_scene);
+    // No change notifications while the objects are made: the tree is filled
+    // and the event lists are rebuilt once after the load, and nothing of a
+    // file is posted to a server.
+    SceneFlagGuard quiet(m_scene.SuppressChanges, true);
 
     m_scene.GridX = std::max(1, readSceneInt(scene, "GridX", 48));
     m_scene.GridY = std::max(1, readSceneInt(scene, "GridY", 48));

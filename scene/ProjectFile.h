@@ -48,7 +48,8 @@ public:
     virtual void ApplyTimelineStart(double visStart) {}
 
     // After a successful load: link icons, the zoom box, the object tree, the
-    // timeline occurrences.
+    // timeline occurrences. The objects a load makes send no change
+    // notifications, so the object tree is filled here, once.
     virtual void AfterLoad(TScene &) {}
 
 private:

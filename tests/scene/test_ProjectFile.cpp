@@ -501,3 +501,17 @@ INSTANTIATE_TEST_SUITE_P(Classes, EveryClass,
                          ::testing::Values("TArea", "TContact", "TDirectory", "TEventFlag",
                                            "TEventHoliday", "TEventPrompt", "TEventTask", "TFile",
                                            "TIndividuality", "TNote", "TShortCut"));
+
+TEST_F(ProjectFileTest, ALoadPostsNothingAndLeavesTheTreeToTheHost)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    fakes.server.userId = 7; // logged in to a server meanwhile
+    fakes.server.sent.clear();
+    fakes.tree.added.clear();
+    FakeHost h;
+    ASSERT_TRUE(load(h, file));
+    EXPECT_TRUE(fakes.server.sent.empty());
+    EXPECT_TRUE(fakes.tree.added.empty());
+    EXPECT_EQ(h.afterLoads, 1);
+}

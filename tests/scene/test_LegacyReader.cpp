@@ -19,7 +19,7 @@ using scene_test::SceneFixture;
 namespace {
 
 // One record of a test file, in the stored layout.
-struct RecordSpec {
+struct StoredRecord {
     uint32_t number = 0;
     uint32_t parent = 0;
     uint8_t kind = kNote;
@@ -55,7 +55,7 @@ void putString(QByteArray &b, const QString &s)
     b += len + t;
 }
 
-QByteArray body(const RecordSpec &r)
+QByteArray body(const StoredRecord &r)
 {
     QByteArray b(kFixedPartSize, '\0');
     put<uint32_t>(b, 0, r.number);
@@ -88,17 +88,17 @@ QByteArray body(const RecordSpec &r)
     return b;
 }
 
-struct FileSpec {
+struct StoredFile {
     QByteArray version = " ver.01 ";
     uint32_t highest = 100;
     float zoom = 0;
     int32_t displayed = 0;
     uint16_t maxX = 0, maxY = 0;
     QByteArray masked; // 16 bytes; empty: no password
-    std::vector<RecordSpec> records;
+    std::vector<StoredRecord> records;
 };
 
-QByteArray build(const FileSpec &f)
+QByteArray build(const StoredFile &f)
 {
     QByteArray out(kHeaderSize, '\0');
     std::memcpy(out.data(), "MapD", 4);
@@ -114,7 +114,7 @@ QByteArray build(const FileSpec &f)
     const qsizetype indexAt = out.size();
     out.resize(indexAt + qsizetype(f.records.size()) * kIndexEntrySize, '\0');
     for (size_t i = 0; i < f.records.size(); ++i) {
-        const RecordSpec &r = f.records[i];
+        const StoredRecord &r = f.records[i];
         QByteArray b = body(r);
         QByteArray prefix(kPrefixSize, '\0');
         put<uint32_t>(prefix, 0, uint32_t(b.size() + r.lengthDelta));
@@ -128,10 +128,10 @@ QByteArray build(const FileSpec &f)
     return out;
 }
 
-RecordSpec rec(uint32_t number, uint32_t parent, uint8_t kind, int16_t x, int16_t y,
+StoredRecord rec(uint32_t number, uint32_t parent, uint8_t kind, int16_t x, int16_t y,
                const QString &name)
 {
-    RecordSpec r;
+    StoredRecord r;
     r.number = number;
     r.parent = parent;
     r.kind = kind;
@@ -141,9 +141,9 @@ RecordSpec rec(uint32_t number, uint32_t parent, uint8_t kind, int16_t x, int16_
     return r;
 }
 
-RecordSpec rootRecord()
+StoredRecord rootRecord()
 {
-    RecordSpec r = rec(0, 0, kRoot, 0, 0, "root");
+    StoredRecord r = rec(0, 0, kRoot, 0, 0, "root");
     r.scrollX = 30;
     r.scrollY = 40;
     return r;
@@ -173,7 +173,7 @@ struct LegacyHost : IProjectFileHost {
 
 class LegacyReaderTest : public SceneFixture {
 protected:
-    QString write(const FileSpec &f)
+    QString write(const StoredFile &f)
     {
         const QString path = dir.filePath("old.map");
         QFile out(path);
@@ -189,7 +189,7 @@ protected:
                 return o;
         return nullptr;
     }
-    bool load(const FileSpec &f, bool atStartup = false)
+    bool load(const StoredFile &f, bool atStartup = false)
     {
         return LoadLegacy(*scene, host, write(f), atStartup);
     }
@@ -228,7 +228,7 @@ TEST(LegacyFormatTest, ContactEntriesFromTheEightStrings)
 
 TEST(LegacyFormatTest, HeaderChecks)
 {
-    FileSpec f;
+    StoredFile f;
     f.records = {rootRecord()};
     QString error;
     EXPECT_TRUE(ParseFile(build(f), &error));
@@ -243,8 +243,8 @@ TEST(LegacyFormatTest, HeaderChecks)
 
 TEST(LegacyFormatTest, RecordsOutsideTheFileOrTheirLengthAreRefused)
 {
-    FileSpec f;
-    RecordSpec r = rec(2, 0, kNote, 1, 1, "n");
+    StoredFile f;
+    StoredRecord r = rec(2, 0, kNote, 1, 1, "n");
     f.records = {r};
     const QByteArray good = build(f);
     Record out;
@@ -269,47 +269,47 @@ TEST(LegacyFormatTest, RecordsOutsideTheFileOrTheirLengthAreRefused)
 
 TEST_F(LegacyReaderTest, EveryKindWithItsFields)
 {
-    FileSpec f;
+    StoredFile f;
     f.zoom = 1.25f;
     f.maxX = 120;
     f.maxY = 90;
-    RecordSpec folderRec = rec(5, 0, kFolder, 2, 2, "Папка");
+    StoredRecord folderRec = rec(5, 0, kFolder, 2, 2, "Папка");
     folderRec.state = 2;
     folderRec.sizeX = 6;
     folderRec.sizeY = 5;
     folderRec.color = 0xAA112233;
-    RecordSpec noteRec = rec(6, 5, kNote, 1, 2, "note in folder"); // listed before its parent
+    StoredRecord noteRec = rec(6, 5, kNote, 1, 2, "note in folder"); // listed before its parent
     noteRec.memo = "первая строка\r\nsecond";
-    RecordSpec contactRec = rec(7, 0, kContact, 10, 1, "Ivan");
+    StoredRecord contactRec = rec(7, 0, kContact, 10, 1, "Ivan");
     contactRec.flags = 0; // bit 0 clear: female
     contactRec.dates[3] = 30000;
     contactRec.bits = 1 << 5;
     contactRec.face[0] = 4;
     contactRec.personColor = 0xFF0000FF;
     contactRec.strings[1] = "ivan@example.org";
-    RecordSpec indRec = rec(8, 0, kIndividuality, 14, 1, "Pushkin");
+    StoredRecord indRec = rec(8, 0, kIndividuality, 14, 1, "Pushkin");
     indRec.flags = 1;
     indRec.dates[3] = -36000;
     indRec.dates[4] = -22000;
-    RecordSpec meeting = rec(9, 0, kEvent, 1, 8, "Meeting");
+    StoredRecord meeting = rec(9, 0, kEvent, 1, 8, "Meeting");
     meeting.subtype = kMeeting;
     meeting.dates[3] = 46010.5;
     meeting.dates[4] = 46010.75;
     meeting.bits = 1 << 1 | 1 << 7 | 1 << 6 | 1 << 8 | 1 << 10;
     meeting.timelineY = 3;
-    RecordSpec reminder = rec(10, 0, kEvent, 3, 8, "Weekly");
+    StoredRecord reminder = rec(10, 0, kEvent, 3, 8, "Weekly");
     reminder.subtype = kReminder;
     reminder.dates[3] = 46011.25;
     reminder.dates[5] = 46100;
     reminder.bits = 1 << 2 | 1 << 5;
     reminder.daysOfWeek = 0b0000011;
-    RecordSpec holiday = rec(11, 0, kEvent, 5, 8, "Holiday");
+    StoredRecord holiday = rec(11, 0, kEvent, 5, 8, "Holiday");
     holiday.subtype = kHoliday;
-    RecordSpec flag = rec(12, 0, kEvent, 7, 8, "Flag");
+    StoredRecord flag = rec(12, 0, kEvent, 7, 8, "Flag");
     flag.subtype = kFlag;
-    RecordSpec link = rec(13, 0, kShortCut, 9, 8, "link");
+    StoredRecord link = rec(13, 0, kShortCut, 9, 8, "link");
     link.path = "/usr/share/doc";
-    RecordSpec unknown = rec(14, 0, 42, 11, 8, "unknown kind");
+    StoredRecord unknown = rec(14, 0, 42, 11, 8, "unknown kind");
     f.records = {rootRecord(), noteRec, folderRec, contactRec, indRec, meeting, reminder,
                  holiday, flag, link, unknown};
     ASSERT_TRUE(load(f));
@@ -380,12 +380,12 @@ TEST_F(LegacyReaderTest, EveryKindWithItsFields)
 
 TEST_F(LegacyReaderTest, ABadRecordIsSkippedWithItsSubtree)
 {
-    FileSpec f;
-    RecordSpec bad = rec(5, 0, kFolder, 2, 2, "damaged folder");
+    StoredFile f;
+    StoredRecord bad = rec(5, 0, kFolder, 2, 2, "damaged folder");
     bad.flipByte = true;
-    RecordSpec child = rec(6, 5, kNote, 0, 1, "child of damaged");
-    RecordSpec grandChildOfGood = rec(8, 7, kNote, 0, 1, "grandchild");
-    RecordSpec good = rec(7, 0, kFolder, 6, 2, "good folder");
+    StoredRecord child = rec(6, 5, kNote, 0, 1, "child of damaged");
+    StoredRecord grandChildOfGood = rec(8, 7, kNote, 0, 1, "grandchild");
+    StoredRecord good = rec(7, 0, kFolder, 6, 2, "good folder");
     f.records = {rootRecord(), bad, child, grandChildOfGood, good, rec(9, 0, kNote, 9, 1, "top")};
     ASSERT_TRUE(load(f));
     EXPECT_FALSE(named("damaged folder"));
@@ -397,7 +397,7 @@ TEST_F(LegacyReaderTest, ABadRecordIsSkippedWithItsSubtree)
 
 TEST_F(LegacyReaderTest, NumbersAreMappedSoNoneCollidesWithTheRoot)
 {
-    FileSpec f;
+    StoredFile f;
     // Number 1 is our root's number: the folder gets another one, and its
     // child still finds it.
     f.records = {rootRecord(), rec(2, 1, kNote, 0, 1, "inside one"), rec(1, 0, kFolder, 2, 2, "one"),
@@ -414,7 +414,7 @@ TEST_F(LegacyReaderTest, NumbersAreMappedSoNoneCollidesWithTheRoot)
 
 TEST_F(LegacyReaderTest, NumbersAboveTheHighestAndIndexOutsideTheFile)
 {
-    FileSpec f;
+    StoredFile f;
     f.highest = 10;
     f.records = {rootRecord(), rec(11, 0, kNote, 1, 1, "too high"), rec(3, 0, kNote, 2, 1, "ok"),
                  rec(4, 0, kNote, 3, 1, "far away")};
@@ -433,7 +433,7 @@ TEST_F(LegacyReaderTest, NumbersAboveTheHighestAndIndexOutsideTheFile)
 
 TEST_F(LegacyReaderTest, WrongVersionFails)
 {
-    FileSpec f;
+    StoredFile f;
     f.version = "ver 1.0 ";
     f.records = {rootRecord()};
     EXPECT_FALSE(load(f));
@@ -441,7 +441,7 @@ TEST_F(LegacyReaderTest, WrongVersionFails)
 
 TEST_F(LegacyReaderTest, APasswordWeCannotUnmaskIsRefusedClearly)
 {
-    FileSpec f;
+    StoredFile f;
     f.masked = QByteArray("\x03xyz", 4) + QByteArray(12, '\0');
     f.records = {rootRecord(), rec(3, 0, kNote, 1, 1, "secret")};
     EXPECT_FALSE(load(f));
@@ -452,7 +452,7 @@ TEST_F(LegacyReaderTest, APasswordWeCannotUnmaskIsRefusedClearly)
 
 TEST_F(LegacyReaderTest, PasswordAskedAndCompared)
 {
-    FileSpec f;
+    StoredFile f;
     f.masked = QByteArray("\x03xyz", 4) + QByteArray(12, '\0');
     f.records = {rootRecord(), rec(3, 0, kNote, 1, 1, "secret")};
     host.canUnmask = true;
@@ -466,7 +466,7 @@ TEST_F(LegacyReaderTest, PasswordAskedAndCompared)
 
 TEST_F(LegacyReaderTest, HiddenStartupLocksInsteadOfAsking)
 {
-    FileSpec f;
+    StoredFile f;
     f.masked = QByteArray("\x03xyz", 4) + QByteArray(12, '\0');
     f.records = {rootRecord()};
     host.canUnmask = true;
@@ -478,9 +478,9 @@ TEST_F(LegacyReaderTest, HiddenStartupLocksInsteadOfAsking)
 
 TEST_F(LegacyReaderTest, TheProjectLoaderRecognisesTheFormat)
 {
-    FileSpec f;
+    StoredFile f;
     f.displayed = 5;
-    RecordSpec folderRec = rec(5, 0, kFolder, 2, 2, "shown");
+    StoredRecord folderRec = rec(5, 0, kFolder, 2, 2, "shown");
     folderRec.scrollX = 12;
     f.records = {rootRecord(), folderRec};
     const QString path = write(f);

@@ -101,7 +101,8 @@ ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &pas
 } // namespace
 
 bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
-                      const QByteArray &password, QByteArray *archive, QString *error)
+                      const QByteArray &password, QByteArray *archive, QString *error,
+                      int compressionLevel)
 {
     QBuffer buffer(archive);
     archive->clear();
@@ -119,8 +120,9 @@ bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
         QuaZipFile file(&zip);
         // crc 0 with the data descriptor: the encryption header's check byte then
         // comes from the file time, as other readers expect for such entries.
-        if (!file.open(QIODevice::WriteOnly, info, passwordOrNull(password), 0, Z_DEFLATED,
-                       Z_DEFAULT_COMPRESSION))
+        const int level = compressionLevel >= 1 && compressionLevel <= 9 ? compressionLevel
+                                                                          : Z_DEFAULT_COMPRESSION;
+        if (!file.open(QIODevice::WriteOnly, info, passwordOrNull(password), 0, Z_DEFLATED, level))
             return fail(QStringLiteral("cannot add the entry"), file.getZipError());
         if (file.write(content) != content.size())
             return fail(QStringLiteral("cannot write the entry"), file.getZipError());

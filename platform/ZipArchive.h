@@ -29,8 +29,10 @@ struct ReadResult {
 
 // The archive bytes with the single entry; an empty password writes it plain.
 // False (with error) when the zip library refuses.
+// compressionLevel: 1 (fastest) to 9, or -1 for zlib's default.
 bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
-                      const QByteArray &password, QByteArray *archive, QString *error);
+                      const QByteArray &password, QByteArray *archive, QString *error,
+                      int compressionLevel = -1);
 
 // Reads one entry of the archive in a file or in memory.
 ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password);

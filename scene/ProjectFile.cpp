@@ -349,7 +349,9 @@ bool ProjectFile::SaveToFile(const QString &fileName, const QString &version, bo
         const QByteArray pw = password.toUtf8();
         QByteArray archive;
         QString error;
-        if (!ZipArchive::BuildSingleEntry(kEntryName, xml, pw, &archive, &error)) {
+        // The fastest level: a big project's document compresses well anyway,
+        // and saving runs on every change of a large project.
+        if (!ZipArchive::BuildSingleEntry(kEntryName, xml, pw, &archive, &error, 1)) {
             log(QStringLiteral("Saving error."));
             return false;
         }

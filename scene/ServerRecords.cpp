@@ -7,6 +7,7 @@
 #include "scene/SceneObject.h"
 #include "scene/Tasks.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -224,12 +225,30 @@ QString ClassForType(int type)
 
 QString CheckRecord(const QString &className, const NameValueRecord &record)
 {
+    // One pass over the items: the value of the first item of each name, by
+    // its lower-case name (names match without regard to case, the first wins).
+    QHash<QString, QString> values;
+    values.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.nameAt(i).toLower();
+        if (!values.contains(name))
+            values.insert(name, record.valueAt(i));
+    }
+    auto lookup = [&](const char *key) -> std::optional<QString> {
+        if (!key)
+            return std::nullopt;
+        const auto it = values.constFind(QString::fromLatin1(key));
+        if (it == values.constEnd() || it->isEmpty())
+            return std::nullopt;
+        return *it;
+    };
     QStringList problems;
     for (const KeySet &set : chainOf(className)) {
         for (const Key *k = set.begin; k != set.end; ++k) {
             const QString read = QString::fromLatin1(k->read);
-            const QString alt = k->alt ? QString::fromLatin1(k->alt) : QString();
-            const std::optional<QString> v = record.lookup(read, alt);
+            std::optional<QString> v = lookup(k->read);
+            if (!v)
+                v = lookup(k->alt);
             if (!v) {
                 if (k->required)
                     problems.append(read + QStringLiteral(": missing"));

@@ -173,3 +173,55 @@ TEST_F(Records, RuleElementRoundTrip)
 }
 
 } // namespace
+
+#include "scene/ProjectFile.h"
+
+namespace {
+
+TEST_F(Records, ProjectFileKeepsDatedItemsPersonsAndLinks)
+{
+    TContact *c = make<TContact>(root(), "Ivan");
+    c->lastname = "Petrov";
+    c->birthdate = dt(1980, 5, 17);
+    TEventTask *t = make<TEventTask>(c, "Call back");
+    t->rule.ruleType = Repetition::rtWeekly;
+    t->rule.rrweekPattern = 2;
+    t->StartDate = dt(2026, 3, 2, 10);
+    t->IsCompleted(true, dt(2026, 3, 9));
+    TEventFlag *f = make<TEventFlag>(root(), "Flag");
+    f->RemindedEarlier = true;
+    TShortCut *s = make<TShortCut>(root(), "/srv/share/a.pdf");
+    s->ffilename = "a.pdf";
+
+    IProjectFileHost host;
+    const QString file = temp.path() + "/p.qvx";
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0", false));
+
+    scene_test::Fakes other;
+    other.clock.now = fakes.clock.now;
+    TScene loaded(other.hooks());
+    ASSERT_TRUE(ProjectFile(loaded, host).LoadFromFile(file, false));
+    TContact *c2 = nullptr;
+    TEventTask *t2 = nullptr;
+    TEventFlag *f2 = nullptr;
+    TShortCut *s2 = nullptr;
+    for (int n = 1; n <= loaded.MaxObjNum(); ++n) {
+        TSceneObject *o = loaded.Object(n);
+        c2 = c2 ? c2 : dynamic_cast<TContact *>(o);
+        t2 = t2 ? t2 : dynamic_cast<TEventTask *>(o);
+        f2 = f2 ? f2 : dynamic_cast<TEventFlag *>(o);
+        s2 = s2 ? s2 : dynamic_cast<TShortCut *>(o);
+    }
+    ASSERT_TRUE(c2 && t2 && f2 && s2);
+    EXPECT_EQ(c2->GetName(), "Petrov Ivan");
+    EXPECT_DOUBLE_EQ(c2->birthdate, dt(1980, 5, 17));
+    EXPECT_EQ(t2->parent(), c2);
+    EXPECT_EQ(t2->TargetPerson(), c2) << "a task read inside a person belongs to it";
+    EXPECT_EQ(t2->name, t->name);
+    EXPECT_TRUE(t2->IsCompletedAt(dt(2026, 3, 9)));
+    EXPECT_TRUE(f2->RemindedEarlier);
+    EXPECT_EQ(s2->GetFullPath(), "/srv/share/a.pdf");
+    EXPECT_EQ(s2->GetName(), "a.pdf");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "CompletionList.h"
 
+#include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
 
 #include <QRegularExpression>
@@ -47,6 +48,13 @@ QString CompletionList::FormatEntry(double dt)
 
 std::optional<double> CompletionList::ParseEntry(const QString &text)
 {
+    // Our own form first; then the program's date format, in which older
+    // versions wrote their entries; then any common form.
+    static const QRegularExpression fixed(QStringLiteral(R"(^\d{2}\.\d{2}\.\d{4} \d{2}:\d{2}:\d{2}$)"));
+    if (!fixed.match(text).hasMatch()) {
+        if (const auto v = TryStrToDateTime(text.trimmed()); v && *v != 0)
+            return v;
+    }
     // A date of three numbers, then an optional time with an optional AM/PM.
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(\d{1,4})([./-])(\d{1,2})\2(\d{1,4})(?:[ T]+(\d{1,2})[:.](\d{1,2})(?:[:.](\d{1,2})(?:\.\d+)?)?\s*([AaPp][Mm]?)?)?\s*$)"));

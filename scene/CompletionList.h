@@ -6,8 +6,8 @@
 // The completed occurrences of a repeating task. Entries are written in one
 // fixed form, "dd.MM.yyyy hh:nn:ss", whatever the user's date format, and are
 // matched by the moment they name, so entries written by older versions in
-// another form (a locale's date order, ISO, with or without seconds) still
-// count. An entry that cannot be read is kept as it is and matches nothing.
+// the program's date format (or another common form: ISO, with or without
+// seconds) still count. An entry that cannot be read is kept as it is and matches nothing.
 class CompletionList {
 public:
     static QString FormatEntry(double dt);

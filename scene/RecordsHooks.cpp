@@ -1,5 +1,6 @@
 #include "RecordsHooks.h"
 
+#include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
 #include "platform/FileOperations.h"
 #include "platform/SoundPlayer.h"
@@ -7,8 +8,6 @@
 #include <cmath>
 
 namespace {
-
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); }
 
 // The disk stays untouched until the program gives real file operations.
 class NoFileOperations final : public IFileOperations {
@@ -33,22 +32,13 @@ public:
 
 } // namespace
 
-QString IRecordSettings::ShortDate(double dt) const
-{
-    const DayCount::CivilDate d = DayCount::decodeDate(dt);
-    return two(d.day) + u'.' + two(d.month) + u'.' + QStringLiteral("%1").arg(d.year, 4, 10, QChar(u'0'));
-}
+QString IRecordSettings::ShortDate(double dt) const { return DateToStr(dt); }
 
-QString IRecordSettings::DayMonth(double dt) const
-{
-    const DayCount::CivilDate d = DayCount::decodeDate(dt);
-    return two(d.day) + u'.' + two(d.month);
-}
+QString IRecordSettings::DayMonth(double dt) const { return FormatDateTime(DayMonthFormat(), dt); }
 
 QString IRecordSettings::HourMinute(double dt) const
 {
-    const DayCount::TimeOfDay t = DayCount::decodeTime(dt);
-    return two(t.hour) + u':' + two(t.minute);
+    return FormatDateTime(QStringLiteral("hh:nn"), dt);
 }
 
 RecordsHooks::RecordsHooks()

@@ -24,8 +24,8 @@ public:
     // Folders ending with "/"; empty: none.
     virtual QString ProgramFolder() const { return QString(); }
     virtual QString DataFolder() const { return QString(); }
-    // Date texts in the user's formats. The defaults write "dd.MM.yyyy",
-    // "dd.MM" and "hh:nn".
+    // Date texts in the user's formats: by default the program's format set
+    // (foundation/DateFormats.h), its day-month form and "hh:nn".
     virtual QString ShortDate(double dt) const;
     virtual QString DayMonth(double dt) const;
     virtual QString HourMinute(double dt) const;

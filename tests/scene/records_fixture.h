@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of the records' hooks (settings, disk, sound, questions) and a fixture
 // with a scene and a throw-away files folder. Header-only.
+#include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
 #include "platform/FakeSoundPlayer.h"
 #include "platform/FileOperations.h"
@@ -29,6 +30,10 @@ struct FakeRecordSettings : IRecordSettings {
     QString ProgramFolder() const override { return programFolder; }
     QString DataFolder() const override { return dataFolder; }
     QString DefaultReminderSoundPath() const override { return defaultSound; }
+    // Fixed forms, whatever the machine's locale.
+    QString ShortDate(double d) const override { return FormatDateTime("dd.MM.yyyy", d); }
+    QString DayMonth(double d) const override { return FormatDateTime("dd.MM", d); }
+    QString HourMinute(double d) const override { return FormatDateTime("hh:nn", d); }
 };
 
 // The real disk operations, with every change logged, and an executable mark

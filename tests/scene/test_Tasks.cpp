@@ -1,4 +1,5 @@
 #include "scene/CompletionList.h"
+#include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, CompletionEntries,
         ParseCase{"3/9/2026 7:05:03 PM", at(2026, 3, 9, 19, 5, 3)},
         ParseCase{"25/12/2026 12:00:00 AM", at(2026, 12, 25, 0, 0, 0)},
         ParseCase{"09.03.26 07:05", at(2026, 3, 9, 7, 5)}));
+
+TEST(CompletionList, OlderEntriesAreReadInTheProgramsDateFormat)
+{
+    const TFormatSettings saved = FormatSettings();
+    TFormatSettings dayFirst;
+    dayFirst.DateSeparator = u'/';
+    dayFirst.ShortDateFormat = "dd/MM/yyyy";
+    SetFormatSettings(dayFirst);
+    EXPECT_DOUBLE_EQ(CompletionList::ParseEntry("09/03/2026 10:00").value_or(0), at(2026, 3, 9, 10));
+    TFormatSettings monthFirst = dayFirst;
+    monthFirst.ShortDateFormat = "MM/dd/yyyy";
+    SetFormatSettings(monthFirst);
+    EXPECT_DOUBLE_EQ(CompletionList::ParseEntry("09/03/2026 10:00").value_or(0), at(2026, 9, 3, 10));
+    // Our own fixed form never depends on the user's format.
+    EXPECT_DOUBLE_EQ(CompletionList::ParseEntry("09.03.2026 10:00:00").value_or(0), at(2026, 3, 9, 10));
+    SetFormatSettings(saved);
+}
 
 TEST(CompletionList, UnreadableTextsAreRefused)
 {

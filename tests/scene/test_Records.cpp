@@ -56,7 +56,7 @@ TEST_P(RecordRoundTrip, WriterAndReaderAgree)
 
 INSTANTIATE_TEST_SUITE_P(Classes, RecordRoundTrip,
     ::testing::Values("TEventPrompt", "TEventHoliday", "TEventFlag", "TEventTask", "TContact",
-                      "TIndividuality", "TFile", "TDirectory", "TShortCut"));
+                      "TIndividuality", "TFile", "TDirectory", "TShortCut", "TNote", "TArea"));
 
 TEST_F(Records, EventRecordValueForms)
 {

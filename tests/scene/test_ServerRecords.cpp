@@ -156,6 +156,24 @@ TEST_F(ServerRecordsTest, ApplyChangesTheObjectAndKeepsItsSelection)
     EXPECT_GT(fakes.view.repaints, 0);
 }
 
+TEST_F(ServerRecordsTest, ApplyWithoutAccessOrTargetKeepsThem)
+{
+    TContact *c = make<TContact>(root(), "Anna");
+    TEventTask *t = make<TEventTask>(c, "Meet");
+    t->self_access = TAccessLevel::ReadOnly;
+    NameValueRecord r = NameValueRecord::fromCommaText(t->SaveToStrings());
+    ASSERT_FALSE(r.contains("self_access"));
+    ASSERT_FALSE(r.contains("target"));
+    r.set("name", "Meet again");
+    ASSERT_TRUE(ServerRecords::ApplyRecord(*scene, message(r, 1)).ok);
+    EXPECT_EQ(t->name, "Meet again");
+    EXPECT_EQ(t->self_access, TAccessLevel::ReadOnly);
+    EXPECT_EQ(t->TargetPerson(), c);
+    r.set("self_access", "2");
+    ASSERT_TRUE(ServerRecords::ApplyRecord(*scene, message(r, 1)).ok);
+    EXPECT_EQ(t->self_access, TAccessLevel::Full);
+}
+
 TEST_F(ServerRecordsTest, ApplyOfAnIncompleteRecordChangesNothing)
 {
     TEventPrompt *e = make<TEventPrompt>(root(), "old");

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -102,7 +103,7 @@ void BM_LoadProject(benchmark::State &state)
 {
     Fixture &f = fixture();
     qint64 bare = unzipAndParseNs(f.file);
-    qint64 loadNs = 0;
+    qint64 loadNs = std::numeric_limits<qint64>::max();
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<TScene>(hooks());
@@ -112,16 +113,16 @@ void BM_LoadProject(benchmark::State &state)
         t.start();
         if (!pf.LoadFromFile(f.file, false))
             state.SkipWithError("the project did not load");
-        loadNs += t.nsecsElapsed();
+        loadNs = std::min(loadNs, t.nsecsElapsed());
         state.counters["objects"] = scene->ObjectCount();
         state.PauseTiming();
         scene.reset();
         bare = std::min(bare, unzipAndParseNs(f.file));
         state.ResumeTiming();
     }
-    // The three-times limit: load time per bare unzip-and-parse time.
-    state.counters["perUnzipParse"] =
-        double(loadNs) / double(state.iterations()) / double(std::max<qint64>(1, bare));
+    // The three-times limit: the best load time per the best bare unzip-and-parse
+    // time, so that both sides are measured alike on a busy machine.
+    state.counters["perUnzipParse"] = double(loadNs) / double(std::max<qint64>(1, bare));
 }
 
 void BM_UnzipAndParse(benchmark::State &state)
@@ -137,7 +138,7 @@ void BM_UnzipAndParse(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

@@ -1,5 +1,8 @@
 #include "DayCount.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace DayCount {
 
 bool isLeapYear(int year)
@@ -172,7 +175,18 @@ double fromQDateTime(const QDateTime &dt)
 
 double now()
 {
-    return fromQDateTime(QDateTime::currentDateTime());
+    // localtime_r reads the time-zone rules once; QDateTime::currentDateTime()
+    // looks them up on every call, which made stamping each object of a large
+    // project the slowest part of loading it.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    const time_t secs = ts.tv_sec;
+    if (!localtime_r(&secs, &local))
+        return fromQDateTime(QDateTime::currentDateTime());
+    const double date = encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const double time = encodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(ts.tv_nsec / 1000000));
+    return combine(date, time);
 }
 
 double today()

@@ -343,6 +343,7 @@ void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
         const QString cls = QString::fromUtf8(child.name());
         if (!f.Knows(cls))
             continue; // unknown elements are skipped with their subtree
+        const XmlAttr::ReadScope reading(child);
         const int x = int(XmlAttr::readInt(child, "x1", -1));
         const int y = int(XmlAttr::readInt(child, "y1", -1));
         const int num = int(XmlAttr::readInt(child, "objNum", 0));

@@ -246,6 +246,7 @@ void ProjectFile::ReadDocument(const XmlDocument &doc)
         const QString cls = QString::fromUtf8(el.name());
         if (!factory.Knows(cls))
             continue; // skipped with everything inside it
+        const XmlAttr::ReadScope reading(el);
         const int x = int(std::lround(XmlAttr::readDouble(el, "x1", -1)));
         const int y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
         const int parentNum = readSceneInt(el, "parent", 0);

@@ -47,8 +47,11 @@ int TScene::NewObjectNumber(int num)
                 m_objects.resize(size_t(num) + 1, nullptr);
                 m_children.resize(size_t(num) + 1);
             }
-            if (m_load)
-                m_load->m_accepted.insert(num);
+            if (m_load) {
+                if (m_load->m_accepted.size() <= size_t(num))
+                    m_load->m_accepted.resize(size_t(limit) + 1, false);
+                m_load->m_accepted[size_t(num)] = true;
+            }
             return num;
         }
     }
@@ -66,7 +69,8 @@ int TScene::NewObjectNumber(int num)
     }
     // A number from a file that could not be kept: the loader maps it, unless an
     // earlier object of the same load holds it (then references mean that one).
-    if (num > 0 && answer > 0 && m_load && !m_load->m_accepted.count(num))
+    if (num > 0 && answer > 0 && m_load
+        && !(size_t(num) < m_load->m_accepted.size() && m_load->m_accepted[size_t(num)]))
         m_load->m_map[num] = answer;
     return answer;
 }

@@ -76,7 +76,7 @@ public:
         TScene &m_s;
         LoadSession *m_prev;
         std::unordered_map<int, int> m_map;
-        std::set<int> m_accepted; // numbers this load kept as stored
+        std::vector<bool> m_accepted; // by number: kept as stored by this load
     };
     // The number an object of the file got for the number it was stored with.
     int LoadedNumber(int storedNum) const;

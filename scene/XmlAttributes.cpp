@@ -2,7 +2,9 @@
 #include "foundation/DayCount.h"
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace {
 XmlFormats &formats()
@@ -25,6 +27,93 @@ void dateOrder(const QString &fmt, int &d, int &m, int &y)
     m = (pm > pd) + (pm > py);
     y = (py > pd) + (py > pm);
 }
+
+// Numbers and dates are read straight from the attribute's UTF-8 bytes: a
+// project of 65,500 objects holds about a million of them, and going through
+// QString for each was most of the load time. The rules are those of
+// RecordValues (blanks trimmed, an optional "+", the whole text a number);
+// anything these fast readers refuse goes through the QString path.
+std::string_view trimmedBytes(std::string_view v)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!v.empty() && blank(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && blank(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+std::optional<int64_t> intFromBytes(std::string_view v)
+{
+    v = trimmedBytes(v);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    if (v.empty())
+        return std::nullopt;
+    int64_t n = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+        return std::nullopt;
+    return n;
+}
+
+// Splits at sep into exactly count parts; false for any other count.
+template <size_t N>
+bool splitExactly(std::string_view v, char sep, std::string_view (&parts)[N], size_t &count)
+{
+    count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= v.size(); ++i) {
+        if (i < v.size() && v[i] != sep)
+            continue;
+        if (count == N)
+            return false;
+        parts[count++] = v.substr(start, i - start);
+        start = i + 1;
+    }
+    return true;
+}
+
+std::optional<double> dateFromBytes(std::string_view t, char sep, int di, int mi, int yi)
+{
+    t = trimmedBytes(t);
+    const size_t blank = t.find(' ');
+    const std::string_view datePart = blank == std::string_view::npos ? t : t.substr(0, blank);
+    const std::string_view timePart =
+        blank == std::string_view::npos ? std::string_view() : trimmedBytes(t.substr(blank + 1));
+    std::string_view dp[3];
+    size_t n = 0;
+    if (!splitExactly(datePart, sep, dp, n) || n != 3)
+        return std::nullopt;
+    const auto d = intFromBytes(dp[di]);
+    const auto m = intFromBytes(dp[mi]);
+    const auto y = intFromBytes(dp[yi]);
+    if (!d || !m || !y)
+        return std::nullopt;
+    int year = int(*y);
+    if (trimmedBytes(dp[yi]).size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    const auto date = DayCount::tryEncodeDate(year, int(*m), int(*d));
+    if (!date)
+        return std::nullopt;
+    double time = 0;
+    if (!timePart.empty()) {
+        std::string_view tp[3];
+        size_t k = 0;
+        if (!splitExactly(timePart, ':', tp, k) || k < 2)
+            return std::nullopt;
+        const auto h = intFromBytes(tp[0]);
+        const auto mn = intFromBytes(tp[1]);
+        const auto sec = k == 3 ? intFromBytes(tp[2]) : std::optional<int64_t>(0);
+        if (!h || !mn || !sec)
+            return std::nullopt;
+        const auto tm = DayCount::tryEncodeTime(int(*h), int(*mn), int(*sec));
+        if (!tm)
+            return std::nullopt;
+        time = *tm;
+    }
+    return DayCount::combine(*date, time);
+}
 } // namespace
 
 const XmlFormats &XmlFormatsInForce() { return formats(); }
@@ -34,26 +123,105 @@ XmlFormatScope::~XmlFormatScope() { formats() = m_prev; }
 
 namespace XmlAttr {
 
-static void set(pugi::xml_node el, const char *name, const QByteArray &v)
+namespace {
+// The element being read inside a ReadScope and where its last look-up ended.
+// Readers ask for attributes mostly in the order they were written, so each
+// look-up starts where the previous one stopped instead of at the first
+// attribute (a plain look-up compares names from the start every time).
+struct ReadCursor {
+    pugi::xml_node node;
+    pugi::xml_attribute hint;
+};
+thread_local ReadCursor t_cursor;
+
+pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
+{
+    if (el && el == t_cursor.node)
+        return el.attribute(name, t_cursor.hint);
+    return el.attribute(name);
+}
+} // namespace
+
+ReadScope::ReadScope(const pugi::xml_node &el)
+    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint)
+{
+    t_cursor.node = el;
+    t_cursor.hint = pugi::xml_attribute();
+}
+
+ReadScope::~ReadScope()
+{
+    t_cursor.node = m_prevNode;
+    t_cursor.hint = m_prevHint;
+}
+
+namespace {
+char *putDigits(char *out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// "dd.MM.yyyy", plus " hh:nn:ss" unless exactly midnight; returns the length.
+int formatDateInto(char (&buf)[24], double dayCount)
+{
+    const DayCount::CivilDate d = DayCount::decodeDate(dayCount);
+    const DayCount::TimeOfDay t = DayCount::decodeTime(dayCount);
+    char *p = buf;
+    p = putDigits(p, d.day, 2);
+    *p++ = '.';
+    p = putDigits(p, d.month, 2);
+    *p++ = '.';
+    p = putDigits(p, std::clamp(d.year, 0, 9999), 4);
+    if (t.hour || t.minute || t.second || t.msec) {
+        *p++ = ' ';
+        p = putDigits(p, t.hour, 2);
+        *p++ = ':';
+        p = putDigits(p, t.minute, 2);
+        *p++ = ':';
+        p = putDigits(p, t.second, 2);
+    }
+    *p = 0;
+    return int(p - buf);
+}
+} // namespace
+
+static void setRaw(pugi::xml_node el, const char *name, const char *v)
 {
     pugi::xml_attribute a = el.attribute(name);
     if (!a)
         a = el.append_attribute(name);
-    a.set_value(v.constData());
+    a.set_value(v);
 }
 
-void writeText(pugi::xml_node el, const char *name, const QString &v) { set(el, name, v.toUtf8()); }
-void writeInt(pugi::xml_node el, const char *name, int64_t v) { set(el, name, QByteArray::number(qlonglong(v))); }
-void writeColor(pugi::xml_node el, const char *name, uint32_t v) { set(el, name, QByteArray::number(uint(v))); }
-void writeBool(pugi::xml_node el, const char *name, bool v) { set(el, name, v ? "True" : "False"); }
-void writeDouble(pugi::xml_node el, const char *name, double v) { set(el, name, formatDouble(v).toLatin1()); }
-void writeDate(pugi::xml_node el, const char *name, double dayCount) { set(el, name, formatDate(dayCount).toLatin1()); }
+static void set(pugi::xml_node el, const char *name, const QByteArray &v) { setRaw(el, name, v.constData()); }
 
-bool has(const pugi::xml_node &el, const char *name) { return bool(el.attribute(name)); }
+void writeText(pugi::xml_node el, const char *name, const QString &v) { set(el, name, v.toUtf8()); }
+void writeInt(pugi::xml_node el, const char *name, int64_t v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
+    *r.ptr = 0;
+    setRaw(el, name, buf);
+}
+void writeColor(pugi::xml_node el, const char *name, uint32_t v) { writeInt(el, name, int64_t(v)); }
+void writeBool(pugi::xml_node el, const char *name, bool v) { setRaw(el, name, v ? "True" : "False"); }
+void writeDouble(pugi::xml_node el, const char *name, double v) { set(el, name, formatDouble(v).toLatin1()); }
+void writeDate(pugi::xml_node el, const char *name, double dayCount)
+{
+    char buf[24];
+    formatDateInto(buf, dayCount);
+    setRaw(el, name, buf);
+}
+
+bool has(const pugi::xml_node &el, const char *name) { return bool(find(el, name)); }
 
 QString readText(const pugi::xml_node &el, const char *name, const QString &def)
 {
-    pugi::xml_attribute a = el.attribute(name);
+    pugi::xml_attribute a = find(el, name);
     return a ? QString::fromUtf8(a.value()) : def;
 }
 
@@ -66,9 +234,11 @@ QString readText(const pugi::xml_node &el, const char *name, const QString &def)
 
 int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
 {
-    pugi::xml_attribute a = el.attribute(name);
+    pugi::xml_attribute a = find(el, name);
     if (!a)
         return def;
+    if (auto fast = intFromBytes(a.value()))
+        return *fast;
     const QString t = QString::fromUtf8(a.value());
     auto v = RecordValues::parseInt(t);
     if (!v)
@@ -83,9 +253,14 @@ uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def)
 
 bool readBool(const pugi::xml_node &el, const char *name, bool def)
 {
-    pugi::xml_attribute a = el.attribute(name);
+    pugi::xml_attribute a = find(el, name);
     if (!a)
         return def;
+    const std::string_view raw = trimmedBytes(a.value());
+    if (raw == "True")
+        return true;
+    if (raw == "False")
+        return false;
     const QString t = QString::fromUtf8(a.value());
     auto v = RecordValues::parseBool(t);
     if (!v)
@@ -95,7 +270,7 @@ bool readBool(const pugi::xml_node &el, const char *name, bool def)
 
 double readDouble(const pugi::xml_node &el, const char *name, double def)
 {
-    pugi::xml_attribute a = el.attribute(name);
+    pugi::xml_attribute a = find(el, name);
     if (!a)
         return def;
     QString t = QString::fromUtf8(a.value()).trimmed();
@@ -110,7 +285,20 @@ double readDouble(const pugi::xml_node &el, const char *name, double def)
 
 double readDate(const pugi::xml_node &el, const char *name)
 {
-    const QString t = readText(el, name).trimmed();
+    const pugi::xml_attribute a = find(el, name);
+    if (!a)
+        return 0;
+    const XmlFormats &f = XmlFormatsInForce();
+    if (f.dateSeparator.unicode() < 0x80 && f.dateSeparator != ' ') {
+        const std::string_view raw = trimmedBytes(a.value());
+        if (raw.empty())
+            return 0;
+        int di, mi, yi;
+        dateOrder(f.shortDateFormat, di, mi, yi);
+        if (auto v = dateFromBytes(raw, char(f.dateSeparator.unicode()), di, mi, yi))
+            return *v;
+    }
+    const QString t = QString::fromUtf8(a.value()).trimmed();
     if (t.isEmpty())
         return 0;
     auto v = parseDate(t);
@@ -119,20 +307,12 @@ double readDate(const pugi::xml_node &el, const char *name)
     return *v;
 }
 
+
 QString formatDate(double dayCount)
 {
-    const DayCount::CivilDate d = DayCount::decodeDate(dayCount);
-    const DayCount::TimeOfDay t = DayCount::decodeTime(dayCount);
-    QString s = QStringLiteral("%1.%2.%3")
-                    .arg(d.day, 2, 10, QChar('0'))
-                    .arg(d.month, 2, 10, QChar('0'))
-                    .arg(d.year, 4, 10, QChar('0'));
-    if (t.hour || t.minute || t.second || t.msec)
-        s += QStringLiteral(" %1:%2:%3")
-                 .arg(t.hour, 2, 10, QChar('0'))
-                 .arg(t.minute, 2, 10, QChar('0'))
-                 .arg(t.second, 2, 10, QChar('0'));
-    return s;
+    char buf[24];
+    const int n = formatDateInto(buf, dayCount);
+    return QString::fromLatin1(buf, n);
 }
 
 std::optional<double> parseDate(const QString &text)

@@ -35,6 +35,23 @@ private:
 };
 
 namespace XmlAttr {
+// Marks the element whose attributes are read until the scope ends, so the
+// readers below find them quickly. The element must not change meanwhile.
+// Scopes nest (a container reading its children); outside any scope the
+// readers work the same, only slower.
+class ReadScope
+{
+public:
+    explicit ReadScope(const pugi::xml_node &el);
+    ~ReadScope();
+    ReadScope(const ReadScope &) = delete;
+    ReadScope &operator=(const ReadScope &) = delete;
+
+private:
+    pugi::xml_node m_prevNode;
+    pugi::xml_attribute m_prevHint;
+};
+
 void writeText(pugi::xml_node el, const char *name, const QString &v);
 void writeInt(pugi::xml_node el, const char *name, int64_t v);
 void writeColor(pugi::xml_node el, const char *name, uint32_t v);

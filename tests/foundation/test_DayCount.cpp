@@ -80,4 +80,14 @@ TEST(DayCount, QtConversionsRoundTrip)
     EXPECT_DOUBLE_EQ(fromQDate(QDate()), 0.0);
 }
 
+TEST(DayCount, NowAgreesWithTheLocalClock)
+{
+    const double before = fromQDateTime(QDateTime::currentDateTime());
+    const double n = now();
+    const double after = fromQDateTime(QDateTime::currentDateTime());
+    // Within the two readings, give or take a millisecond of rounding.
+    EXPECT_GE(n, before - 1.0 / kMsecsPerDay);
+    EXPECT_LE(n, after + 1.0 / kMsecsPerDay);
+}
+
 } // namespace

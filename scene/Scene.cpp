@@ -166,7 +166,9 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     if (!obj)
         return nullptr;
     TSceneObject *o = obj.get();
-    if (ServerProjectId != 0) {
+    // Objects made from a server record bring their id; only the user's own
+    // new objects ask the server for one.
+    if (ServerProjectId != 0 && !ApplyingServerRecord) {
         if (m_hooks.server->HasPendingObjects()) {
             m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::WaitPreviousObject(), 0,
                                         true, true);

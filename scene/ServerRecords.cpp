@@ -134,18 +134,6 @@ private:
     bool m_prev;
 };
 
-// While an object from a record is made, the scene does not ask the server
-// for a new id: the record brings the object's id.
-class NoIdRequest {
-public:
-    explicit NoIdRequest(TScene &s) : m_s(s), m_prev(s.ServerProjectId) { s.ServerProjectId = 0; }
-    ~NoIdRequest() { m_s.ServerProjectId = m_prev; }
-
-private:
-    TScene &m_s;
-    int64_t m_prev;
-};
-
 bool parseRecord(const QStringList &fields, NameValueRecord &record, QString &error)
 {
     if (fields.size() < 3) {
@@ -308,11 +296,7 @@ Result CreateFromRecord(TScene &scene, const QStringList &fields)
     }
     made->ServerId = RecordValues::parseInt(r.value(QStringLiteral("id"))).value_or(0);
     ApplyingServerRecord applying(scene);
-    TSceneObject *o = nullptr;
-    {
-        NoIdRequest noId(scene);
-        o = scene.AddObject(std::move(made), args);
-    }
+    TSceneObject *o = scene.AddObject(std::move(made), args);
     if (!o) {
         res.error = QStringLiteral("the object could not be placed");
         return res;

@@ -75,6 +75,21 @@ TEST_F(ServerRecordsTest, ObjectsFromRecordsKeepTheRecordsId)
 }
 
 
+TEST_F(ServerRecordsTest, ARecordWithoutAnIdStillAsksTheServerForNothing)
+{
+    NameValueRecord r = recordOf<TEventPrompt>("r");
+    scene->ServerProjectId = 77;
+    fakes.server.nextId = 1000;
+    fakes.server.pending = true; // a creation of the user's own is waiting
+    r.set("oid", "701");
+    r.set("id", "0");
+    const auto res = ServerRecords::CreateFromRecord(*scene, message(r));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(scene->Object(701)->ServerId, 0);
+    EXPECT_EQ(fakes.server.nextId, 1000) << "no new id was asked for";
+    EXPECT_TRUE(fakes.server.sent.empty());
+}
+
 class RefusedNumbers : public ServerRecordsTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(RefusedNumbers, CreateRefusesTheNumber)

@@ -1,6 +1,7 @@
 #include "foundation/ui/CalendarRules.h"
 
 #include "foundation/DayCount.h"
+#include "foundation/DesktopIntegration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +24,14 @@ QPoint placeAtPoint(const QPoint &point, const QSize &window, const QRect &scree
 
 std::optional<TaskbarEdge> taskbarEdge(const QRect &screen, const QRect &available)
 {
-    if (available == screen || available.isEmpty())
+    // One reading of the panel's place for the whole program; the calendar
+    // only needs to know when there is none.
+    if (available.isEmpty())
         return std::nullopt;
-    if (available.bottom() < screen.bottom())
-        return TaskbarEdge{-1, available.y() + available.height()};
-    if (available.top() > screen.top())
-        return TaskbarEdge{-1, available.top()};
-    if (available.left() > screen.left())
-        return TaskbarEdge{available.left(), -1};
-    if (available.right() < screen.right())
-        return TaskbarEdge{available.x() + available.width(), -1};
-    return std::nullopt;
+    const Desktop::TaskbarEdge e = Desktop::TaskbarEdgeOf(screen, available);
+    if (e.edge == Desktop::TaskbarEdge::None)
+        return std::nullopt;
+    return TaskbarEdge{e.x, e.y};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SkinSettings.h"
 
 #include "SkinFiles.h"
+#include "foundation/Utils.h"
 #include "platform/IniFile.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ void TSkinSettings::Load(const QString &iniPath)
 
 uint32_t TSkinSettings::SwapRedBlue(uint32_t color)
 {
-    return (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
+    return ::SwapRedBlue(color);
 }
 
 TSkinSettings &SkinSettings()

@@ -43,6 +43,12 @@ bool ReadSaveLogToFile();
 void SetProgramFolders(const ProgramFolderValues &values);
 const ProgramFolderValues &ProgramFolders();
 
+// relativePath below folder (which ends with "/"), each component matched
+// exactly or else without regard to case; "\\" and "/" both separate components
+// and "." components are skipped. Empty when a component is missing or the path
+// would climb out of the folder ("..").
+QString FindIgnoringCase(const QString &folder, const QString &relativePath);
+
 // A file below the data folder, found without regard to the case of any of its
 // path components; the path as given when nothing matches.
 QString FindDataFile(const QString &relativePath);

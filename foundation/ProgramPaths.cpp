@@ -288,17 +288,16 @@ bool CopyFolder(const QString &source, const QString &target, bool overwrite)
     return true;
 }
 
-QString FindDataFile(const QString &relativePath)
+QString FindIgnoringCase(const QString &folder, const QString &relativePath)
 {
-    const QString data = DataFolder();
     // Stored relative paths were always written with a backslash.
     QString path = relativePath;
     path.replace(u'\\', u'/');
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    QString found = data;
+    QString found = folder;
     for (int i = 0; i < parts.size(); ++i) {
         const QString &part = parts[i];
-        // Names that climb out of the data folder are not data files.
+        // Names that climb out of the folder are never found in it.
         if (part == QLatin1String(".."))
             return {};
         if (part == QLatin1String("."))
@@ -311,7 +310,7 @@ QString FindDataFile(const QString &relativePath)
                 return n.compare(part, Qt::CaseInsensitive) == 0;
             });
             if (match == names.end())
-                return data + parts.join(u'/');
+                return {};
             next = found + *match;
         }
         found = next;
@@ -319,4 +318,16 @@ QString FindDataFile(const QString &relativePath)
             found += u'/';
     }
     return found;
+}
+
+QString FindDataFile(const QString &relativePath)
+{
+    QString path = relativePath;
+    path.replace(u'\\', u'/');
+    if (path.split(u'/').contains(QLatin1String("..")))
+        return {};
+    const QString found = FindIgnoringCase(DataFolder(), path);
+    // Nothing matched: the path as given below the data folder, so callers
+    // can report it or create it.
+    return found.isEmpty() ? DataFolder() + path.split(u'/', Qt::SkipEmptyParts).join(u'/') : found;
 }

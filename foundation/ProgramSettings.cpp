@@ -324,8 +324,9 @@ void TProgramSettings::LoadIconSets()
     HeaderIconFiles = choice.headerIconFiles;
     for (size_t i = 0; i < TrayIcons.size(); ++i) {
         TrayIcons[i] = QImage();
-        const QString file = DataFolder() + choice.trayImageFiles[int(i)];
-        if (!DataFolder().isEmpty() && QFile::exists(file))
+        // Files below Data/ are found without regard to case.
+        const QString file = DataFolder().isEmpty() ? QString() : FindDataFile(choice.trayImageFiles[int(i)]);
+        if (!file.isEmpty() && QFile::exists(file))
             TrayIcons[i].load(file); // a file that does not load leaves its slot empty
     }
     if (m_options.hooks.iconSetsChanged)

@@ -24,39 +24,18 @@ void logOnce(const QString &relative, const QString &why)
     ProgramLog().Add(QStringLiteral("Skin file %1: %2").arg(why, relative));
 }
 
-// One path component inside folder, exact first, then without regard to case.
-QString findEntry(const QString &folder, const QString &name)
-{
-    if (QFileInfo::exists(folder + name))
-        return name;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return {};
-}
-
 } // namespace
 
 QString SkinFilePath(const QString &relative)
 {
-    QString path = SkinFolder();
-    if (path.isEmpty() || relative.isEmpty())
+    QString folder = SkinFolder();
+    if (folder.isEmpty() || relative.isEmpty())
         return {};
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    const QStringList parts = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        if (parts[i] == QLatin1String("..") || parts[i] == QLatin1String("."))
-            return {}; // skin names stay inside the skin folder
-        const QString entry = findEntry(path, parts[i]);
-        if (entry.isEmpty())
-            return {};
-        path += entry;
-        if (i + 1 < parts.size())
-            path += u'/';
-    }
-    return QFileInfo(path).isFile() ? path : QString();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    // Skin names stay inside the skin folder (FindIgnoringCase refuses "..").
+    const QString path = FindIgnoringCase(folder, relative);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
 bool SkinFileExists(const QString &relative)

@@ -19,6 +19,19 @@ void collapseIfExpanded(TSceneObject *o)
         k->expanded = false;
 }
 
+// "Anywhere": the object goes collapsed into the first free cell of c; false
+// when the grid has none (never row 0 by default).
+bool takeAnyFreeCell(TScene &scene, TSceneObject *o, TContainerObject *c, int &col, int &row)
+{
+    collapseIfExpanded(o);
+    const auto cell = scene.FindFreeCell(c, -1, -1, false);
+    if (!cell)
+        return false;
+    col = cell->x();
+    row = cell->y();
+    return true;
+}
+
 // A container cannot go into itself or into one of its descendants: that would
 // cut the subtree off the root.
 bool mayHold(TSceneObject *c, TSceneObject *o)
@@ -176,14 +189,8 @@ bool TScene::PlaceObject(TSceneObject *o, TSceneObject *cObj, double x, double y
     case TPlaceMode::NotPlaced:
         return false;
     }
-    if (col == -1 && row == -1) {
-        collapseIfExpanded(o);
-        auto cell = FindFreeCell(c, -1, -1, false);
-        if (!cell)
-            return false;
-        col = cell->x();
-        row = cell->y();
-    }
+    if (col == -1 && row == -1 && !takeAnyFreeCell(*this, o, c, col, row))
+        return false;
     if (row == 0)
         return PlaceAtCell(o, c, col, 1, false);
     if (col < 0 || row < 0 || beyondGrid(col, row))
@@ -224,14 +231,8 @@ bool TScene::PlaceAtCell(TSceneObject *o, TSceneObject *cObj, int col, int row, 
         col = o->x1();
         row = o->y1();
     }
-    if (col == -1 && row == -1) {
-        collapseIfExpanded(o);
-        auto cell = FindFreeCell(c, -1, -1, false);
-        if (!cell)
-            return false;
-        col = cell->x();
-        row = cell->y();
-    }
+    if (col == -1 && row == -1 && !takeAnyFreeCell(*this, o, c, col, row))
+        return false;
     if (row == 0)
         row = 1;
     if (col < 0 || row < 0 || beyondGrid(col, row))

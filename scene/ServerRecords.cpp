@@ -153,6 +153,16 @@ std::optional<int> objectNumber(const NameValueRecord &r)
     return int(*v);
 }
 
+// The live object a record's "oid" names; null otherwise (with error set for
+// a message that carries no record).
+TSceneObject *recordTarget(TScene &scene, const QStringList &fields, NameValueRecord &r, QString &error)
+{
+    if (!parseRecord(fields, r, error))
+        return nullptr;
+    const std::optional<int> oid = objectNumber(r);
+    return oid ? scene.Object(*oid) : nullptr;
+}
+
 double number(const NameValueRecord &r, const char *key, double def)
 {
     return RecordValues::parseDouble(GetRecordValue(r, QString::fromLatin1(key), QString())).value_or(def);
@@ -310,10 +320,7 @@ Result ApplyRecord(TScene &scene, const QStringList &fields)
 {
     Result res;
     NameValueRecord r;
-    if (!parseRecord(fields, r, res.error))
-        return res;
-    const std::optional<int> oid = objectNumber(r);
-    TSceneObject *o = oid ? scene.Object(*oid) : nullptr;
+    TSceneObject *o = recordTarget(scene, fields, r, res.error);
     if (!o)
         return res; // a number that names nothing is ignored
     if (const QString problems = CheckRecord(QString::fromLatin1(o->ClassName()), r); !problems.isEmpty()) {
@@ -341,10 +348,7 @@ Result DeleteFromRecord(TScene &scene, const QStringList &fields)
 {
     Result res;
     NameValueRecord r;
-    if (!parseRecord(fields, r, res.error))
-        return res;
-    const std::optional<int> oid = objectNumber(r);
-    TSceneObject *o = oid ? scene.Object(*oid) : nullptr;
+    TSceneObject *o = recordTarget(scene, fields, r, res.error);
     if (!o)
         return res;
     ApplyingServerRecord applying(scene);

@@ -210,6 +210,11 @@ public:
     double ZoomStep = 0.05;
     int LastObjNum = -1;
     double ScrollDragOriginX = 0, ScrollDragOriginY = 0;
+    // Pixels per step of the auto-scroll while a container's scroller is held:
+    // a press on a scroller starts it at kScrollSpeedStart (StartScrollDrag),
+    // the render timer's auto-scroll moves by it and speeds it up.
+    static constexpr double kScrollSpeedStart = 5;
+    double ScrollSpeed = kScrollSpeedStart;
     // Program-wide values kept with the project.
     int MaxWindowSizeX = 100, MaxWindowSizeY = 100;
 

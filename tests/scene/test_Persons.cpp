@@ -1,4 +1,5 @@
 #include "scene/PersonFace.h"
+#include "foundation/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(Persons, BirthdayColours)
     EXPECT_EQ(soon->GetCaptionColor(1, 5), settings.ColorListEventImportant());
     TContact *gone = contact("Gone");
     gone->birthdate = dt(1990, 3, 2); // last week
-    EXPECT_EQ(gone->GetCaptionColor(1, 5), BlendListColors(text, fakes.settings.ColorLists(), 0.5));
+    EXPECT_EQ(gone->GetCaptionColor(1, 5), BlendColors(text, fakes.settings.ColorLists(), 0.5));
     TContact *later = contact("Later");
     later->birthdate = dt(1990, 8, 2);
     EXPECT_EQ(later->GetCaptionColor(1, 5), text);

@@ -42,8 +42,8 @@ TEST(PersonFace, AlphaFactorScalesTheTints)
     const auto steps = Compose(Parts{}, true, kPerson, 0.5, false);
     EXPECT_EQ(steps[0].color, 0x80FFCCCCu); // 255 * 0.5 = 127.5, to the even 128
     EXPECT_EQ(steps[2].color, 0x80FFFFFFu);
-    EXPECT_EQ(ScaleAlpha(0xC8123456, 2.0), 0xFF123456u);
-    EXPECT_EQ(ScaleAlpha(0x12345678, 1.0), 0x12345678u);
+    EXPECT_EQ(PersonFace::ScaleAlpha(0xC8123456, 2.0), 0xFF123456u);
+    EXPECT_EQ(PersonFace::ScaleAlpha(0x12345678, 1.0), 0x12345678u);
 }
 
 } // namespace

@@ -11,6 +11,8 @@ struct PostingCase {
     int type; // the record's "type"
 };
 
+void PrintTo(const PostingCase &c, std::ostream *os) { *os << c.cls; }
+
 class Posting : public RecordsFixture, public ::testing::WithParamInterface<PostingCase> {
 protected:
     void SetUp() override

@@ -11,7 +11,9 @@ bool needsQuotes(const QString &s)
     return false;
 }
 
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+// NUL counts as a blank outside quotes: it ends an unquoted item like any other
+// control character and is skipped, so the decoder moves on over it.
+bool isBlank(QChar c) { return c.unicode() <= ' '; }
 } // namespace
 
 namespace CommaText {
@@ -185,23 +187,25 @@ QString NameValueRecord::value(const QString &name) const
 void NameValueRecord::set(const QString &name, const QString &value)
 {
     const int i = indexOf(name);
-    if (value.isEmpty()) {
-        if (i >= 0)
-            m_items.removeAt(i);
+    if (value.isEmpty() || i < 0) {
+        remove(name);
+        if (!value.isEmpty())
+            m_items << name + '=' + value;
         return;
     }
-    const QString item = name + '=' + value;
-    if (i >= 0)
-        m_items[i] = item;
-    else
-        m_items << item;
+    // The first item takes the value; later items of the name go, so none of
+    // them can bring an old value back once this one is removed.
+    m_items[i] = name + '=' + value;
+    removeFrom(name, i + 1);
 }
 
-void NameValueRecord::remove(const QString &name)
+void NameValueRecord::remove(const QString &name) { removeFrom(name, 0); }
+
+void NameValueRecord::removeFrom(const QString &name, int first)
 {
-    const int i = indexOf(name);
-    if (i >= 0)
-        m_items.removeAt(i);
+    for (int i = int(m_items.size()) - 1; i >= first; --i)
+        if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0)
+            m_items.removeAt(i);
 }
 
 void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }

@@ -96,4 +96,23 @@ bool projectRoundTrip(const QByteArray &file, const QString &password)
     return true;
 }
 
+bool convertedRoundTrip(const QByteArray &file)
+{
+    const QString in = freshPath(QStringLiteral("in"));
+    check(writeFile(in, file), "the input is written");
+    QByteArray saved;
+    {
+        TScene scene;
+        Host host{QString()};
+        ProjectFile project(scene, host);
+        if (!project.LoadFromFile(in, false))
+            return false;
+        const QString out = freshPath(QStringLiteral("converted"));
+        check(project.SaveToFile(out, QStringLiteral("1.0.0.1"), false), "a loaded project saves");
+        saved = readFile(out);
+    }
+    check(projectRoundTrip(saved, QString()), "a converted project loads");
+    return true;
+}
+
 } // namespace Fuzz

@@ -11,4 +11,10 @@ namespace Fuzz {
 // loads, checks the round trip above. Returns whether the file loaded.
 bool projectRoundTrip(const QByteArray &file, const QString &password);
 
+// For a reader of another format: loads `file` and, when it loads, saves it as
+// a project archive and checks the round trip above on that archive. What the
+// other format does not store the first save fills in, so the comparison
+// starts after it.
+bool convertedRoundTrip(const QByteArray &file);
+
 } // namespace Fuzz

@@ -1,4 +1,5 @@
-// Project files of the older binary format ("MapD").
+// Project files of the older binary format ("MapD"): what loads saves as an
+// archive that keeps the project's round trip.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ProjectRoundTrip.h"
 
@@ -13,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file = Fuzz::bytes(data, size);
     if (!file.startsWith("MapD")) // what the loader takes for the older format
         return 0;
-    Fuzz::projectRoundTrip(file, QString());
+    Fuzz::convertedRoundTrip(file);
     return 0;
 }

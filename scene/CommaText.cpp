@@ -1,4 +1,5 @@
 #include "scene/CommaText.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -166,15 +167,20 @@ QString NameValueRecord::valueAt(int i) const
     return eq < 0 ? QString() : s.mid(eq + 1);
 }
 
+namespace {
+// The name part of an item: everything before the first "=".
+QStringView nameOf(const QString &item)
+{
+    const qsizetype eq = item.indexOf(u'=');
+    return eq < 0 ? QStringView(item) : QStringView(item).left(eq);
+}
+} // namespace
+
 int NameValueRecord::indexOf(const QString &name) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        const QString &s = m_items[i];
-        const int eq = s.indexOf('=');
-        const QStringView n = eq < 0 ? QStringView(s) : QStringView(s).left(eq);
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_items.size(); ++i)
+        if (nameOf(m_items[i]).compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    }
     return -1;
 }
 
@@ -187,10 +193,13 @@ QString NameValueRecord::value(const QString &name) const
 void NameValueRecord::set(const QString &name, const QString &value)
 {
     const int i = indexOf(name);
-    if (value.isEmpty() || i < 0) {
-        remove(name);
+    if (i < 0) {
         if (!value.isEmpty())
             m_items << name + '=' + value;
+        return;
+    }
+    if (value.isEmpty()) {
+        removeFrom(name, i);
         return;
     }
     // The first item takes the value; later items of the name go, so none of
@@ -199,13 +208,19 @@ void NameValueRecord::set(const QString &name, const QString &value)
     removeFrom(name, i + 1);
 }
 
-void NameValueRecord::remove(const QString &name) { removeFrom(name, 0); }
+void NameValueRecord::remove(const QString &name)
+{
+    if (const int i = indexOf(name); i >= 0)
+        removeFrom(name, i);
+}
 
 void NameValueRecord::removeFrom(const QString &name, int first)
 {
-    for (int i = int(m_items.size()) - 1; i >= first; --i)
-        if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0)
-            m_items.removeAt(i);
+    m_items.erase(std::remove_if(m_items.begin() + first, m_items.end(),
+                                 [&](const QString &item) {
+                                     return nameOf(item).compare(name, Qt::CaseInsensitive) == 0;
+                                 }),
+                  m_items.end());
 }
 
 void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }

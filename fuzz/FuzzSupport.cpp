@@ -31,24 +31,31 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &msg)
 
 void init(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Everything a target writes goes below one folder: QV_FUZZ_SCRATCH when
+    // set (scripts/fuzz removes it afterwards, also after a crash), else a
+    // folder in memory-backed space when there is one.
+    QString base = qEnvironmentVariable("QV_FUZZ_SCRATCH");
+    if (base.isEmpty())
+        base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QDir().mkpath(base);
+    g_scratch = new QTemporaryDir(base + "/qv-fuzz-XXXXXX");
+    g_scratchPath = g_scratch->path() + '/';
+    std::atexit([] { delete g_scratch; });
+
     // Nothing a target does may reach the user's own settings or documents.
-    static QTemporaryDir home(QDir::tempPath() + "/qv-fuzz-home-XXXXXX");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    const QString home = g_scratchPath + QStringLiteral("home");
+    QDir().mkpath(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + "/data").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.toLocal8Bit());
     qInstallMessageHandler(quiet);
     static int qtArgc = 1;
     static char name[] = "qv-fuzz";
     static char *qtArgv[] = {name, nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
     ProgramLog().SetEnabled(false);
-    // Prefer memory-backed space for the files written on every input.
-    const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_scratch = new QTemporaryDir(base + "/qv-fuzz-XXXXXX");
-    g_scratchPath = g_scratch->path() + '/';
-    std::atexit([] { delete g_scratch; });
     (void)argc;
     (void)argv;
 }
@@ -111,9 +118,24 @@ std::unique_ptr<TScene> sceneWithEveryClass()
     return scene;
 }
 
+namespace {
+// Control characters (a NUL would end the message) shown as \xNN.
+QString visible(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\n')
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 void fail(const char *what, const QString &detail)
 {
-    std::fprintf(stderr, "\n*** broken promise: %s\n%s\n", what, qPrintable(detail.left(4000)));
+    std::fprintf(stderr, "\n*** broken promise: %s\n%s\n", what, qPrintable(visible(detail.left(4000))));
     std::fflush(stderr);
     std::abort();
 }

@@ -30,21 +30,36 @@ QString freshPath(const QString &folder)
     return path;
 }
 
-// The scene as loaded: the root is made afresh by every load, so its dates
-// are the time of the load and say nothing about the file; its name is the
-// file's name after an XML load and not after an older-format load
-// (fuzz/regressions/README.md).
+// A text as the writer stores it: characters XML does not allow become U+FFFD.
+// The reader keeps them when they come as character references ("&#26;"), so
+// the first save changes such texts (fuzz/regressions/README.md).
+QString asWritten(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
+// The scene as loaded, with texts as written. The root is made afresh by every
+// load, so its dates are the time of the load and say nothing about the file;
+// its name is the file's name after an XML load and not after an older-format
+// load (fuzz/regressions/README.md).
 QStringList loadedScene(TScene &scene)
 {
     QStringList out = snapshot(scene);
     for (QString &line : out) {
-        if (!line.startsWith(QLatin1String("1 ")))
-            continue;
-        const qsizetype space = line.indexOf(u' ', 2);
+        const qsizetype space = line.indexOf(u' ', line.indexOf(u' ') + 1);
         NameValueRecord r = NameValueRecord::fromCommaText(line.mid(space + 1));
-        for (const char *key : {"date_creation", "date_modification", "date_view", "name"})
-            r.remove(QLatin1String(key));
-        line = line.left(space + 1) + r.toCommaText();
+        if (line.startsWith(QLatin1String("1 ")))
+            for (const char *key : {"date_creation", "date_modification", "date_view", "name"})
+                r.remove(QLatin1String(key));
+        QStringList items = r.items();
+        for (QString &item : items)
+            item = asWritten(item);
+        line = line.left(space + 1) + CommaText::encode(items);
     }
     return out;
 }

@@ -1,14 +1,17 @@
 // Object records of server message 4 applied to a scene holding one object of
 // every class. A refused record changes nothing; an applied object takes its
-// own record again without a change.
+// own record again without a change, and the project still saves and loads.
 //
 // Input: one character for the operation ('0' create, '1' apply, '2' delete;
 // any byte by its remainder of 3), then the record's comma text.
 #include "fuzz/FuzzSupport.h"
+#include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "scene/ServerRecords.h"
 
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <memory>
 
@@ -54,5 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::check(re.ok, "an object takes its own record", again[2] + "\n" + re.error);
     Fuzz::check(scene->Object(num) == res.object, "applying its own record keeps the object");
     Fuzz::checkSame(Fuzz::snapshot(*scene), after, "an object's own record changes nothing");
+
+    QDir().mkpath(Fuzz::scratch() + QStringLiteral("records"));
+    const QString path = Fuzz::scratch() + QStringLiteral("records/project.qvp");
+    QFile::remove(path);
+    IProjectFileHost host;
+    Fuzz::check(ProjectFile(*scene, host).SaveToFile(path, QStringLiteral("1.0.0.1"), false),
+                "a project with an applied record saves");
+    TScene loaded;
+    Fuzz::check(ProjectFile(loaded, host).LoadFromFile(path, false),
+                "a project with an applied record loads again");
     return 0;
 }

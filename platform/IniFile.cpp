@@ -332,12 +332,19 @@ QString IniFile::formatFloat(double value, int decimals)
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // The line written is read back by the same rules as a line of the file, so
+    // the value held in memory is the value the saved file gives. A value that
+    // starts and ends with the same quote would lose that pair on reading: it
+    // gets a pair of its own to lose.
     const QString v = singleLine(value);
-    Line kl;
-    kl.kind = Line::Key;
-    kl.name = key.trimmed();
-    kl.value = v.trimmed();
-    kl.raw = kl.name + u'=' + v;
+    const QString t = v.trimmed();
+    const bool wrap = unquote(t).size() != t.size();
+    Line kl = parseLine(key.trimmed() + u'=' + (wrap ? u'"' + t + u'"' : v));
+    if (kl.kind != Line::Key) { // a key the file rules cannot hold (empty, "[..", ";..")
+        kl.kind = Line::Key;
+        kl.name = key.trimmed();
+        kl.value = t;
+    }
     m_modified = true;
 
     int s = findSection(section);
@@ -352,8 +359,9 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        kl.name = m_lines[size_t(k)].name; // keep the spelling the file uses
-        kl.raw = kl.name + u'=' + v;
+        // Keep the spelling the file uses.
+        kl.raw = m_lines[size_t(k)].name + kl.raw.mid(kl.name.size());
+        kl.name = m_lines[size_t(k)].name;
         m_lines[size_t(k)] = kl;
         return;
     }

@@ -25,9 +25,15 @@ const char *passwordOrNull(const QByteArray &password)
 ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
 {
     ReadResult r;
+    // Without the entry's information (a damaged directory entry) its flags and
+    // sizes would be whatever the memory held: refused, so every read agrees.
     QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info))
-        r.encrypted = (info.flags & 1) != 0;
+    if (!zip.getCurrentFileInfo(&info)) {
+        r.status = Status::Damaged;
+        r.error = QStringLiteral("cannot read the entry's information (zip error %1)").arg(zip.getZipError());
+        return r;
+    }
+    r.encrypted = (info.flags & 1) != 0;
     if (r.encrypted && password.isEmpty()) {
         r.status = Status::WrongPassword;
         r.error = QStringLiteral("the entry is encrypted and no password was given");
@@ -86,10 +92,11 @@ ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &pas
         return r;
     }
     if (!zip.setCurrentFile(entryName, QuaZip::csSensitive)) {
-        r.status = zip.getZipError() == UNZ_OK || zip.getZipError() == UNZ_END_OF_LIST_OF_FILE
-                       ? Status::NoEntry
-                       : Status::Damaged;
-        r.error = QStringLiteral("the archive holds no entry \"%1\"").arg(entryName);
+        const int error = zip.getZipError();
+        const bool missing = error == UNZ_OK || error == UNZ_END_OF_LIST_OF_FILE;
+        r.status = missing ? Status::NoEntry : Status::Damaged;
+        r.error = missing ? QStringLiteral("the archive holds no entry \"%1\"").arg(entryName)
+                          : QStringLiteral("the archive's directory is damaged (zip error %1)").arg(error);
         zip.close();
         return r;
     }
@@ -136,58 +143,84 @@ bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
     return true;
 }
 
-ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReadResult r;
-        r.status = Status::FileError;
-        r.error = file.errorString();
-        return r;
-    }
-    QuaZip zip(&file);
-    return readFrom(zip, entryName, password);
-}
+// Every read goes through the archive's bytes in memory: the zip library treats
+// a seek past the end of a file and of a buffer differently, so reading a
+// damaged archive from the file directly gave another answer than from memory.
+namespace {
 
-ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
-                              const QByteArray &password)
-{
-    QByteArray copy = archive; // shared, not copied: QBuffer only reads
-    QBuffer buffer(&copy);
-    QuaZip zip(&buffer);
-    return readFrom(zip, entryName, password);
-}
-
-QStringList EntryNames(const QString &path, QString *error)
+// The whole file; false (with error) when it cannot be opened or read.
+bool readWhole(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
-        return {};
+        return false;
     }
-    QuaZip zip(&file);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The archive opened over the bytes (shared, not copied: the buffer only reads).
+struct OpenArchive {
+    explicit OpenArchive(const QByteArray &bytes) : copy(bytes), buffer(&copy), zip(&buffer) {}
+    QByteArray copy;
+    QBuffer buffer;
+    QuaZip zip;
+};
+
+} // namespace
+
+ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password)
+{
+    QByteArray bytes;
+    ReadResult r;
+    if (!readWhole(path, &bytes, &r.error)) {
+        r.status = Status::FileError;
+        return r;
+    }
+    return ReadEntryFromBytes(bytes, entryName, password);
+}
+
+ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
+                              const QByteArray &password)
+{
+    OpenArchive a(archive);
+    return readFrom(a.zip, entryName, password);
+}
+
+QStringList EntryNames(const QString &path, QString *error)
+{
+    QByteArray bytes;
+    if (!readWhole(path, &bytes, error))
+        return {};
+    OpenArchive a(bytes);
+    if (!a.zip.open(QuaZip::mdUnzip)) {
+        if (error)
+            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(a.zip.getZipError());
         return {};
     }
-    QStringList names = zip.getFileNameList();
-    zip.close();
+    QStringList names = a.zip.getFileNameList();
+    a.zip.close();
     return names;
 }
 
 bool IsEncrypted(const QString &path, const QString &entryName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readWhole(path, &bytes, nullptr))
         return false;
-    QuaZip zip(&file);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entryName, QuaZip::csSensitive))
+    OpenArchive a(bytes);
+    if (!a.zip.open(QuaZip::mdUnzip) || !a.zip.setCurrentFile(entryName, QuaZip::csSensitive))
         return false;
     QuaZipFileInfo64 info;
-    const bool ok = zip.getCurrentFileInfo(&info);
-    zip.close();
+    const bool ok = a.zip.getCurrentFileInfo(&info);
+    a.zip.close();
     return ok && (info.flags & 1);
 }
 

@@ -1,4 +1,5 @@
 #include "scene/CommaText.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,7 +12,9 @@ bool needsQuotes(const QString &s)
     return false;
 }
 
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+// NUL counts as a blank outside quotes: it ends an unquoted item like any other
+// control character and is skipped, so the decoder moves on over it.
+bool isBlank(QChar c) { return c.unicode() <= ' '; }
 } // namespace
 
 namespace CommaText {
@@ -164,15 +167,20 @@ QString NameValueRecord::valueAt(int i) const
     return eq < 0 ? QString() : s.mid(eq + 1);
 }
 
+namespace {
+// The name part of an item: everything before the first "=".
+QStringView nameOf(const QString &item)
+{
+    const qsizetype eq = item.indexOf(u'=');
+    return eq < 0 ? QStringView(item) : QStringView(item).left(eq);
+}
+} // namespace
+
 int NameValueRecord::indexOf(const QString &name) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        const QString &s = m_items[i];
-        const int eq = s.indexOf('=');
-        const QStringView n = eq < 0 ? QStringView(s) : QStringView(s).left(eq);
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_items.size(); ++i)
+        if (nameOf(m_items[i]).compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    }
     return -1;
 }
 
@@ -185,23 +193,34 @@ QString NameValueRecord::value(const QString &name) const
 void NameValueRecord::set(const QString &name, const QString &value)
 {
     const int i = indexOf(name);
-    if (value.isEmpty()) {
-        if (i >= 0)
-            m_items.removeAt(i);
+    if (i < 0) {
+        if (!value.isEmpty())
+            m_items << name + '=' + value;
         return;
     }
-    const QString item = name + '=' + value;
-    if (i >= 0)
-        m_items[i] = item;
-    else
-        m_items << item;
+    if (value.isEmpty()) {
+        removeFrom(name, i);
+        return;
+    }
+    // The first item takes the value; later items of the name go, so none of
+    // them can bring an old value back once this one is removed.
+    m_items[i] = name + '=' + value;
+    removeFrom(name, i + 1);
 }
 
 void NameValueRecord::remove(const QString &name)
 {
-    const int i = indexOf(name);
-    if (i >= 0)
-        m_items.removeAt(i);
+    if (const int i = indexOf(name); i >= 0)
+        removeFrom(name, i);
+}
+
+void NameValueRecord::removeFrom(const QString &name, int first)
+{
+    m_items.erase(std::remove_if(m_items.begin() + first, m_items.end(),
+                                 [&](const QString &item) {
+                                     return nameOf(item).compare(name, Qt::CaseInsensitive) == 0;
+                                 }),
+                  m_items.end());
 }
 
 void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }

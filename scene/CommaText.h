@@ -42,9 +42,11 @@ public:
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     // The value of the first item named so; empty when none.
     QString value(const QString &name) const;
-    // Replaces the first item named so or appends one; an empty value removes the
-    // item (empty values are never written).
+    // Replaces the first item named so (dropping any later ones of that name) or
+    // appends one; an empty value removes every item of the name (empty values
+    // are never written).
     void set(const QString &name, const QString &value);
+    // Removes every item of the name.
     void remove(const QString &name);
 
     // Typed writers in the record's value forms.
@@ -71,6 +73,8 @@ public:
     std::optional<QString> lookup(const QString &key, const QString &altKey = QString()) const;
 
 private:
+    void removeFrom(const QString &name, int first);
+
     QStringList m_items;
 };
 

@@ -121,6 +121,28 @@ TEST(IniFile, ValueWithLineBreakStaysOneLine)
     EXPECT_EQ(back.readString("A", "j"), "after");
 }
 
+// A written value reads back the same from memory and from the saved file,
+// also when it starts and ends with a quote (reading takes one pair off).
+TEST(IniFile, WrittenValuesReadTheSameFromMemoryAndFromTheFile)
+{
+    const QStringList values{"\"quoted\"", "'single'", "  \"padded\"  ", "\"\"", "''",
+                             "\"half", "a \"b\" c", "\"x'", "\"\"twice\"\"", "plain"};
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/q.ini";
+    IniFile ini;
+    for (int i = 0; i < values.size(); ++i)
+        ini.writeString("S", QString("k%1").arg(i), values[i]);
+    ini.writeString("S", "k0", values[0]); // over an existing key too
+    ASSERT_TRUE(ini.saveAs(path));
+    const IniFile back(path);
+    for (int i = 0; i < values.size(); ++i) {
+        const QString key = QString("k%1").arg(i);
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(ini.readString("S", key), values[i].trimmed());
+        EXPECT_EQ(back.readString("S", key), values[i].trimmed());
+    }
+}
+
 TEST(IniFile, DeleteAndEraseRemoveEveryCopy)
 {
     IniFile ini;

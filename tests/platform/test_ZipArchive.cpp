@@ -71,7 +71,7 @@ TEST(ZipArchive, EncryptedRoundTripAndWrongPassword)
     ASSERT_TRUE(good.ok()) << qPrintable(good.error);
     EXPECT_EQ(good.data, sampleContent());
 
-    for (const QByteArray pw : {QByteArray("wrong"), QByteArray("s3cres"), QByteArray()}) {
+    for (const QByteArray &pw : {QByteArray("wrong"), QByteArray("s3cres"), QByteArray()}) {
         const auto bad = ZipArchive::ReadEntry(path, "qProject", pw);
         EXPECT_EQ(bad.status, ZipArchive::Status::WrongPassword) << pw.constData();
         EXPECT_TRUE(bad.data.isEmpty());
@@ -141,4 +141,60 @@ TEST(ZipArchive, MissingEntryAndMissingFile)
               ZipArchive::Status::NoEntry);
     EXPECT_EQ(ZipArchive::ReadEntry("/nonexistent/p.qvx", "qProject", {}).status,
               ZipArchive::Status::FileError);
+}
+
+// A damaged archive once read differently from a file than from memory (the
+// zip library seeks past the end of a file without complaint but not past the
+// end of a buffer): an extra-field length running past the end loaded from
+// the file and was refused in memory. Every damage gives one answer.
+TEST(ZipArchive, ADamagedArchiveGivesTheSameAnswerFromAFileAndFromMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.qvx");
+    for (const QByteArray &pw : {QByteArray(), QByteArray("pw")}) {
+        QByteArray archive;
+        ASSERT_TRUE(ZipArchive::BuildSingleEntry("qProject", "<scene/>", pw, &archive, nullptr));
+        // Cuts and flips in the central directory and its end record, where
+        // the two reads parted.
+        const qsizetype directory = archive.lastIndexOf("PK\x01\x02");
+        std::vector<QByteArray> damaged;
+        for (qsizetype n = directory; n < archive.size(); ++n)
+            damaged.push_back(archive.left(n));
+        for (qsizetype i = directory; i < archive.size(); ++i)
+            for (const char x : {char(0xFF), char(0x01), char(0x80)}) {
+                damaged.push_back(archive);
+                damaged.back()[i] = char(damaged.back()[i] ^ x);
+            }
+        int differing = 0;
+        for (const QByteArray &bytes : damaged) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            for (const QByteArray &tried : {QByteArray(), pw}) {
+                const auto fromFile = ZipArchive::ReadEntry(path, "qProject", tried);
+                const auto fromMemory = ZipArchive::ReadEntryFromBytes(bytes, "qProject", tried);
+                if (fromFile.status != fromMemory.status || fromFile.data != fromMemory.data)
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "with password: " << !pw.isEmpty();
+    }
+}
+
+// A directory entry whose comment runs past the end of the archive can be
+// found but its information not read; the entry's flags and sizes were then
+// taken from uninitialised memory, and the answer changed from read to read.
+TEST(ZipArchive, AnEntryWhoseInformationCannotBeReadIsDamaged)
+{
+    for (const QByteArray &pw : {QByteArray(), QByteArray("pw")}) {
+        QByteArray archive;
+        ASSERT_TRUE(ZipArchive::BuildSingleEntry("qProject", "<scene/>", pw, &archive, nullptr));
+        const qsizetype dir = archive.lastIndexOf("PK\x01\x02");
+        ASSERT_GT(dir, 0);
+        archive[dir + 32] = char(0x20); // comment length: 32 bytes, past the end
+        const auto r = ZipArchive::ReadEntryFromBytes(archive, "qProject", pw);
+        EXPECT_EQ(r.status, ZipArchive::Status::Damaged) << qPrintable(r.error);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
 }

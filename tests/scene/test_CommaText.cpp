@@ -30,6 +30,19 @@ TEST(CommaText, UnquotedBlankEndsAnItem)
     EXPECT_EQ(CommaText::decode("  a , b ,"), (QStringList{"a", "b", ""}));
 }
 
+// A NUL outside quotes once kept the decoder in place, appending empty items
+// until memory ran out; inside quotes it is part of the item.
+TEST(CommaText, NulOutsideQuotesIsABlankAndTheDecoderMovesOn)
+{
+    const QChar nul(u'\0');
+    EXPECT_EQ(CommaText::decode(QString("a=1") + nul + "b=2"), (QStringList{"a=1", "b=2"}));
+    EXPECT_EQ(CommaText::decode(QString(nul) + nul), QStringList{});
+    EXPECT_EQ(CommaText::decode(QString("a,") + nul + ",b"), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(CommaText::decode(QString("\"x") + nul + "\"" + nul), (QStringList{QString("x") + nul}));
+    const QStringList withNul{QString("m=") + nul + "z"};
+    EXPECT_EQ(CommaText::decode(CommaText::encode(withNul)), withNul);
+}
+
 TEST(NameValueRecord, LookupIgnoresCaseAndTakesTheFirst)
 {
     auto r = NameValueRecord::fromCommaText("Name=a,name=b,x=");
@@ -48,6 +61,27 @@ TEST(NameValueRecord, EmptyValuesAreLeftOut)
     EXPECT_EQ(r.toCommaText(), "A=2"); // replaced in place, under the name given
     r.set("a", "");
     EXPECT_TRUE(r.isEmpty());
+}
+
+// A duplicate name (as a server record may carry) must not bring a value back
+// after it was cleared or removed, nor outlive a new value.
+TEST(NameValueRecord, SetAndRemoveActOnEveryItemOfTheName)
+{
+    auto r = NameValueRecord::fromCommaText("a=1,b=2,A=3,x=9,a=4");
+    r.set("a", "");
+    EXPECT_FALSE(r.contains("a"));
+    EXPECT_EQ(r.toCommaText(), "b=2,x=9");
+
+    r = NameValueRecord::fromCommaText("a=1,b=2,A=3");
+    r.remove("A");
+    EXPECT_EQ(r.value("a"), "");
+    EXPECT_EQ(r.toCommaText(), "b=2");
+
+    r = NameValueRecord::fromCommaText("a=1,b=2,A=3");
+    r.set("a", "7");
+    EXPECT_EQ(r.toCommaText(), "a=7,b=2");
+    r.remove("a");
+    EXPECT_FALSE(r.contains("a"));
 }
 
 TEST(NameValueRecord, TypedValuesUseTheRecordForms)

@@ -271,6 +271,10 @@ void TEventObject::SaveToXML(pugi::xml_node parent)
     XmlAttr::writeBool(e, "RemaindedEarlier", RemindedEarlier);
     XmlAttr::writeBool(e, "RemindedOnStart", RemindedOnStart);
     XmlAttr::writeBool(e, "RemindedOnEnd", RemindedOnEnd);
+    // Written only once a repetition has been reminded, so that files of
+    // events without one stay as they were; older files lack it.
+    if (RemindedOccurrence != 0)
+        XmlAttr::writeDate(e, "RemindedOccurrence", RemindedOccurrence);
     XmlAttr::writeBool(e, "VisibleOnTimeLine", VisibleOnTimeLine);
 }
 
@@ -293,6 +297,7 @@ void TEventObject::LoadFromXML(const pugi::xml_node &e)
     RemindedEarlier = XmlAttr::readBool(e, "RemaindedEarlier", false);
     RemindedOnStart = XmlAttr::readBool(e, "RemindedOnStart", false);
     RemindedOnEnd = XmlAttr::readBool(e, "RemindedOnEnd", false);
+    RemindedOccurrence = XmlAttr::readDate(e, "RemindedOccurrence");
     VisibleOnTimeLine = XmlAttr::readBool(e, "VisibleOnTimeLine", true);
 }
 
@@ -315,7 +320,10 @@ Repetition::Schedule TRepeatedEvent::Schedule() const
 
 double TRepeatedEvent::NextOccurrence(double date)
 {
-    Repetition::NormalizeLeapDay(rule);
+    // The stored rule changes only when the rule itself is asked, not when the
+    // answer is the start or none.
+    if (Repetition::AsksRule(Schedule(), date))
+        Repetition::NormalizeLeapDay(rule);
     return Repetition::NextOccurrence(Schedule(), date);
 }
 

@@ -407,6 +407,44 @@ double NextAfter(const Schedule &s, double occurrence)
     return fromMs(next);
 }
 
+bool MayOccurBetween(const Schedule &s, double from, double to)
+{
+    const TRecurrenceRule &r = s.rule;
+    const Ms a = toMs(from), b = toMs(to);
+    if (b < a)
+        return false;
+    const qint64 firstDay = dayOf(a), lastDay = dayOf(b);
+    // Only windows of less than a month are looked at closely.
+    if (lastDay - firstDay > 27 || r.ruleType == rtDaily || r.ruleType == rtEveryN)
+        return true;
+    if (toMs(s.start) >= a)
+        return true; // the start itself may be the answer
+    for (qint64 day = firstDay; day <= lastDay; ++day) {
+        const Civil c = civilOfDay(day);
+        const bool monthIn = r.rrmonthPattern >> (c.month - 1) & 1;
+        switch (r.ruleType) {
+        case rtWeekly:
+            if (r.rrweekPattern >> weekdayOfDay(day) & 1)
+                return true;
+            break;
+        case rtMonthly:
+            if (monthIn && c.day == civilOfDay(dayOf(toMs(s.start))).day)
+                return true;
+            break;
+        case rtYearlyByWeek:
+            if (monthIn && (r.rrweekPattern >> weekdayOfDay(day) & 1))
+                return true;
+            break;
+        case rtYearlyByDate:
+            if (c.month == r.rrRCM && (c.day == r.rrRCD || (r.rrRCM == 2 && r.rrRCD == 29 && c.day == 28)))
+                return true;
+            break;
+        default: return true;
+        }
+    }
+    return false;
+}
+
 double NextDate(const Schedule &s, double d)
 {
     if (!IsRepeating(s.rule))

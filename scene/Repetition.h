@@ -80,6 +80,9 @@ bool AsksRule(const Schedule &s, double d);
 // stepped by arithmetic where the rule allows (daily, weekly, every N days or
 // weeks), so that walking a window costs no search per occurrence.
 double NextAfter(const Schedule &s, double occurrence);
+// False only when the rule certainly has no occurrence in [from, to]; a quick
+// test before a search, for walks over short windows.
+bool MayOccurBetween(const Schedule &s, double from, double to);
 // The date shown and sorted for the event at d (d must not be 0; the caller
 // resolves 0 to today): without a rule the start, with one the next occurrence,
 // or the rule's final date when there is none.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using Repetition::FromLinear;
@@ -19,6 +20,7 @@ namespace {
 
 // Entries shorter than half the fade length vanish, from one and a half on
 // they are fully drawn. Drawing and the lane layout keep their own constants.
+constexpr int kPrefetchAhead = 24;
 constexpr double kDrawFadePixels = 15;
 constexpr double kLayoutFadePixels = 15;
 
@@ -87,7 +89,12 @@ public:
     }
     void Offer(TSceneObject *obj, uint8_t kind, double date, double linear, double length)
     {
-        Candidate c{DistanceOf(linear, length), m_seq++, obj, kind, date, linear, length};
+        const double distance = DistanceOf(linear, length);
+        if (m_heap.size() == m_cap && distance > m_heap.front().distance) {
+            ++m_seq;
+            return;
+        }
+        Candidate c{distance, m_seq++, obj, kind, date, linear, length};
         if (m_heap.size() < m_cap) {
             m_heap.push_back(c);
             std::push_heap(m_heap.begin(), m_heap.end(), fartherFirst);
@@ -112,6 +119,106 @@ private:
     int64_t m_seq = 0;
     std::vector<Candidate> m_heap;
 };
+
+} // namespace
+
+// What a dated object is. The category of a table slot is kept while the slot
+// holds the same object, so that the 5-second scan touches only dated objects.
+struct TTimelineEvents::Dated {
+    TEventObject *ev = nullptr;
+    TRepeatedEvent *rep = nullptr; // with a rule only
+    TEventTask *task = nullptr;
+    TPersonObject *person = nullptr;
+    bool contact = false, individuality = false;
+};
+
+namespace {
+
+using Category = uint8_t;
+enum : Category { catUnknown, catNone, catEvent, catRepeated, catTask, catContact, catIndividuality, catPerson };
+
+Category categoryOf(TSceneObject *o)
+{
+    if (!o->FeedsEventLists())
+        return catNone;
+    switch (o->ClassKind()) {
+    case TObjectKind::Task: return catTask;
+    case TObjectKind::Reminder:
+    case TObjectKind::Holiday:
+    case TObjectKind::Flag: return catRepeated;
+    case TObjectKind::Contact: return catContact;
+    case TObjectKind::Individuality: return catIndividuality;
+    default: break;
+    }
+    if (dynamic_cast<TRepeatedEvent *>(o))
+        return catRepeated;
+    if (dynamic_cast<TEventObject *>(o))
+        return catEvent;
+    return dynamic_cast<TPersonObject *>(o) ? catPerson : catNone;
+}
+
+} // namespace
+
+// The walk reads a few fields of every dated object, scattered over memory;
+// asking for them some slots ahead lets the loads overlap.
+void TTimelineEvents::Prefetch(int n) const
+{
+    if (size_t(n) >= m_slots.size())
+        return;
+    const Slot &slot = m_slots[size_t(n)];
+    if (slot.obj == nullptr || slot.category == catNone || slot.category == catUnknown ||
+        m_scene->Object(n) != slot.obj)
+        return;
+    __builtin_prefetch(slot.obj);
+    __builtin_prefetch(&slot.obj->InBinCache);
+    if (slot.category == catEvent || slot.category == catRepeated || slot.category == catTask) {
+        auto *ev = static_cast<const TEventObject *>(slot.obj);
+        __builtin_prefetch(&ev->StartDate);
+        __builtin_prefetch(&ev->RemindOn);
+        __builtin_prefetch(&ev->RemindedOnEnd);
+        if (slot.category != catEvent)
+            __builtin_prefetch(&static_cast<const TRepeatedEvent *>(slot.obj)->rule);
+        if (slot.category == catTask)
+            __builtin_prefetch(&static_cast<const TEventTask *>(slot.obj)->eventCompleted);
+    } else {
+        __builtin_prefetch(&static_cast<const TPersonObject *>(slot.obj)->birthdate);
+    }
+}
+
+bool TTimelineEvents::Classify(int n, Dated &d)
+{
+    d = Dated();
+    TSceneObject *o = m_scene->Object(n);
+    if (!o)
+        return false;
+    if (size_t(n) >= m_slots.size())
+        m_slots.resize(size_t(m_scene->TableLength()));
+    Slot &slot = m_slots[size_t(n)];
+    if (slot.obj != o || slot.category == catUnknown ||
+        m_scene->Resolve(ObjectHandle{n, slot.generation}) != o) {
+        slot.obj = o;
+        slot.generation = m_scene->HandleOf(o).generation;
+        slot.category = categoryOf(o);
+    }
+    switch (slot.category) {
+    case catEvent: d.ev = static_cast<TEventObject *>(o); return true;
+    case catTask: d.task = static_cast<TEventTask *>(o); [[fallthrough]];
+    case catRepeated: {
+        auto *rep = static_cast<TRepeatedEvent *>(o);
+        d.ev = rep;
+        d.rep = rep->IsRepeating() ? rep : nullptr;
+        return true;
+    }
+    case catContact: d.contact = true; break;
+    case catIndividuality: d.individuality = true; break;
+    case catPerson: break;
+    default: return false;
+    }
+    d.person = static_cast<TPersonObject *>(o);
+    return true;
+}
+
+namespace {
 
 bool inRange(double v, double start, double end, bool endOpen)
 {
@@ -186,13 +293,18 @@ void TTimelineEvents::Rebuild()
     const double span = WindowEnd - WindowStart;
     CutStartTime = WindowStart - span;
     CutEndTime = WindowEnd + span;
-    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false);
+    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false, {});
 }
 
 void TTimelineEvents::CollectDay(double day)
 {
+    CollectDayVisiting(day, {});
+}
+
+void TTimelineEvents::CollectDayVisiting(double day, const std::function<void(int, const Dated &)> &visit)
+{
     const double d = std::floor(ToLinear(day != 0 ? day : m_clock.Now()));
-    Collect(m_day, DayLastIndex, d, d + 1, true);
+    Collect(m_day, DayLastIndex, d, d + 1, true, visit);
 }
 
 double TTimelineEvents::DrawFade(double length) const
@@ -205,7 +317,8 @@ double TTimelineEvents::LayoutFade(double length) const
     return fade(length, m_timeline.DaySize(), kLayoutFadePixels);
 }
 
-void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen)
+void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen,
+                              const std::function<void(int, const Dated &)> &visit)
 {
     list.clear();
     lastIndex = -1;
@@ -220,56 +333,67 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
     std::vector<double> reps;
     reps.reserve(kMaxPerObject + 8);
 
+    const double centre = (start + end) / 2;
     const int count = m_scene->TableLength();
+    Dated d;
     for (int n = 0; n < count; ++n) {
-        TSceneObject *o = m_scene->Object(n);
-        if (!o || !o->FeedsEventLists() || o->InRecycleBin())
+        Prefetch(n + kPrefetchAhead);
+        if (!Classify(n, d))
             continue;
-        if (auto *ev = dynamic_cast<TEventObject *>(o)) {
+        if (visit)
+            visit(n, d);
+        TSceneObject *o = m_scene->Object(n);
+        // Asked only of objects that would be listed.
+        int8_t inBin = -1;
+        auto listable = [&] {
+            if (inBin < 0)
+                inBin = o->InRecycleBin() ? 1 : 0;
+            return inBin == 0;
+        };
+        if (TEventObject *ev = d.ev) {
             const double s = ToLinear(ev->StartDate);
             const bool hasEnd = ev->EndDate != 0; // 0 is no end, never a date of 1899
             const double e = hasEnd ? ToLinear(ev->EndDate) : s;
             const double len = std::max(0.0, ev->Duration());
-            if (overlaps(s, e, hasEnd, start, end, endOpen))
+            if (overlaps(s, e, hasEnd, start, end, endOpen) && listable())
                 near.Offer(o, 0, ev->StartDate, s, len);
-            auto *rep = dynamic_cast<TRepeatedEvent *>(o);
-            if (rep && rep->IsRepeating()) {
+            if (d.rep) {
                 // Only occurrences that can still be among the nearest are walked.
                 const double reach = near.Reach();
-                const double centre = (start + end) / 2;
                 const double lo = std::max(start - len, centre - reach - len);
                 const double hi = std::min(end, centre + reach);
-                if (lo <= hi) {
-                    repetitions(rep->Schedule(), lo, hi, endOpen && hi == end, near, len, reps);
+                const Repetition::Schedule sched = d.rep->Schedule();
+                if (lo <= hi && Repetition::MayOccurBetween(sched, FromLinear(lo), FromLinear(hi)) &&
+                    listable()) {
+                    repetitions(sched, lo, hi, endOpen && hi == end, near, len, reps);
                     for (double lin : reps)
                         near.Offer(o, 1, FromLinear(lin), lin, len);
                 }
             }
             continue;
         }
-        auto *person = dynamic_cast<TPersonObject *>(o);
-        if (!person)
-            continue;
+        TPersonObject *person = d.person;
         const double birth = person->BirthDate();
         if (birth == 0)
             continue;
         const double b = ToLinear(birth);
         const double age = std::max(0.0, person->GetAgeDays());
         if (person->showontimeline) {
-            if (auto *ind = dynamic_cast<TIndividuality *>(o)) {
+            if (d.individuality) {
                 // Without a death date an individuality lives until now.
-                const double death = ind->deathdate != 0 ? ToLinear(ind->deathdate) : nowLin;
-                if (overlaps(b, death, true, start, end, endOpen))
+                const double death = static_cast<TIndividuality *>(person)->deathdate;
+                const double dl = death != 0 ? ToLinear(death) : nowLin;
+                if (overlaps(b, dl, true, start, end, endOpen) && listable())
                     near.Offer(o, 0, birth, b, age);
-            } else if (dynamic_cast<TContact *>(o)) {
-                if (overlaps(b, nowLin, true, start, end, endOpen))
+            } else if (d.contact) {
+                if (overlaps(b, nowLin, true, start, end, endOpen) && listable())
                     near.Offer(o, 0, birth, b, age);
             }
         }
         if (person->celebratebirthday) {
             const double bd = person->BirthdayInYear(now);
             const double bl = ToLinear(bd);
-            if (bd != 0 && inRange(bl, start, end, endOpen))
+            if (bd != 0 && inRange(bl, start, end, endOpen) && listable())
                 near.Offer(o, 3, bd, bl, age);
         }
     }
@@ -284,56 +408,48 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
         e.Linear = c.linear;
         e.Date2 = c.length;
         e.Duration = displayDuration(c.obj, c.date);
-        if (auto *task = dynamic_cast<TEventTask *>(c.obj))
-            e.Done = task->IsCompletedAt(c.date);
+        if (c.obj->ClassKind() == TObjectKind::Task)
+            e.Done = static_cast<TEventTask *>(c.obj)->IsCompletedAt(c.date);
         list.push_back(e);
     }
     lastIndex = int(list.size()) - 1;
 }
 
-void TTimelineEvents::CarryForwardTasks(double now)
+namespace {
+
+// An overdue open task without rule moves on by its action on expiration:
+// 1 to today while the due time of day is still ahead, else tomorrow, the
+// start keeping its time of day; 2 to now. The task keeps its length.
+void carryForward(TEventTask &task, double nowLin)
 {
-    if (!m_scene)
+    if (task.ActionOnExpiration != TEventTask::MoveToNextDate && task.ActionOnExpiration != TEventTask::MoveToNow)
         return;
-    const double nowLin = ToLinear(now);
-    const double today = std::floor(nowLin);
-    const int count = m_scene->TableLength();
-    for (int n = 0; n < count; ++n) {
-        auto *task = dynamic_cast<TEventTask *>(m_scene->Object(n));
-        if (!task || task->IsRepeating() || task->ActionOnExpiration == TEventTask::Leave)
-            continue;
-        const double due = ToLinear(task->EndDate != 0 ? task->EndDate : task->StartDate);
-        if (!(due < nowLin) || task->InRecycleBin() || task->IsCompletedAt(0))
-            continue;
-        const double start = ToLinear(task->StartDate);
-        double newStart;
-        if (task->ActionOnExpiration == TEventTask::MoveToNextDate) {
-            // Today while the due time of day is still ahead, else tomorrow;
-            // the start keeps its time of day and the task its length.
-            const double dueTime = due - std::floor(due);
-            const double day = (nowLin - today < dueTime) ? today : today + 1;
-            newStart = day + (start - std::floor(start));
-        } else if (task->ActionOnExpiration == TEventTask::MoveToNow) {
-            newStart = nowLin;
-        } else {
-            continue;
-        }
-        // A real change: the end moves with the start, the reminder marks
-        // follow the new start, and it is marked modified and posted.
-        task->SetStart(2, FromLinear(newStart));
+    const double due = ToLinear(task.EndDate != 0 ? task.EndDate : task.StartDate);
+    if (!(due < nowLin) || task.IsCompletedAt(0) || task.InRecycleBin())
+        return;
+    double newStart = nowLin;
+    if (task.ActionOnExpiration == TEventTask::MoveToNextDate) {
+        const double today = std::floor(nowLin);
+        const double day = (nowLin - today < due - std::floor(due)) ? today : today + 1;
+        const double start = ToLinear(task.StartDate);
+        newStart = day + (start - std::floor(start));
     }
+    // A real change: the end moves with the start, the reminder marks follow
+    // the new start, and it is marked modified and posted to the server.
+    task.SetStart(2, FromLinear(newStart));
 }
+
+} // namespace
 
 void TTimelineEvents::CheckReminders()
 {
     if (!m_scene)
         return;
     const double now = m_clock.Now();
-    CarryForwardTasks(now);
-    CollectDay(now);
     const double nowLin = ToLinear(now);
     const double dayEnd = std::floor(nowLin) + 1;
     bool opened = false;
+    Dated d;
 
     auto open = [&](TEventObject *ev, int kind, double due) {
         opened = true;
@@ -342,9 +458,8 @@ void TTimelineEvents::CheckReminders()
     };
     // The marks of a repeating event stand for the latest occurrence they were
     // given for: a later occurrence starts with clear marks, an earlier one is over.
-    auto ownsMarks = [](TEventObject *ev, double date) {
-        auto *rep = dynamic_cast<TRepeatedEvent *>(ev);
-        if (!rep || !rep->IsRepeating())
+    auto ownsMarks = [&d](TEventObject *ev, double date) {
+        if (!d.rep)
             return true;
         if (ev->RemindedOccurrence == 0) {
             ev->RemindedOccurrence = date; // older files: the marks are this one's
@@ -361,18 +476,48 @@ void TTimelineEvents::CheckReminders()
     auto earlyTime = [](TEventObject *ev, double date) {
         return ToLinear(date) - (ToLinear(ev->StartDate) - ToLinear(ev->RemindOn));
     };
-    auto isDone = [](TEventObject *ev, double date) {
-        auto *task = dynamic_cast<TEventTask *>(ev);
-        return task && task->IsCompletedAt(date);
+    auto isDone = [&d](double date) { return d.task && d.task->IsCompletedAt(date); };
+
+    // One walk of the table: tasks are carried forward before they are
+    // collected, and early reminders of later days (the day list holds only
+    // today) are given on the way.
+    auto visit = [&](int n, const Dated &dd) {
+        d = dd;
+        if (!d.ev)
+            return;
+        if (d.task && !d.rep)
+            carryForward(*d.task, nowLin);
+        // Early reminders about later days: the day list holds only today.
+        TEventObject *ev = d.ev;
+        if (!ev->HasReminder() || (ev->RemindedEarlier && !d.rep) || ToLinear(ev->RemindOn) > nowLin)
+            return;
+        double date = ev->StartDate;
+        if (d.rep) {
+            // An occurrence from the next midnight on whose reminder is due.
+            const double ahead = ToLinear(ev->StartDate) - ToLinear(ev->RemindOn);
+            if (nowLin + ahead < dayEnd)
+                return;
+            date = Repetition::NextOccurrence(d.rep->Schedule(), FromLinear(dayEnd));
+            if (date == 0)
+                return;
+        }
+        const double lin = ToLinear(date);
+        if (lin < dayEnd || nowLin < earlyTime(ev, date) || m_scene->Object(n)->InRecycleBin())
+            return;
+        if (isDone(date) || !ownsMarks(ev, date) || ev->RemindedEarlier)
+            return;
+        ev->RemindedEarlier = true;
+        open(ev, 0, date);
     };
 
+    CollectDayVisiting(now, visit);
     for (int i = 0; i <= DayLastIndex && i < int(m_day.size()); ++i) {
         TEvent &entry = m_day[size_t(i)];
-        auto *ev = dynamic_cast<TEventObject *>(entry.Obj);
-        if (!ev)
-            continue;
+        if (!Classify(entry.Obj->objNum(), d) || !d.ev)
+            continue; // persons are not reminded of
+        TEventObject *ev = d.ev;
         entry.Date2 = std::max(0.0, entry.Date2);
-        if (isDone(ev, entry.Date) || !ownsMarks(ev, entry.Date))
+        if (isDone(entry.Date) || !ownsMarks(ev, entry.Date))
             continue;
         const double date = entry.Linear;
         if (entry.Date2 >= 1 && date + entry.Date2 <= nowLin && !ev->RemindedOnEnd) {
@@ -388,32 +533,6 @@ void TTimelineEvents::CheckReminders()
             ev->RemindedEarlier = true;
             open(ev, 0, entry.Date);
         }
-    }
-
-    // Early reminders about later days: the day list holds only today.
-    const int count = m_scene->TableLength();
-    for (int n = 0; n < count; ++n) {
-        TSceneObject *o = m_scene->Object(n);
-        if (!o || !o->FeedsEventLists())
-            continue;
-        auto *ev = dynamic_cast<TEventObject *>(o);
-        if (!ev || !ev->HasReminder() || ToLinear(ev->RemindOn) > nowLin)
-            continue;
-        double date = ev->StartDate;
-        if (auto *rep = dynamic_cast<TRepeatedEvent *>(ev); rep && rep->IsRepeating()) {
-            if (!(ToLinear(ev->RemindOn) < ToLinear(ev->StartDate)))
-                continue; // no reminder ahead of an occurrence
-            date = Repetition::NextOccurrence(rep->Schedule(), FromLinear(dayEnd));
-            if (date == 0)
-                continue;
-        }
-        const double lin = ToLinear(date);
-        if (lin < dayEnd || nowLin < earlyTime(ev, date) || o->InRecycleBin())
-            continue;
-        if (isDone(ev, date) || !ownsMarks(ev, date) || ev->RemindedEarlier)
-            continue;
-        ev->RemindedEarlier = true;
-        open(ev, 0, date);
     }
 
     // The marks are stored with the object.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IClock;
@@ -59,12 +60,19 @@ public:
     int WindowLastIndex = -1;
     int DayLastIndex = -1;
 
-    // Overdue open tasks without rule are moved on by their action on
-    // expiration: 1 to the next day whose time still allows it, 2 to now.
-    void CarryForwardTasks(double now);
-
 private:
-    void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen);
+    struct Dated;
+    struct Slot {
+        TSceneObject *obj = nullptr;
+        uint32_t generation = 0;
+        uint8_t category = 0;
+    };
+    bool Classify(int objNum, Dated &d);
+    void Prefetch(int objNum) const;
+    void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen,
+                 const std::function<void(int, const Dated &)> &visit);
+    void CollectDayVisiting(double day, const std::function<void(int, const Dated &)> &visit);
+    std::vector<Slot> m_slots;
     const TTimeline &m_timeline;
     IClock &m_clock;
     TScene *m_scene = nullptr;

@@ -306,18 +306,6 @@ bool withinFinals(const Schedule &s, Ms result)
 
 } // namespace
 
-double ToLinear(double stored)
-{
-    const double day = std::trunc(stored);
-    return day + std::fabs(stored - day);
-}
-
-double FromLinear(double linear)
-{
-    const double day = std::floor(linear);
-    return DayCount::combine(day, linear - day);
-}
-
 uint8_t WeekdayBit(double dt)
 {
     return uint8_t(1u << (DayCount::dayOfWeek(dt) - 1));

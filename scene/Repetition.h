@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // Repetition rules of repeated events, as a plain value with free functions so
@@ -59,8 +60,18 @@ struct Schedule {
 // Linear day numbers: the day plus the time of day, so that dates order and
 // subtract as plain numbers also before 30 December 1899, where stored day
 // counts keep the time as a positive fraction of a negative day.
-double ToLinear(double stored);
-double FromLinear(double linear);
+inline double ToLinear(double stored)
+{
+    const double day = std::trunc(stored);
+    return day + std::fabs(stored - day);
+}
+inline double FromLinear(double linear)
+{
+    // As DayCount::combine of the whole day and the time of day.
+    const double day = std::floor(linear);
+    const double time = linear - day;
+    return day >= 0 ? day + time : day - time;
+}
 
 inline bool IsRepeating(const TRecurrenceRule &r) { return r.ruleType != rtNone; }
 

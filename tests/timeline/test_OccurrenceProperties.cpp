@@ -35,16 +35,22 @@ double randomDate(std::mt19937 &rng, int fromYear, int toYear)
     return dt(pick(fromYear, toYear), pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59));
 }
 
+Repetition::Schedule randomSchedule(std::mt19937 &rng, int fromYear, int toYear)
+{
+    Repetition::Schedule s;
+    s.rule = randomRule(rng);
+    s.start = randomDate(rng, fromYear, toYear);
+    if (rng() % 5 == 0)
+        s.finalDate = s.start + double(rng() % 3000);
+    return s;
+}
+
 TEST(OccurrenceStepping, StepsAgreeWithNextOccurrence)
 {
     std::mt19937 rng(20261215);
     int steps = 0;
     for (int i = 0; i < 3000; ++i) {
-        Repetition::Schedule s;
-        s.rule = randomRule(rng);
-        s.start = randomDate(rng, 1850, 2026);
-        if (rng() % 5 == 0)
-            s.finalDate = s.start + double(rng() % 3000);
+        const Repetition::Schedule s = randomSchedule(rng, 1850, 2026);
         double o = Repetition::NextOccurrence(s, std::max(s.start, randomDate(rng, 1850, 2026)));
         for (int k = 0; k < 40 && o != 0; ++k, ++steps) {
             const double stepped = Repetition::NextAfter(s, o);
@@ -56,6 +62,24 @@ TEST(OccurrenceStepping, StepsAgreeWithNextOccurrence)
         }
     }
     EXPECT_GT(steps, 20000);
+}
+
+TEST(OccurrenceStepping, TheQuickTestNeverHidesAnOccurrence)
+{
+    std::mt19937 rng(99);
+    int found = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Repetition::Schedule s = randomSchedule(rng, 2020, 2026);
+        const double from = randomDate(rng, 2020, 2027);
+        const double to = from + double(rng() % 40000) / 1000; // up to 40 days
+        const double o = Repetition::NextOccurrence(s, from);
+        if (o != 0 && Repetition::ToLinear(o) <= Repetition::ToLinear(to)) {
+            ++found;
+            ASSERT_TRUE(Repetition::MayOccurBetween(s, from, to))
+                << "rule type " << int(s.rule.ruleType) << " occurrence " << o;
+        }
+    }
+    EXPECT_GT(found, 1500);
 }
 
 class WindowListProperty : public TimelineFixture {};

@@ -270,3 +270,27 @@ TEST(TimelineHelpers, StartsOfPeriods)
 }
 
 } // namespace
+
+#include "view/timeline/TimelineLink.h"
+
+namespace {
+
+TEST_F(Timeline, TheSceneResetsAndRebuildsThroughItsLink)
+{
+    TTimelineLink link(*timeline);
+    TEventObject *e = event<TEventHoliday>(dt(2026, 3, 9, 10));
+    timeline->Events().SetWindow(timeline->VisStartTime, timeline->VisEndTime);
+    ASSERT_EQ(timeline->Events().GetWindowLastIndex(), 0);
+    e->StartDate = dt(2026, 3, 9, 11);
+    link.RebuildOccurrences();
+    EXPECT_DOUBLE_EQ(timeline->Events().WindowList()[0].Date, dt(2026, 3, 9, 11));
+    timeline->SetTargetWindow(false, 1000, 1010);
+    EXPECT_DOUBLE_EQ(link.VisStartTimeTarget(), 1000);
+    link.ResetTimeline();
+    EXPECT_EQ(timeline->Events().GetWindowLastIndex(), -1);
+    EXPECT_DOUBLE_EQ(link.VisStartTimeTarget(), std::floor(now()) - 0.1);
+    timeline->Events().SetWindow(timeline->VisStartTime, timeline->VisEndTime);
+    EXPECT_EQ(timeline->Events().GetWindowLastIndex(), 0) << "a reset collects afresh";
+}
+
+} // namespace

@@ -351,6 +351,18 @@ TEST_F(TimelineEvents, AnEventOneMinuteBeforeMidnightReminds)
     EXPECT_EQ(events().GetDayLastIndex(), 0);
 }
 
+TEST_F(TimelineEvents, ManyContactsNeverCrowdOutAReminder)
+{
+    // Every contact's life line reaches into today.
+    for (int i = 0; i < 1100; ++i)
+        make<TContact>(root(), "c")->birthdate = dt(1980, 1, 1) + i;
+    TEventObject *e = event<TEventHoliday>(dt(2026, 3, 9, 11, 58));
+    events().CheckReminders();
+    ASSERT_EQ(popups.opened.size(), 1u);
+    EXPECT_EQ(popups.opened[0].objNum, e->objNum());
+    EXPECT_EQ(events().GetDayLastIndex(), 1000);
+}
+
 TEST_F(TimelineEvents, AnEarlyReminderAboutALaterDayFires)
 {
     TEventObject *e = event<TEventHoliday>(dt(2026, 3, 11, 10));

@@ -59,6 +59,7 @@ double displayDuration(TSceneObject *o, double date)
 // the middle of the window are kept: a bounded heap whose top is the farthest
 // kept one. seq keeps insertion order among equal dates and breaks ties.
 struct Candidate {
+    uint8_t tier; // a lower tier is kept first
     double distance;
     int64_t seq;
     TSceneObject *obj;
@@ -68,6 +69,8 @@ struct Candidate {
 
 bool fartherFirst(const Candidate &a, const Candidate &b)
 {
+    if (a.tier != b.tier)
+        return a.tier < b.tier;
     return a.distance != b.distance ? a.distance < b.distance : a.seq < b.seq;
 }
 
@@ -75,10 +78,11 @@ class Nearest {
 public:
     Nearest(double centre, size_t cap) : m_centre(centre), m_cap(cap) { m_heap.reserve(cap + 1); }
 
-    // The distance beyond which nothing more is kept (infinite until full).
+    // The distance beyond which no more events are kept (infinite until full).
     double Reach() const
     {
-        return m_heap.size() < m_cap ? std::numeric_limits<double>::infinity() : m_heap.front().distance;
+        return (m_heap.size() < m_cap || m_heap.front().tier != 0) ? std::numeric_limits<double>::infinity()
+                                                                   : m_heap.front().distance;
     }
     // Distance of an entry [linear, linear + length] from the middle.
     double DistanceOf(double linear, double length) const
@@ -87,14 +91,14 @@ public:
             return linear - m_centre;
         return std::max(0.0, m_centre - (linear + length));
     }
-    void Offer(TSceneObject *obj, uint8_t kind, double date, double linear, double length)
+    void Offer(TSceneObject *obj, uint8_t kind, double date, double linear, double length, uint8_t tier = 0)
     {
         const double distance = DistanceOf(linear, length);
-        if (m_heap.size() == m_cap && distance > m_heap.front().distance) {
+        if (m_heap.size() == m_cap && tier == m_heap.front().tier && distance > m_heap.front().distance) {
             ++m_seq;
             return;
         }
-        Candidate c{distance, m_seq++, obj, kind, date, linear, length};
+        Candidate c{tier, distance, m_seq++, obj, kind, date, linear, length};
         if (m_heap.size() < m_cap) {
             m_heap.push_back(c);
             std::push_heap(m_heap.begin(), m_heap.end(), fartherFirst);
@@ -276,6 +280,8 @@ void TTimelineEvents::Clear()
     m_window.clear();
     m_day.clear();
     WindowLastIndex = DayLastIndex = -1;
+    // The next window reported is collected afresh.
+    CutStartTime = CutEndTime = 0;
 }
 
 void TTimelineEvents::SetWindow(double start, double end)
@@ -372,6 +378,9 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
             }
             continue;
         }
+        // A crowded day keeps its events before persons' lines and birthdays,
+        // so that no reminder is crowded out.
+        const uint8_t personTier = endOpen ? 1 : 0;
         TPersonObject *person = d.person;
         const double birth = person->BirthDate();
         if (birth == 0)
@@ -384,17 +393,17 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
                 const double death = static_cast<TIndividuality *>(person)->deathdate;
                 const double dl = death != 0 ? ToLinear(death) : nowLin;
                 if (overlaps(b, dl, true, start, end, endOpen) && listable())
-                    near.Offer(o, 0, birth, b, age);
+                    near.Offer(o, 0, birth, b, age, personTier);
             } else if (d.contact) {
                 if (overlaps(b, nowLin, true, start, end, endOpen) && listable())
-                    near.Offer(o, 0, birth, b, age);
+                    near.Offer(o, 0, birth, b, age, personTier);
             }
         }
         if (person->celebratebirthday) {
             const double bd = person->BirthdayInYear(now);
             const double bl = ToLinear(bd);
             if (bd != 0 && inRange(bl, start, end, endOpen) && listable())
-                near.Offer(o, 3, bd, bl, age);
+                near.Offer(o, 3, bd, bl, age, personTier);
         }
     }
 

@@ -101,10 +101,12 @@ void TEventObject::UpdateStartMarks(double newStart)
     if (newStart > now) {
         RemindedEarlier = false;
         RemindedOnStart = false;
+        RemindedOccurrence = 0; // the marks start afresh with the new start
     } else if (StartDate > now) {
         // Moved into the past: only the start reminder is still to fire.
         RemindedEarlier = true;
         RemindedOnStart = false;
+        RemindedOccurrence = 0;
     }
 }
 

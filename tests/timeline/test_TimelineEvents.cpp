@@ -393,6 +393,10 @@ TEST_F(TimelineEvents, ARepeatingEventRemindsForEveryOccurrence)
         EXPECT_EQ(popups.opened[size_t(2 * (day - 9))], (Popup{e->objNum(), 0, occ}));
         EXPECT_EQ(popups.opened[size_t(2 * (day - 9) + 1)], (Popup{e->objNum(), 1, occ}));
     }
+    // A new start gives the marks to whichever occurrence comes first again.
+    e->SetStart(2, dt(2026, 3, 12, 9));
+    EXPECT_DOUBLE_EQ(e->RemindedOccurrence, 0);
+    e->RemindedOccurrence = dt(2026, 3, 11, 9);
     // Which occurrence the marks belong to is kept with the event.
     pugi::xml_document doc;
     e->SaveToXML(doc);

@@ -100,10 +100,12 @@ void TEventObject::UpdateStartMarks(double newStart)
     if (newStart > now) {
         RemindedEarlier = false;
         RemindedOnStart = false;
+        RemindedOccurrence = 0; // the marks start afresh with the new start
     } else if (StartDate > now) {
         // Moved into the past: only the start reminder is still to fire.
         RemindedEarlier = true;
         RemindedOnStart = false;
+        RemindedOccurrence = 0;
     }
 }
 
@@ -270,6 +272,10 @@ void TEventObject::SaveToXML(pugi::xml_node parent)
     XmlAttr::writeBool(e, "RemaindedEarlier", RemindedEarlier);
     XmlAttr::writeBool(e, "RemindedOnStart", RemindedOnStart);
     XmlAttr::writeBool(e, "RemindedOnEnd", RemindedOnEnd);
+    // Written only once a repetition has been reminded, so that files of
+    // events without one stay as they were; older files lack it.
+    if (RemindedOccurrence != 0)
+        XmlAttr::writeDate(e, "RemindedOccurrence", RemindedOccurrence);
     XmlAttr::writeBool(e, "VisibleOnTimeLine", VisibleOnTimeLine);
 }
 
@@ -292,6 +298,7 @@ void TEventObject::LoadFromXML(const pugi::xml_node &e)
     RemindedEarlier = XmlAttr::readBool(e, "RemaindedEarlier", false);
     RemindedOnStart = XmlAttr::readBool(e, "RemindedOnStart", false);
     RemindedOnEnd = XmlAttr::readBool(e, "RemindedOnEnd", false);
+    RemindedOccurrence = XmlAttr::readDate(e, "RemindedOccurrence");
     VisibleOnTimeLine = XmlAttr::readBool(e, "VisibleOnTimeLine", true);
 }
 
@@ -314,7 +321,10 @@ Repetition::Schedule TRepeatedEvent::Schedule() const
 
 double TRepeatedEvent::NextOccurrence(double date)
 {
-    Repetition::NormalizeLeapDay(rule);
+    // The stored rule changes only when the rule itself is asked, not when the
+    // answer is the start or none.
+    if (Repetition::AsksRule(Schedule(), date))
+        Repetition::NormalizeLeapDay(rule);
     return Repetition::NextOccurrence(Schedule(), date);
 }
 

@@ -51,6 +51,10 @@ public:
     bool RemindedEarlier = false;
     bool RemindedOnStart = false;
     bool RemindedOnEnd = false;
+    // The occurrence of a repeating event the three marks were given for;
+    // 0 = not known (older files): the marks belong to the occurrence the
+    // reminder scan meets first.
+    double RemindedOccurrence = 0;
     bool VisibleOnTimeLine = true;
 
 protected:

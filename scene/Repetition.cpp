@@ -5,33 +5,51 @@
 #include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Repetition {
 namespace {
 
-// Day counts before 1899 keep the time of day as a positive fraction of a
-// negative day, so they do not order as plain numbers. The searches below work
-// on a linear form instead: the day number plus the time of day.
-double toLinear(double dt)
-{
-    const double day = std::trunc(dt);
-    return day + std::fabs(dt - day);
-}
+// Every comparison of times works on whole milliseconds: a time of day taken
+// from a date and the same time encoded on its own are then equal, where their
+// floating-point fractions may differ in the last bit. Linear milliseconds run
+// from 30 December 1899 and order as plain numbers also before it (day counts
+// there keep the time of day as a positive fraction of a negative day).
+using Ms = qint64;
+constexpr Ms kDayMs = 86400000;
+constexpr Ms kNone = std::numeric_limits<Ms>::min();
 
-double fromLinear(double lin)
-{
-    const double day = std::floor(lin);
-    return DayCount::combine(day, lin - day);
-}
-
-// The time of day to the millisecond, so that a time taken from a date equals
-// the same time encoded on its own.
-double timeOfDay(double dt)
+Ms toMs(double dt)
 {
     qint64 day = 0, ms = 0;
     DayCount::split(dt, day, ms);
-    return double(ms) / DayCount::kMsecsPerDay;
+    return day * kDayMs + ms;
 }
+
+Ms floorDiv(Ms a, Ms b)
+{
+    Ms q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+Ms dayOf(Ms t) { return floorDiv(t, kDayMs); }
+Ms msOfDay(Ms t) { return t - dayOf(t) * kDayMs; }
+
+double fromMs(Ms t)
+{
+    const Ms day = dayOf(t);
+    return DayCount::combine(double(day), double(t - day * kDayMs) / DayCount::kMsecsPerDay);
+}
+
+// The time of day of a date-time in milliseconds, and as a fraction of a day.
+Ms timeOfDayMs(double dt) { return msOfDay(toMs(dt)); }
+double timeOfDay(double dt) { return double(timeOfDayMs(dt)) / DayCount::kMsecsPerDay; }
+
+// Snapping rounds on the linear form.
+double toLinear(double dt) { return ToLinear(dt); }
+double fromLinear(double lin) { return FromLinear(lin); }
 
 struct Civil {
     int year, month, day;
@@ -76,63 +94,63 @@ bool addMonths(const Civil &start, qint64 months, Civil &out)
     return true;
 }
 
-double daily(const TRecurrenceRule &r, double lin, double finalLin, bool hasFinal)
+Ms daily(const TRecurrenceRule &r, Ms t)
 {
-    const double day = std::floor(lin);
-    const double rt = timeOfDay(r.rrrTime);
-    const double result = (lin - day <= rt) ? day + rt : day + 1 + rt;
-    if (hasFinal && result >= finalLin)
-        return 0;
-    return result;
+    const Ms day = dayOf(t);
+    const Ms rt = timeOfDayMs(r.rrrTime);
+    return (t - day * kDayMs <= rt) ? day * kDayMs + rt : (day + 1) * kDayMs + rt;
 }
 
-double weekly(const TRecurrenceRule &r, double lin)
+Ms weekly(const TRecurrenceRule &r, Ms t)
 {
     const int pattern = r.rrweekPattern & kWeekBits;
     if (pattern == 0)
-        return 0;
-    const qint64 day = qint64(std::floor(lin));
-    const double rt = timeOfDay(r.rrrTime);
+        return kNone;
+    const Ms day = dayOf(t);
+    const Ms rt = timeOfDayMs(r.rrrTime);
     // D's own day counts when its occurrence is not yet over.
-    if ((pattern >> weekdayOfDay(day) & 1) && lin - double(day) <= rt)
-        return double(day) + rt;
+    if ((pattern >> weekdayOfDay(day) & 1) && t - day * kDayMs <= rt)
+        return day * kDayMs + rt;
     for (int i = 1; i <= 7; ++i) {
         if (pattern >> weekdayOfDay(day + i) & 1)
-            return double(day + i) + rt;
+            return (day + i) * kDayMs + rt;
     }
-    return 0;
+    return kNone;
 }
 
 // How far the searches of the monthly and yearly-by-week rules look ahead.
 constexpr int kMonthlySearchDays = 1500;
 constexpr int kYearlyByWeekSearchDays = 500;
 
-double monthly(const TRecurrenceRule &r, double start, double lin)
+Ms monthly(const TRecurrenceRule &r, double start, Ms t)
 {
     const int pattern = r.rrmonthPattern & kMonthBits;
     if (pattern == 0)
-        return 0;
-    qint64 day = 0, ms = 0;
-    DayCount::split(start, day, ms);
-    const int startDay = civilOfDay(day).day;
-    const double rt = timeOfDay(r.rrrTime);
-    const qint64 dDay = qint64(std::floor(lin));
+        return kNone;
+    const Ms startMs = toMs(start);
+    const int startDay = civilOfDay(dayOf(startMs)).day;
+    const Ms startTime = msOfDay(startMs);
+    const Ms rt = timeOfDayMs(r.rrrTime);
+    const qint64 dDay = dayOf(t);
     const qint64 limit = dDay + kMonthlySearchDays;
     Civil c = civilOfDay(dDay);
     c.day = 1;
-    // Month by month: a month without the start's day of month is skipped, it
-    // never spills over into the next month.
-    for (;;) {
+    // D's own month takes the start's offset into its month (day and time of
+    // day); the months after it take the start's day at the rule's time. A
+    // month without the start's day of month is skipped, it never spills over
+    // into the next month.
+    for (bool ownMonth = true;; ownMonth = false) {
         if (!yearInRange(c.year))
-            return 0;
+            return kNone;
         if ((pattern >> (c.month - 1) & 1) && startDay <= DayCount::daysInMonth(c.year, c.month)) {
             const qint64 cand = dayOfCivil(c.year, c.month, startDay);
             if (cand > limit)
-                return 0;
-            if (double(cand) + rt >= lin)
-                return double(cand) + rt;
+                return kNone;
+            const Ms candMs = cand * kDayMs + (ownMonth ? startTime : rt);
+            if (candMs >= t)
+                return candMs;
         } else if (dayOfCivil(c.year, c.month, 1) > limit) {
-            return 0;
+            return kNone;
         }
         if (++c.month > 12) {
             c.month = 1;
@@ -159,32 +177,32 @@ void weekdaysOfMonth(int year, int month, int w, int weekNo, F f)
     }
 }
 
-double yearlyByWeek(const TRecurrenceRule &r, double start, double lin)
+Ms yearlyByWeek(const TRecurrenceRule &r, double start, Ms t)
 {
     const int weeks = r.rrweekPattern & kWeekBits;
     const int months = r.rrmonthPattern & kMonthBits;
     if (weeks == 0 || months == 0 || r.rrweekNo > kLastWeekOfMonth)
-        return 0;
-    const double t = timeOfDay(start);
-    const qint64 dDay = qint64(std::floor(lin));
+        return kNone;
+    const Ms tod = timeOfDayMs(start);
+    const qint64 dDay = dayOf(t);
     const qint64 limit = dDay + kYearlyByWeekSearchDays;
     Civil c = civilOfDay(dDay);
     for (;;) {
         if (!yearInRange(c.year) || dayOfCivil(c.year, c.month, 1) > limit)
-            return 0;
+            return kNone;
         if (months >> (c.month - 1) & 1) {
-            double best = 0;
+            Ms best = kNone;
             for (int w = 0; w < 7; ++w) {
                 if (!(weeks >> w & 1))
                     continue;
                 weekdaysOfMonth(c.year, c.month, w, r.rrweekNo, [&](int d) {
-                    const double cand = double(dayOfCivil(c.year, c.month, d)) + t;
-                    if (cand >= lin && (best == 0 || cand < best))
+                    const Ms cand = dayOfCivil(c.year, c.month, d) * kDayMs + tod;
+                    if (cand >= t && (best == kNone || cand < best))
                         best = cand;
                 });
             }
-            if (best != 0)
-                return best > double(limit) + 1 ? 0 : best;
+            if (best != kNone)
+                return dayOf(best) > limit ? kNone : best;
         }
         if (++c.month > 12) {
             c.month = 1;
@@ -193,58 +211,97 @@ double yearlyByWeek(const TRecurrenceRule &r, double start, double lin)
     }
 }
 
-double yearlyByDate(const TRecurrenceRule &r, double lin)
+Ms yearlyByDate(const TRecurrenceRule &r, Ms t)
 {
     if (r.rrRCM == 0 || r.rrRCD == 0)
-        return 0;
+        return kNone;
     int month = r.rrRCM, day = r.rrRCD;
     if (month == 2 && day == 29)
         day = 28;
-    const DayCount::TimeOfDay tod = DayCount::decodeTime(r.rrrTime);
-    const double t = (tod.hour * 60.0 + tod.minute) / 1440.0;
-    const int year = civilOfDay(qint64(std::floor(lin))).year;
+    // Hours and minutes of the rule time; its seconds do not count.
+    const Ms rt = timeOfDayMs(r.rrrTime) / 60000 * 60000;
+    const int year = civilOfDay(dayOf(t)).year;
     for (int y = year; y <= year + 1; ++y) {
         if (!DayCount::isValidDate(y, month, day))
-            return 0;
-        const double cand = double(dayOfCivil(y, month, day)) + t;
-        if (cand >= lin)
+            return kNone;
+        const Ms cand = dayOfCivil(y, month, day) * kDayMs + rt;
+        if (cand >= t)
             return cand;
     }
+    return kNone;
+}
+
+// The length of one step of an every-N rule counted in days or weeks; 0 for
+// the calendar units.
+Ms fixedStep(const TRecurrenceRule &r)
+{
+    if (r.rrIM == imDays)
+        return Ms(r.rrInterval) * kDayMs;
+    if (r.rrIM == imWeeks)
+        return Ms(r.rrInterval) * 7 * kDayMs;
     return 0;
 }
 
-double everyN(const TRecurrenceRule &r, double start, double lin)
+Ms everyN(const TRecurrenceRule &r, double start, Ms t)
 {
     if (r.rrInterval == 0)
-        return 0;
-    const double s = toLinear(start);
-    if (r.rrIM == imDays || r.rrIM == imWeeks) {
-        const double step = double(r.rrInterval) * (r.rrIM == imWeeks ? 7 : 1);
-        double k = std::floor((lin - s) / step);
-        double cand = s + k * step;
-        if (cand < lin)
-            cand = s + (k + 1) * step;
+        return kNone;
+    const Ms s = toMs(start);
+    if (const Ms step = fixedStep(r)) {
+        const Ms k = floorDiv(t - s, step);
+        Ms cand = s + k * step;
+        if (cand < t)
+            cand += step;
         return cand;
     }
     if (r.rrIM != imMonths && r.rrIM != imYears)
-        return 0;
+        return kNone;
     // Each step is taken from the start, so a start on the 31st stays on the
     // 31st wherever the month has one.
     const qint64 step = qint64(r.rrInterval) * (r.rrIM == imYears ? 12 : 1);
-    const qint64 sDay = qint64(std::floor(s));
-    const double t = s - double(sDay);
+    const qint64 sDay = dayOf(s);
+    const Ms tod = s - sDay * kDayMs;
     const Civil sc = civilOfDay(sDay);
-    const Civil dc = civilOfDay(qint64(std::floor(lin)));
+    const Civil dc = civilOfDay(dayOf(t));
     const qint64 months = std::max<qint64>(0, monthIndex(dc) - monthIndex(sc));
     for (qint64 k = months / step; k <= months / step + 1; ++k) {
         Civil c{};
         if (!addMonths(sc, k * step, c))
-            return 0;
-        const double cand = double(dayOfCivil(c.year, c.month, c.day)) + t;
-        if (cand >= lin)
+            return kNone;
+        const Ms cand = dayOfCivil(c.year, c.month, c.day) * kDayMs + tod;
+        if (cand >= t)
             return cand;
     }
-    return 0;
+    return kNone;
+}
+
+// The rule's answer at t, before the final dates cut it; kNone = none.
+Ms ruleStep(const Schedule &s, Ms t)
+{
+    const TRecurrenceRule &r = s.rule;
+    switch (r.ruleType) {
+    case rtDaily: return daily(r, t);
+    case rtWeekly: return weekly(r, t);
+    case rtMonthly: return monthly(r, s.start, t);
+    case rtYearlyByWeek: return yearlyByWeek(r, s.start, t);
+    case rtYearlyByDate: return yearlyByDate(r, t);
+    case rtEveryN: return everyN(r, s.start, t);
+    default: return kNone;
+    }
+}
+
+// A result the final dates allow: a daily result at the event's final date is
+// none already, every other one only after it (and after the rule's final date).
+bool withinFinals(const Schedule &s, Ms result)
+{
+    if (s.rule.rrRfinalDate != 0 && result > toMs(s.rule.rrRfinalDate))
+        return false;
+    if (s.finalDate != 0) {
+        const Ms fin = toMs(s.finalDate);
+        if (result > fin || (s.rule.ruleType == rtDaily && result >= fin))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -264,34 +321,116 @@ int OccurrenceInMonth(double dt)
     return (DayCount::decodeDate(dt).day - 1) / 7 + 1;
 }
 
+bool AsksRule(const Schedule &s, double d)
+{
+    const Ms t = toMs(d);
+    if ((s.finalDate != 0 && t >= toMs(s.finalDate)) ||
+        (s.rule.rrRfinalDate != 0 && t >= toMs(s.rule.rrRfinalDate)))
+        return false;
+    return t >= toMs(s.start);
+}
+
 double NextOccurrence(const Schedule &s, double d)
 {
-    const TRecurrenceRule &r = s.rule;
-    const double lin = toLinear(d);
-    const bool hasFinal = s.finalDate != 0;
-    const bool hasRuleFinal = r.rrRfinalDate != 0;
-    const double finalLin = toLinear(s.finalDate);
-    const double ruleFinalLin = toLinear(r.rrRfinalDate);
-    if ((hasFinal && lin >= finalLin) || (hasRuleFinal && lin >= ruleFinalLin))
-        return 0;
-    if (lin < toLinear(s.start))
-        return s.start;
-
-    double result = 0;
-    switch (r.ruleType) {
-    case rtDaily: result = daily(r, lin, finalLin, hasFinal); break;
-    case rtWeekly: result = weekly(r, lin); break;
-    case rtMonthly: result = monthly(r, s.start, lin); break;
-    case rtYearlyByWeek: result = yearlyByWeek(r, s.start, lin); break;
-    case rtYearlyByDate: result = yearlyByDate(r, lin); break;
-    case rtEveryN: result = everyN(r, s.start, lin); break;
-    default: return 0;
+    if (!AsksRule(s, d)) {
+        const Ms t = toMs(d);
+        const bool ended = (s.finalDate != 0 && t >= toMs(s.finalDate)) ||
+                           (s.rule.rrRfinalDate != 0 && t >= toMs(s.rule.rrRfinalDate));
+        return ended ? 0 : s.start;
     }
-    if (result == 0) // 0 is "none" for every rule
+    const Ms result = ruleStep(s, toMs(d));
+    if (result == kNone || !withinFinals(s, result))
         return 0;
-    if ((hasRuleFinal && result > ruleFinalLin) || (hasFinal && result > finalLin))
+    return fromMs(result);
+}
+
+double NextAfter(const Schedule &s, double occurrence)
+{
+    const TRecurrenceRule &r = s.rule;
+    const Ms o = toMs(occurrence);
+    Ms next = kNone;
+    if (o >= toMs(s.start)) {
+        switch (r.ruleType) {
+        case rtDaily:
+            // An occurrence at the rule time steps a whole day.
+            if (msOfDay(o) != timeOfDayMs(r.rrrTime))
+                return NextOccurrence(s, fromMs(o + 1));
+            next = (dayOf(o) + 1) * kDayMs + timeOfDayMs(r.rrrTime);
+            break;
+        case rtWeekly: {
+            const int pattern = r.rrweekPattern & kWeekBits;
+            if (pattern == 0)
+                return 0;
+            const Ms day = dayOf(o);
+            const Ms rt = timeOfDayMs(r.rrrTime);
+            // The occurrence's own day again when the rule time is still ahead.
+            if (msOfDay(o) < rt && (pattern >> weekdayOfDay(day) & 1)) {
+                next = day * kDayMs + rt;
+                break;
+            }
+            for (int i = 1; i <= 7; ++i) {
+                if (pattern >> weekdayOfDay(day + i) & 1) {
+                    next = (day + i) * kDayMs + rt;
+                    break;
+                }
+            }
+            break;
+        }
+        case rtEveryN:
+            if (const Ms step = fixedStep(r)) {
+                // Occurrences lie on the start's grid; one not on it steps to the grid.
+                const Ms s0 = toMs(s.start);
+                next = s0 + (floorDiv(o - s0, step) + 1) * step;
+                break;
+            }
+            [[fallthrough]];
+        default:
+            return NextOccurrence(s, fromMs(o + 1));
+        }
+    } else {
+        return NextOccurrence(s, fromMs(o + 1));
+    }
+    if (next == kNone || !withinFinals(s, next))
         return 0;
-    return fromLinear(result);
+    return fromMs(next);
+}
+
+bool MayOccurBetween(const Schedule &s, double from, double to)
+{
+    const TRecurrenceRule &r = s.rule;
+    const Ms a = toMs(from), b = toMs(to);
+    if (b < a)
+        return false;
+    const qint64 firstDay = dayOf(a), lastDay = dayOf(b);
+    // Only windows of less than a month are looked at closely.
+    if (lastDay - firstDay > 27 || r.ruleType == rtDaily || r.ruleType == rtEveryN)
+        return true;
+    if (toMs(s.start) >= a)
+        return true; // the start itself may be the answer
+    for (qint64 day = firstDay; day <= lastDay; ++day) {
+        const Civil c = civilOfDay(day);
+        const bool monthIn = r.rrmonthPattern >> (c.month - 1) & 1;
+        switch (r.ruleType) {
+        case rtWeekly:
+            if (r.rrweekPattern >> weekdayOfDay(day) & 1)
+                return true;
+            break;
+        case rtMonthly:
+            if (monthIn && c.day == civilOfDay(dayOf(toMs(s.start))).day)
+                return true;
+            break;
+        case rtYearlyByWeek:
+            if (monthIn && (r.rrweekPattern >> weekdayOfDay(day) & 1))
+                return true;
+            break;
+        case rtYearlyByDate:
+            if (c.month == r.rrRCM && (c.day == r.rrRCD || (r.rrRCM == 2 && r.rrRCD == 29 && c.day == 28)))
+                return true;
+            break;
+        default: return true;
+        }
+    }
+    return false;
 }
 
 double NextDate(const Schedule &s, double d)
@@ -304,16 +443,13 @@ double NextDate(const Schedule &s, double d)
 
 bool IsPast(const Schedule &s, double d)
 {
-    const double lin = toLinear(d);
-    if (!IsRepeating(s.rule)) {
-        if (s.end != 0)
-            return toLinear(s.end) <= lin;
-        return toLinear(s.start) <= lin;
-    }
-    if (s.rule.rrRfinalDate != 0 && toLinear(s.rule.rrRfinalDate) < lin)
+    const Ms t = toMs(d);
+    if (!IsRepeating(s.rule))
+        return toMs(s.end != 0 ? s.end : s.start) <= t;
+    if (s.rule.rrRfinalDate != 0 && toMs(s.rule.rrRfinalDate) < t)
         return true;
-    const double next = NextOccurrence(s, fromLinear(std::floor(lin)));
-    return next == 0 || toLinear(next) < lin;
+    // Past only when no occurrence remains at or after d.
+    return NextOccurrence(s, d) == 0;
 }
 
 bool NormalizeLeapDay(TRecurrenceRule &r)
@@ -338,8 +474,8 @@ double LimitEnd(uint8_t ruleType, double start, double end)
     }
     if (end == 0)
         return end;
-    const double maxEnd = toLinear(start) + days;
-    return toLinear(end) > maxEnd ? fromLinear(maxEnd) : end;
+    const Ms maxEnd = toMs(start) + Ms(days) * kDayMs;
+    return toMs(end) > maxEnd ? fromMs(maxEnd) : end;
 }
 
 void DeriveYearlyByWeek(TRecurrenceRule &r, double start)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 // Repetition rules of repeated events, as a plain value with free functions so
@@ -56,6 +57,22 @@ struct Schedule {
     double finalDate = 0; // FinalDate, 0 = none
 };
 
+// Linear day numbers: the day plus the time of day, so that dates order and
+// subtract as plain numbers also before 30 December 1899, where stored day
+// counts keep the time as a positive fraction of a negative day.
+inline double ToLinear(double stored)
+{
+    const double day = std::trunc(stored);
+    return day + std::fabs(stored - day);
+}
+inline double FromLinear(double linear)
+{
+    // As DayCount::combine of the whole day and the time of day.
+    const double day = std::floor(linear);
+    const double time = linear - day;
+    return day >= 0 ? day + time : day - time;
+}
+
 inline bool IsRepeating(const TRecurrenceRule &r) { return r.ruleType != rtNone; }
 
 // The weekday bit of a date (Sunday bit 0) and the month bit (January bit 0).
@@ -64,13 +81,26 @@ uint16_t MonthBit(double dt);
 // Which occurrence of its weekday a date is in its month: days 1-7 are 1, 29-31 are 5.
 int OccurrenceInMonth(double dt);
 
-// The next occurrence at or after d by the rule; 0 = none.
+// The next occurrence at or after d by the rule; 0 = none. Times are compared
+// in whole milliseconds.
 double NextOccurrence(const Schedule &s, double d);
+// Whether NextOccurrence at d asks the rule itself, rather than answering with
+// the start (d before it) or with none (d at or after a final date).
+bool AsksRule(const Schedule &s, double d);
+// The occurrence after the given one: NextOccurrence a millisecond later,
+// stepped by arithmetic where the rule allows (daily, weekly, every N days or
+// weeks), so that walking a window costs no search per occurrence.
+double NextAfter(const Schedule &s, double occurrence);
+// False only when the rule certainly has no occurrence in [from, to]; a quick
+// test before a search, for walks over short windows.
+bool MayOccurBetween(const Schedule &s, double from, double to);
 // The date shown and sorted for the event at d (d must not be 0; the caller
 // resolves 0 to today): without a rule the start, with one the next occurrence,
 // or the rule's final date when there is none.
 double NextDate(const Schedule &s, double d);
 // Whether the event is past at d (d must not be 0; the caller resolves 0 to now).
+// A repeating event is past when its rule ended before d or no occurrence
+// remains at or after d.
 bool IsPast(const Schedule &s, double d);
 
 // A yearly-by-date rule for 29 February is kept as 28 February so that it

@@ -1,3 +1,5 @@
+#include "records_fixture.h"
+#include "scene/Events.h"
 #include "scene/Repetition.h"
 #include "foundation/DayCount.h"
 
@@ -199,11 +201,57 @@ TEST(Repetition, PastTest)
 
     Schedule rep = scheduleOf(weekly(kMon, hm(10, 0)), at(2026, 3, 1));
     EXPECT_FALSE(IsPast(rep, at(2030, 1, 1))) << "a rule without final date still has occurrences";
-    // Today's occurrence is over at 11:00 of a Monday.
-    EXPECT_TRUE(IsPast(rep, at(2026, 3, 9, 11)));
+    // Today's occurrence is over at 11:00 of a Monday, but next Monday's remains.
+    EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 11)));
     EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 9)));
+    rep.rule.rrRfinalDate = at(2026, 3, 12);
+    EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 9)));
+    EXPECT_TRUE(IsPast(rep, at(2026, 3, 9, 11))) << "no occurrence left before the rule ends";
     rep.rule.rrRfinalDate = at(2026, 4, 1);
     EXPECT_TRUE(IsPast(rep, at(2026, 4, 2)));
+}
+
+TEST(Repetition, YearlyByWeekIsNotPastLaterOnItsDay)
+{
+    // The second Tuesday of March repeats next year, also after today's one.
+    const Schedule s = scheduleOf(byWeek(2, kTue, kMar), at(2026, 3, 10, 10));
+    EXPECT_FALSE(IsPast(s, at(2027, 3, 9, 11)));
+    EXPECT_FALSE(IsPast(s, at(2027, 3, 9, 23, 59)));
+}
+
+TEST(Repetition, RuleTimesCompareInWholeMilliseconds)
+{
+    // Asked exactly at the rule time, every day gives that day, whatever bits
+    // the sum of day and time happens to round to.
+    const Schedule d = scheduleOf(daily(hm(10, 15)), at(1990, 1, 1, 8));
+    const Schedule w = scheduleOf(weekly(kWeekBits, hm(10, 15)), at(1990, 1, 1, 8));
+    int dailyWrong = 0, weeklyWrong = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double asked = DayCount::combine(DayCount::encodeDate(1990, 1, 1) + i, hm(10, 15));
+        dailyWrong += NextOccurrence(d, asked) != asked;
+        weeklyWrong += NextOccurrence(w, asked) != asked;
+    }
+    EXPECT_EQ(dailyWrong, 0);
+    EXPECT_EQ(weeklyWrong, 0);
+}
+
+TEST(Repetition, MonthlyTakesTheStartOffsetInTheAskedMonth)
+{
+    // The month asked in keeps the start's day and time of day; the months
+    // after it take the start's day at the rule time.
+    const Schedule s = scheduleOf(monthly(kAllMonths, hm(14, 0)), at(2026, 1, 15, 10));
+    EXPECT_DOUBLE_EQ(NextOccurrence(s, at(2026, 6, 1)), at(2026, 6, 15, 10));
+    EXPECT_DOUBLE_EQ(NextOccurrence(s, at(2026, 6, 15, 10)), at(2026, 6, 15, 10));
+    EXPECT_DOUBLE_EQ(NextOccurrence(s, at(2026, 6, 15, 10, 30)), at(2026, 7, 15, 14));
+}
+
+TEST(Repetition, AsksRuleOnlyBetweenStartAndFinalDates)
+{
+    Schedule s = scheduleOf(byDate(2, 29, hm(9, 0)), at(2030, 1, 1));
+    s.finalDate = at(2040, 1, 1);
+    EXPECT_FALSE(AsksRule(s, at(2027, 1, 1))) << "before the start the answer is the start";
+    EXPECT_TRUE(AsksRule(s, at(2030, 1, 1)));
+    EXPECT_FALSE(AsksRule(s, at(2040, 1, 1)));
 }
 
 TEST(Repetition, LeapDayRuleIsStoredAsTwentyEighth)
@@ -300,6 +348,26 @@ TEST(Repetition, WeekdayAndMonthBits)
     EXPECT_EQ(OccurrenceInMonth(at(2026, 3, 7)), 1);
     EXPECT_EQ(OccurrenceInMonth(at(2026, 3, 8)), 2);
     EXPECT_EQ(OccurrenceInMonth(at(2026, 3, 29)), 5);
+}
+
+} // namespace
+
+namespace {
+
+class RepeatedEventRule : public records_test::RecordsFixture {};
+
+TEST_F(RepeatedEventRule, LeapDayRuleIsStoredOnlyWhenTheRuleIsAsked)
+{
+    TEventPrompt *e = make<TEventPrompt>(root(), "leap");
+    e->StartDate = records_test::dt(2030, 2, 1, 9);
+    e->rule = byDate(2, 29, hm(9, 0));
+    EXPECT_DOUBLE_EQ(e->NextOccurrence(records_test::dt(2027, 1, 1)), e->StartDate);
+    EXPECT_EQ(e->rule.rrRCD, 29) << "the answer was the start: the rule stays";
+    e->FinalDate = records_test::dt(2031, 1, 1);
+    EXPECT_DOUBLE_EQ(e->NextOccurrence(records_test::dt(2032, 1, 1)), 0);
+    EXPECT_EQ(e->rule.rrRCD, 29) << "the answer was none after the final date";
+    EXPECT_DOUBLE_EQ(e->NextOccurrence(records_test::dt(2030, 3, 1)), 0) << "28 February 2031 is after the final date";
+    EXPECT_EQ(e->rule.rrRCD, 28);
 }
 
 } // namespace

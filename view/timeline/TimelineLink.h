@@ -1,0 +1,17 @@
+#pragma once
+#include "scene/SceneHooks.h"
+#include "view/timeline/Timeline.h"
+
+// The scene's calls to the timeline: a reset with every new project, the
+// deferred rebuild of the occurrences, and the window values the scene reads.
+class TTimelineLink : public ITimelineLink {
+public:
+    explicit TTimelineLink(TTimeline &timeline) : m_timeline(timeline) {}
+    void ResetTimeline() override { m_timeline.Reset(); }
+    void RebuildOccurrences() override { m_timeline.Events().Rebuild(); }
+    double DaySize() const override { return m_timeline.DaySize(); }
+    double VisStartTimeTarget() const override { return m_timeline.VisStartTimeTarget; }
+
+private:
+    TTimeline &m_timeline;
+};

@@ -97,6 +97,20 @@ inline uint32_t Tint(uint32_t px, Color c)
 
 constexpr Color kWhite = 0xFFFFFFFF;
 
+// Premultiplied source-over for a row. Branch-free (an opaque pixel gives
+// ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d), so the compiler turns it
+// into vector code: text and icons spend their time here.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const uint32_t px = s[x];
+        d[x] = px + ByteMul(d[x], 255 - (px >> 24));
+    }
+}
+
 } // namespace
 
 size_t RasterCanvas::KeyHash::operator()(const Key &k) const
@@ -106,6 +120,49 @@ size_t RasterCanvas::KeyHash::operator()(const Key &k) const
                        uint64_t(k.mirror)})
         h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
+}
+
+size_t RasterCanvas::TextKeyHash::operator()(const TextKey &k) const
+{
+    size_t h = std::hash<uint64_t>()(k.serial) ^ qHash(k.text);
+    for (double v : {k.scale, k.interleave, k.shadowDistance, k.shadowIntensity})
+        h = h * 31 + std::hash<double>()(v);
+    for (uint64_t v : {uint64_t(k.shadow) | uint64_t(k.tags) << 1, uint64_t(k.shadowColor), uint64_t(k.top) << 32 | k.bottom})
+        h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+void RasterCanvas::Prepared::Index()
+{
+    rows.assign(size_t(image.height()) + 1, 0);
+    runs.clear();
+    for (int y = 0; y < image.height(); ++y) {
+        rows[size_t(y)] = uint32_t(runs.size());
+        const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && !line[x])
+                ++x;
+            if (x == image.width())
+                break;
+            const int x0 = x;
+            bool allOpaque = true;
+            while (x < image.width() && line[x]) {
+                allOpaque = allOpaque && (line[x] >> 24) == 255;
+                ++x;
+            }
+            // A short gap costs less blended (clear pixels leave the frame as
+            // it is) than a run of its own.
+            constexpr int kJoinGap = 16;
+            if (!runs.empty() && runs.size() > rows[size_t(y)] && x0 - runs.back().x1 <= kJoinGap) {
+                runs.back().x1 = uint16_t(x);
+                runs.back().opaque = false;
+            } else {
+                runs.push_back({uint16_t(x0), uint16_t(x), allOpaque});
+            }
+        }
+    }
+    rows[size_t(image.height())] = uint32_t(runs.size());
 }
 
 RasterCanvas::RasterCanvas(QSize size) { Resize(size); }
@@ -122,7 +179,15 @@ void RasterCanvas::Resize(QSize size)
 void RasterCanvas::ClearCache()
 {
     m_cache.clear();
+    m_texts.clear();
     m_cacheBytes = 0;
+}
+
+void RasterCanvas::remember(size_t bytes)
+{
+    if (m_cacheBytes + bytes > kCacheBudget)
+        ClearCache();
+    m_cacheBytes += bytes;
 }
 
 QRect RasterCanvas::PixelRect(const QRectF &r)
@@ -373,11 +438,9 @@ const RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int p
         }
     }
     p.opaque = opaque;
-
-    const size_t bytes = size_t(p.image.sizeInBytes());
-    if (m_cacheBytes + bytes > kCacheBudget)
-        ClearCache();
-    m_cacheBytes += bytes;
+    if (pattern >= 0)
+        p.Index(); // atlases are blitted by glyph, not whole
+    remember(size_t(p.image.sizeInBytes()) + p.runs.size() * sizeof(Run));
     return &m_cache.emplace(key, std::move(p)).first->second;
 }
 
@@ -413,6 +476,45 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
     }
 }
 
+void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
+{
+    const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
+    if (dest.isEmpty())
+        return;
+    const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
+    // Small images land all over the frame, which is far larger than the
+    // caches: ask for the rows ahead while this one is blended.
+    constexpr int kAhead = 4;
+    uchar *const bits = m_image.bits();
+    const qsizetype bpl = m_image.bytesPerLine();
+    auto fetch = [&](int y) {
+        if (y <= dest.bottom()) {
+            uchar *line = bits + bpl * y;
+            __builtin_prefetch(line + dest.left() * 4, 1);
+            __builtin_prefetch(line + dest.right() * 4, 1);
+        }
+    };
+    for (int y = dest.top(); y < dest.top() + kAhead; ++y)
+        fetch(y);
+    for (int y = dest.top(); y <= dest.bottom(); ++y) {
+        fetch(y + kAhead);
+        const int row = y - to.y();
+        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
+        auto *d = reinterpret_cast<uint32_t *>(bits + bpl * y) + to.x();
+        for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r) {
+            const Run &run = p.runs[r];
+            const int x0 = std::max<int>(run.x0, left), x1 = std::min<int>(run.x1, right);
+            if (x0 >= x1)
+                continue;
+            if (run.opaque) {
+                std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
+                continue;
+            }
+            SourceOverRow(d + x0, s + x0, x1 - x0);
+        }
+    }
+}
+
 void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF &destF, Color color,
                                 BlendMode mode, int mirror)
 {
@@ -420,7 +522,12 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
     if (dest.isEmpty() || !dest.intersects(m_bounds))
         return;
     const Color tint = mode == BlendMode::Plain ? kWhite : color;
-    if (const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror & (MirrorHorizontal | MirrorVertical)))
+    const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror & (MirrorHorizontal | MirrorVertical));
+    if (!p)
+        return;
+    if (mode == BlendMode::Plain || mode == BlendMode::Tinted)
+        blitRuns(*p, dest.topLeft());
+    else
         blit(p->image, p->image.rect(), dest.topLeft(), mode, p->opaque);
 }
 
@@ -480,7 +587,48 @@ void RasterCanvas::drawGlyphs(const BitmapFont &font, QPointF at, const QString 
     });
 }
 
+const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, const QString &text, Color top,
+                                                    Color bottom)
+{
+    TextKey key{font.Image().Serial(), font.Scale, font.Interleave, font.ShadowDistance, font.ShadowIntensity,
+                font.Shadow, font.TextTags, font.ShadowColor, top, bottom, text};
+    if (auto it = m_texts.find(key); it != m_texts.end())
+        return &it->second;
+    const KitImage &img = font.Image();
+    if (img.IsNull() || font.Scale <= 0 || text.isEmpty())
+        return nullptr;
+    // Room for the pen's travel (characters outside the range included), one
+    // glyph cell, the shadow and rounding.
+    double travel = 0;
+    font.Layout(text, top, bottom, [&](const BitmapFont::Placed &g) { travel = std::max(travel, g.x); });
+    const QSizeF cell = QSizeF(img.PatternSize()) * font.Scale;
+    const int margin = font.Shadow ? int(std::ceil(std::max(1.0, font.ShadowDistance * font.Scale))) + 1 : 1;
+    const QSize size(int(std::ceil(travel + cell.width())) + margin + 1, int(std::ceil(cell.height())) + margin + 1);
+    if (size.width() > 16384)
+        return nullptr;
+
+    Prepared run;
+    run.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    run.image.fill(0);
+    // Draw into the run's image with this canvas's own atlases.
+    std::swap(m_image, run.image);
+    const QRect bounds = m_bounds;
+    m_bounds = m_image.rect();
+    drawShadowed(font, QPointF(0, 0), text, top, bottom);
+    std::swap(m_image, run.image);
+    m_bounds = bounds;
+    run.Index();
+    remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
+    return &m_texts.emplace(std::move(key), std::move(run)).first->second;
+}
+
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)
+{
+    if (const Prepared *run = textRun(font, text, top, bottom))
+        blitRuns(*run, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))));
+}
+
+void RasterCanvas::drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)
 {
     if (font.Shadow) {
         const Color a = Color(std::lround(std::clamp(font.ShadowIntensity, 0.0, 1.0) * (font.ShadowColor >> 24)));

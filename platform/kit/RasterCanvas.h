@@ -13,7 +13,9 @@ namespace kit {
 // its ends); images are drawn from prepared copies, scaled, tinted and
 // mirrored once and kept in a cache keyed by image, pattern, colour and size,
 // so a frame that repeats the last one only copies pixels. Each font keeps a
-// glyph atlas per colour in the same cache. Additive drawing goes through
+// glyph atlas per colour in the same cache, and a text once drawn (with its
+// shadow) is kept as one prepared image, so captions that repeat from frame to
+// frame cost one copy of their ink. Additive drawing goes through
 // QPainter's CompositionMode_Plus.
 class RasterCanvas : public ICanvas
 {
@@ -24,8 +26,9 @@ public:
     const QImage &Image() const { return m_image; }
     // A new size clears the frame; the clip goes off and saved clips are dropped.
     void Resize(QSize size);
-    // Prepared images kept (for tests and the cache budget).
+    // Prepared images and texts kept (for tests and the cache budget).
     size_t CachedImages() const { return m_cache.size(); }
+    size_t CachedTexts() const { return m_texts.size(); }
     void ClearCache();
     // Above this many bytes of prepared images the cache starts over.
     static constexpr size_t kCacheBudget = size_t(96) << 20;
@@ -69,9 +72,32 @@ private:
     struct KeyHash {
         size_t operator()(const Key &k) const;
     };
+    // A run of non-transparent pixels in one row of a prepared image.
+    struct Run {
+        uint16_t x0, x1; // [x0, x1)
+        bool opaque;
+    };
     struct Prepared {
         QImage image; // premultiplied, at the drawn size
         bool opaque = false;
+        // Runs of row y are runs[rows[y] .. rows[y + 1]): blits skip the
+        // transparent rest (most of a glyph or a round icon).
+        std::vector<uint32_t> rows;
+        std::vector<Run> runs;
+        QPoint origin; // of a text run: where the pen starts, inside the image
+        void Index();
+    };
+    // A text drawn once in its font, colours and options, with its shadow.
+    struct TextKey {
+        uint64_t serial;
+        double scale, interleave, shadowDistance, shadowIntensity;
+        bool shadow, tags;
+        Color shadowColor, top, bottom;
+        QString text;
+        bool operator==(const TextKey &) const = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey &k) const;
     };
 
     const Prepared *prepare(const KitImage &image, int pattern, Color tint, QSize size, int mirror);
@@ -80,6 +106,11 @@ private:
     // src's rectangle `from` with its top-left at `to`, inside the clip.
     void blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque,
               const Color *rowTop = nullptr, const Color *rowBottom = nullptr);
+    // Blits a whole prepared image through its runs (plain and tinted modes).
+    void blitRuns(const Prepared &p, QPoint to);
+    const Prepared *textRun(const BitmapFont &font, const QString &text, Color top, Color bottom);
+    void remember(size_t bytes);
+    void drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom);
     void drawGlyphs(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom,
                     bool shadow);
     // Pixels covered by the circular band inner..outer, anti-aliased over one pixel.
@@ -94,6 +125,7 @@ private:
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
+    std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     size_t m_cacheBytes = 0;
 };
 

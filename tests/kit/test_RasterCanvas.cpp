@@ -351,6 +351,53 @@ TEST_F(TextFixture, ShadowFallsDownAndRight)
     EXPECT_GE(darkX, 3);
 }
 
+TEST_F(TextFixture, RepeatedTextsAreDrawnOnceAndObeyTheClip)
+{
+    RasterCanvas c(QSize(60, 24));
+    c.Clear(kBlack);
+    c.DrawText(font, QPointF(2, 2), "WW", kWhite);
+    const QImage once = c.Image();
+    c.Clear(kBlack);
+    c.DrawText(font, QPointF(2, 2), "WW", kWhite);
+    EXPECT_EQ(c.Image(), once);
+    EXPECT_EQ(c.CachedTexts(), 1u);
+    font.Interleave = 3; // changed options are another text
+    c.DrawText(font, QPointF(2, 2), "WW", kWhite);
+    EXPECT_EQ(c.CachedTexts(), 2u);
+
+    c.Clear(kBlack);
+    c.SetClipRect(QRect(0, 0, 2 + advanceW, 24));
+    c.DrawText(font, QPointF(2, 2), "WWWW", kWhite);
+    const auto [first, last] = InkColumns(c);
+    EXPECT_GE(first, 2);
+    EXPECT_LT(last, 2 + advanceW);
+}
+
+TEST_F(TextFixture, TopAndBottomColoursRunDownTheGlyphs)
+{
+    RasterCanvas c(QSize(40, 24));
+    c.Clear(kBlack);
+    c.DrawText(font, QPointF(2, 2), "W", kRed, kBlue);
+    // The topmost ink row is redder than the lowest one.
+    int topRow = -1, bottomRow = -1;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (qAlpha(c.Image().pixel(x, y)) && (qRed(c.Image().pixel(x, y)) + qBlue(c.Image().pixel(x, y))) > 150) {
+                if (topRow < 0)
+                    topRow = y;
+                bottomRow = y;
+            }
+    ASSERT_GE(topRow, 0);
+    auto mostRed = [&](int y, bool red) {
+        int best = 0;
+        for (int x = 0; x < 40; ++x)
+            best = std::max(best, red ? qRed(c.Image().pixel(x, y)) : qBlue(c.Image().pixel(x, y)));
+        return best;
+    };
+    EXPECT_GT(mostRed(topRow, true), mostRed(topRow, false));
+    EXPECT_GT(mostRed(bottomRow, false), mostRed(bottomRow, true));
+}
+
 TEST(RecordingCanvas, KeepsEveryCallAndTheClip)
 {
     RecordingCanvas rec;

@@ -221,7 +221,8 @@ int AssetArchive::OpenBytes(const QByteArray &bytes)
     m_fromBytes = true;
     m_open = false;
     m_entries.clear();
-    return fail(openImpl(), QStringLiteral("open"));
+    // Not logged here: the loader that meets the error logs it, once.
+    return m_lastError = openImpl();
 }
 
 int AssetArchive::Open()

@@ -70,7 +70,8 @@ public:
 
     void SetFileName(const QString &fileName);
     const QString &FileName() const { return m_fileName; }
-    // Reads an archive from memory instead of the file.
+    // Reads an archive from memory instead of the file (not logged: the
+    // loader that meets an error logs it).
     int OpenBytes(const QByteArray &bytes);
     // Reads the header and the record table (once). 0 or an error code.
     int Open();

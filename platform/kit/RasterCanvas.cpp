@@ -522,7 +522,22 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
     if (dest.isEmpty() || !dest.intersects(m_bounds))
         return;
     const Color tint = mode == BlendMode::Plain ? kWhite : color;
-    const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror & (MirrorHorizontal | MirrorVertical));
+    mirror &= MirrorHorizontal | MirrorVertical;
+    if (dest.width() > kMaxPrepared || dest.height() > kMaxPrepared) {
+        // Zoomed far in: a prepared copy at this size would be huge, so the
+        // pattern at its own size is scaled into the visible part only.
+        const Prepared *p = prepare(image, pattern, tint, image.VisibleSize(), mirror);
+        if (!p)
+            return;
+        QPainter painter(&m_image);
+        painter.setClipRect(m_bounds);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (mode == BlendMode::Additive)
+            painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        painter.drawImage(destF, p->image);
+        return;
+    }
+    const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror);
     if (!p)
         return;
     if (mode == BlendMode::Plain || mode == BlendMode::Tinted)

@@ -32,6 +32,9 @@ public:
     void ClearCache();
     // Above this many bytes of prepared images the cache starts over.
     static constexpr size_t kCacheBudget = size_t(96) << 20;
+    // Images drawn larger than this (either side) are scaled while drawn
+    // instead of prepared at their size.
+    static constexpr int kMaxPrepared = 4096;
 
     QSize Size() const override { return m_image.size(); }
     void SetClipRect(const QRect &rect) override;

@@ -98,7 +98,7 @@ TEST_P(DamagedArchive, IsRefusedWithItsCodeAndLoadsNothing)
     EXPECT_EQ(a.LastError(), GetParam().expected);
     EXPECT_FALSE(a.LastErrorText().isEmpty());
     EXPECT_EQ(images.Count() + fonts.Count(), 0);
-    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(log.size(), 1u); // one line per failed load, not one per layer
     EXPECT_TRUE(log.back().contains(ArchiveErrorText(GetParam().expected))) << qPrintable(log.back());
 }
 
@@ -171,7 +171,12 @@ TEST(AssetArchive, MissingFileIsAnOpenErrorAndNeverCrashes)
     QTemporaryDir dir;
     AssetArchive a(dir.filePath("Nowhere.org"));
     ImageList images;
+    std::vector<QString> log;
+    SetArchiveLog([&](const QString &line) { log.push_back(line); });
     EXPECT_EQ(a.LoadImages(images), ArchiveOpenError);
+    SetArchiveLog({});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Asset archive Nowhere.org: open: failed to open the specified file (-7)");
     EXPECT_EQ(a.LastErrorText(), "failed to open the specified file");
     EXPECT_EQ(a.RecordCount(), 0);
     EXPECT_EQ(a.RecordKey(0), "[invalid-record-#]");

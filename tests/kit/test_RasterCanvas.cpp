@@ -123,6 +123,19 @@ TEST(RasterCanvas, StretchFillsTheRectangle)
     ExpectRgb(Px(c, 13, 10), 0, 0, 0);
 }
 
+TEST(RasterCanvas, HugeZoomDrawsOnlyWhatShows)
+{
+    const ImageList list = TwoPatterns();
+    RasterCanvas c(QSize(16, 16));
+    c.Clear(kBlack);
+    // 4 x 4 pixels at zoom 50,000: 200,000 pixels a side, nearly all off the frame.
+    c.DrawImage(list, 0, QPointF(-1000, -1000), 50000.0, 1, 0xFF00FFFF, BlendMode::Tinted);
+    ExpectRgb(Px(c, 8, 8), 0, 0, 0);
+    c.DrawImage(list, 0, QPointF(-1000, -1000), 50000.0, 0, 0xFF00FFFF, BlendMode::Tinted);
+    ExpectRgb(Px(c, 8, 8), 255, 0, 0); // the red left half, tinted yellow: red stays
+    EXPECT_EQ(c.CachedImages(), 2u); // one per pattern, each at its own 4 x 4 size
+}
+
 TEST(RasterCanvas, TintedImagesAreCachedPerColour)
 {
     const ImageList list = TwoPatterns();

@@ -372,7 +372,7 @@ int AssetArchive::ReadRecord(const QString &key, QByteArray *data, int *type)
     return rc ? fail(rc, QStringLiteral("record \"%1\"").arg(key)) : (m_lastError = 0);
 }
 
-int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitImage *image)
+int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitImage *image, bool withMips)
 {
     Reader r(data);
     quint8 format = 0;
@@ -388,10 +388,21 @@ int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitIm
     if (textureBytes * textures > r.Left())
         return ArchiveInvalidType;
 
+    // One- and two-byte formats go through a table of every stored value once
+    // the pixels outnumber the table (fonts are large A8 sheets).
+    std::vector<uint32_t> table;
+    if (bpp <= 2 && (bpp == 1 || textureBytes / 2 * textures > 65536)) {
+        table.resize(size_t(1) << (8 * bpp));
+        for (uint32_t v = 0; v < table.size(); ++v) {
+            const uchar b[2] = {uchar(v), uchar(v >> 8)};
+            table[v] = qPremultiply(DecodePixel(format, b));
+        }
+    }
     std::vector<QImage> images;
     images.reserve(size_t(textures));
     for (qint32 t = 0; t < textures; ++t) {
-        QImage img(tw, th, QImage::Format_ARGB32);
+        // Straight to the drawing format: no second pass converts it.
+        QImage img(tw, th, QImage::Format_ARGB32_Premultiplied);
         if (img.isNull())
             return ArchiveInvalidType;
         const uchar *src = r.Data();
@@ -399,10 +410,16 @@ int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitIm
             auto *line = reinterpret_cast<uint32_t *>(img.scanLine(y));
             if (format == FormatX8R8G8B8 || format == FormatA8R8G8B8) {
                 for (int x = 0; x < tw; ++x)
-                    line[x] = qFromLittleEndian<quint32>(src + 4 * x);
+                    line[x] = qPremultiply(qFromLittleEndian<quint32>(src + 4 * x));
+            } else if (!table.empty() && bpp == 1) {
+                for (int x = 0; x < tw; ++x)
+                    line[x] = table[src[x]];
+            } else if (!table.empty()) {
+                for (int x = 0; x < tw; ++x)
+                    line[x] = table[qFromLittleEndian<quint16>(src + 2 * x)];
             } else {
                 for (int x = 0; x < tw; ++x)
-                    line[x] = DecodePixel(format, src + bpp * x);
+                    line[x] = qPremultiply(DecodePixel(format, src + bpp * x));
             }
             src += qint64(tw) * bpp;
         }
@@ -410,7 +427,7 @@ int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitIm
         images.push_back(std::move(img));
     }
     if (image)
-        *image = KitImage(name, std::move(images), QSize(pw, ph), QSize(vw, vh), patterns, QSize(tw, th));
+        *image = KitImage(name, std::move(images), QSize(pw, ph), QSize(vw, vh), patterns, QSize(tw, th), withMips);
     return ArchiveOk;
 }
 
@@ -426,7 +443,8 @@ int AssetArchive::DecodeFont(const QByteArray &data, const QString &name, Bitmap
         r.I32(&g.height);
     }
     KitImage image;
-    if (int rc = DecodeImage(data.mid(r.Pos()), name, &image))
+    // Fonts are drawn at their own size (a scaled font scales its atlas once).
+    if (int rc = DecodeImage(data.mid(r.Pos()), name, &image, false))
         return rc;
     if (font)
         *font = BitmapFont(name, first, std::move(glyphs), std::move(image));
@@ -470,7 +488,8 @@ int AssetArchive::loadAll(int recordType, const QString &what, std::vector<Item>
 int AssetArchive::LoadImages(ImageList &list)
 {
     std::vector<KitImage> loaded;
-    const int rc = loadAll(RecordImage, QStringLiteral("image"), &loaded, &DecodeImage);
+    const int rc = loadAll(RecordImage, QStringLiteral("image"), &loaded,
+                           [](const QByteArray &d, const QString &n, KitImage *i) { return DecodeImage(d, n, i); });
     for (KitImage &image : loaded)
         if (!rc)
             list.Add(std::move(image));

@@ -101,7 +101,7 @@ public:
     int LoadImage(const QString &key, KitImage *image);
 
     // Unpacked record contents. 0 or -13 (content that does not fit).
-    static int DecodeImage(const QByteArray &data, const QString &name, KitImage *image);
+    static int DecodeImage(const QByteArray &data, const QString &name, KitImage *image, bool withMips = true);
     static int DecodeFont(const QByteArray &data, const QString &name, BitmapFont *font);
 
 private:

@@ -49,7 +49,7 @@ const QImage &NullImage()
 } // namespace
 
 KitImage::KitImage(QString name, std::vector<QImage> textures, QSize patternSize, QSize visibleSize,
-                   int patternCount, QSize textureSize)
+                   int patternCount, QSize textureSize, bool withMips)
     : m_name(std::move(name)), m_serial(g_nextSerial++)
 {
     if (textureSize.isEmpty() && !textures.empty())
@@ -75,7 +75,7 @@ KitImage::KitImage(QString name, std::vector<QImage> textures, QSize patternSize
 
     m_levels.reserve(m_textures.size());
     for (const QImage &t : m_textures)
-        m_levels.push_back(MipChain(t));
+        m_levels.push_back(withMips ? MipChain(t) : std::vector<QImage>{t});
 }
 
 KitImage KitImage::FromPicture(const QString &name, const QImage &picture, QSize patternSize)

@@ -29,9 +29,10 @@ public:
     // textureSize (smaller ones are padded, larger ones cropped). A pattern size
     // that is empty or larger than the texture becomes the texture size; an
     // empty visible size becomes the pattern size; patternCount below 0 means
-    // every whole cell of every texture. Mip levels are built here, once.
+    // every whole cell of every texture. Mip levels are built here, once
+    // (unless withMips is false: glyph sheets drawn at their own size).
     KitImage(QString name, std::vector<QImage> textures, QSize patternSize, QSize visibleSize,
-             int patternCount, QSize textureSize);
+             int patternCount, QSize textureSize, bool withMips = true);
     // A single picture cut into patternSize cells (the whole picture when empty).
     static KitImage FromPicture(const QString &name, const QImage &picture, QSize patternSize = {});
 

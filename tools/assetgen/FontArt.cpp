@@ -22,8 +22,7 @@ void registerDejaVu()
         return;
     done = true;
     const QStringList files = {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                               QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
-                               QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")};
+                               QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")};
     for (const QString &f : files)
         if (QFile::exists(f))
             QFontDatabase::addApplicationFont(f);
@@ -103,7 +102,7 @@ ArtFont render(const QString &key, const FontSpec &spec)
 const std::vector<FontSpec> &specs()
 {
     static const std::vector<FontSpec> table = {
-        {QStringLiteral("DejaVu Sans Mono"), 10, false}, // 0 debug
+        {QStringLiteral("DejaVu Sans"), 10, false},      // 0 debug (the mono face lacks some Cyrillic)
         {QStringLiteral("DejaVu Sans"), 11, false},      // 1 notices, breadcrumbs, timeline scale
         {QStringLiteral("DejaVu Sans"), 12, true},       // 2 current-moment clock
         {QStringLiteral("DejaVu Sans"), 9, false},       // 3 captions up to zoom 1

@@ -166,11 +166,11 @@ QImage fieldMock(const std::vector<ArtArchive> &a)
 {
     const auto &sp = a[0].images;
     const auto &fonts = a[0].fonts;
-    const int W = 760, H = 440;
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    const int W = 760, H = 440, TL = 150; // field, then the timeline pane below it
+    QImage img(W, H + TL, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int ty = 0; ty < H; ty += 512)
+    for (int ty = 0; ty < H + TL; ty += 512)
         for (int tx = 0; tx < W; tx += 512) {
             p.drawImage(tx, ty, sp[2].texture);
             p.drawImage(tx + 256, ty, sp[3].texture);
@@ -278,13 +278,72 @@ QImage fieldMock(const std::vector<ArtArchive> &a)
     // Pan marker and the refusal sign.
     p.drawImage(250 - 22, 330 - 22, sp[6].texture);
     p.drawImage(QRectF(300, 300, 50, 50), a[1].images[9].texture);
+
+    // The timeline pane: header band, two scale rows, bars with their icons,
+    // captions, handles and the task check boxes.
+    const int TT = H + 4, TB = H + TL;
+    p.fillRect(QRect(0, H, W, 4), QColor(0xC3, 0x9F, 0x75));
+    p.fillRect(QRect(0, TT, W, 21), QColor(0, 0, 0, 0x35));
+    p.fillRect(QRect(0, TT, 300, 22), QColor(0, 0, 0, 0x70));
+    bitmapText(p, fonts[2], 302, TT + 4, QStringLiteral("12:45"), QColor(0, 0, 0, 0xBB), false);
+    for (int row = 1; row <= 2; ++row) {
+        const int y0 = TB - 18 * row;
+        p.fillRect(QRect(2, y0, W - 4, 17), QColor(0, 0, 0, 0x25));
+        for (int k = 0; k < 8; ++k) {
+            const int x = 10 + k * 95;
+            p.fillRect(QRect(x, TT + 23, 1, y0 + 17 - TT - 23), QColor(0, 0, 0, row == 1 ? 0x40 : 0x20));
+            const QString text = row == 1 ? QStringLiteral("%1 Сентября").arg(k + 10) : QStringLiteral("%1:00").arg(k + 9);
+            bitmapText(p, fonts[1], x + 3, y0 + 1, text, QColor(0, 0, 0, 0xDD), false);
+        }
+    }
+    const int H18 = 18;
+    auto bar = [&](int x, int y, int right, QColor col, const QString &motif, const QString &caption, bool task,
+                   bool done, bool hot) {
+        const QColor fillC(col.red(), col.green(), col.blue(), int(col.alpha() * 0.6));
+        QLinearGradient grad(0, y + 1, 0, y + H18);
+        grad.setColorAt(0, fillC);
+        grad.setColorAt(1, QColor(col.red() / 2, col.green() / 2, col.blue() / 2, col.alpha()));
+        p.fillRect(QRect(x + 1, y + 1, right - x - 1, H18), grad);
+        p.setPen(QColor(0, 0, 0, 0xBB));
+        p.drawRect(QRect(x, y, right - x, H18 + 1));
+        p.drawImage(x + 6, y + H18 / 2 - 9, IconArt::icon(motif, 18));
+        bitmapText(p, fonts[3], x + 27, y + 9 - fonts[3].glyphs[33].height / 2, caption, QColor(255, 255, 255, 0xDD),
+                   true);
+        if (hot) {
+            p.drawImage(x + 3, y + H18 / 2 - 5, sp[56].texture);
+            p.drawImage(right - 8 - 2, y + H18 / 2 - 6, sp[57].texture);
+        }
+        if (task) {
+            const QImage box = patternOf(sp[55], (done ? 2 : 0) + (hot ? 1 : 0));
+            p.drawImage(x - 20, y + H18 / 2 - 8 + 1, box);
+        }
+    };
+    bar(60, TT + 30, 260, QColor(0x00, 0x55, 0x00, 0xAA), QStringLiteral("EventFlag"), QStringLiteral("День города"),
+        false, false, false);
+    bar(320, TT + 30, 330, QColor(0xBB, 0x00, 0x00, 0xAA), QStringLiteral("TaskBoard"), QStringLiteral("Report"), true,
+        false, true);
+    bar(420, TT + 54, 430, QColor(0xBB, 0x00, 0x00, 0xAA), QStringLiteral("TaskCall"), QStringLiteral("Позвонить"), true,
+        true, false);
+    bar(150, TT + 54, 390, QColor(0x00, 0x00, 0x55, 0xAA), QStringLiteral("ReminderBell"), QStringLiteral("Dentist"),
+        false, false, true);
+    // A person's life line with the face at the timeline's scale.
+    {
+        const int x = 500, y = TT + 30;
+        p.fillRect(QRect(x + 1, y + 1, 240, H18), QColor(0x00, 0x00, 0x55, 0x66));
+        p.setPen(QColor(0, 0, 0, 0xBB));
+        p.drawRect(QRect(x, y, 241, H18 + 1));
+        const qreal k = H18 * 0.75 / 16 * 0.9;
+        p.drawImage(QRectF(std::lround(x - 12 * k + 11), std::lround(y - 14 * k + H18 / 2 - 1), 48 * k, 48 * k),
+                    FaceArt::composed(false, 1, 2, 3, 1, QColor(0xFF, 0xCC, 0xCC)));
+        bitmapText(p, fonts[3], x + 27, y + 3, QStringLiteral("Мария Кюри"), QColor(255, 255, 255, 0xDD), true);
+    }
     p.end();
 
     // The lighting overlay: frame = frame x rgb + rgb x alpha.
     const QImage ov = sp[0].texture.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                           .convertToFormat(QImage::Format_ARGB32);
     QImage out = img.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < H; ++y) { // the overlay covers the work field here
         auto *d0 = reinterpret_cast<QRgb *>(out.scanLine(y));
         const auto *o = reinterpret_cast<const QRgb *>(ov.constScanLine(y));
         for (int x = 0; x < W; ++x) {
@@ -321,7 +380,7 @@ QImage contactSheet(const std::vector<ArtArchive> &a)
             fy += fonts[i].image.pattern.height() + 6;
         }
     }
-    y += 460;
+    y += 610;
 
     // Sprites, twice their size, over a checker board.
     label(p, 20, y, QStringLiteral("Sprites.org images (x2)"), 14, true);
@@ -435,7 +494,7 @@ QImage contactSheet(const std::vector<ArtArchive> &a)
         const auto &mb = a[3].images;
         int x = 20;
         for (int k = 4; k <= 7; ++k) {
-            p.drawImage(QRect(x - 10, y - 4, 320, 76), a[0].images[2].texture, QRect(0, 0, 320, 76));
+            p.drawImage(QRect(x - 10, y - 4, 320, 76), a[0].images[2].texture, QRect(0, 0, 256, 76));
             p.drawImage(x, y, tinted(mb[0].texture, QColor(255, 255, 255, 119)));
             p.drawImage(x + 150, y, tinted(mb[1].texture, QColor(255, 255, 255, 119)));
             p.drawImage(x, y, mb[2].texture);

@@ -169,7 +169,10 @@ void emblem(Ctx &c, const QString &kind, const QRectF &r, const QColor &ink)
         n.lineTo(r.right() - w * 0.40, r.bottom());
         n.lineTo(r.left() + w * 0.12, r.bottom());
         n.closeSubpath();
-        p.drawPath(n);
+        QPainterPath lines;
+        for (int i = 0; i < 3; ++i)
+            lines.addRect(QRectF(r.left() + w * 0.26, r.top() + w * (0.2 + i * 0.2), w * (i == 2 ? 0.28 : 0.48), w * 0.08));
+        p.drawPath(n.subtracted(lines));
     } else if (kind == QLatin1String("home")) {
         QPainterPath h;
         h.moveTo(r.center().x(), r.top());
@@ -217,6 +220,7 @@ void emblem(Ctx &c, const QString &kind, const QRectF &r, const QColor &ink)
             return a;
         }(), ink, line);
         p.setPen(Qt::NoPen);
+        p.setBrush(ink);
         p.drawPath(rounded(QRectF(r.left() + w * 0.1, r.top() + w * 0.45, w * 0.8, w * 0.55), w * 0.1));
     } else if (kind == QLatin1String("link")) {
         QPainterPath l1 = rounded(QRectF(r.left(), r.top() + w * 0.3, w * 0.6, w * 0.4), w * 0.2);
@@ -603,7 +607,7 @@ void recycleBin(Ctx &c, int fill)
         const QColor sheets[] = {QColor(0xFB, 0xFC, 0xFD), theme().amberLight, theme().accentLight.lighter(120)};
         const int n = fill == 1 ? 2 : 5;
         for (int i = 0; i < n; ++i) {
-            const qreal x = 24 + (i * 13) % 44, y = (fill == 1 ? 32 : 12) + (i % 2) * 8;
+            const qreal x = 24 + (i * 13) % 44, y = (fill == 1 ? 14 : 4) + (i % 2) * 8;
             QPainterPath s;
             s.addEllipse(QRectF(x, y, 26, 22));
             p.setBrush(sheets[i % 3]);
@@ -627,12 +631,12 @@ void recycleBin(Ctx &c, int fill)
             p.drawLine(QPointF(x + 2.2, 42), QPointF(x + 2.2 + (x - 50) * 0.08, 86));
         }
     }
-    // The lid: on the rim when empty, tilted open when full.
+    // The lid: closed when empty, lifted on its right hinge by what the bin holds.
     p.save();
-    if (fill == 2) {
-        p.translate(80, 26);
-        p.rotate(18);
-        p.translate(-80, -26);
+    if (fill > 0) {
+        p.translate(86, 26);
+        p.rotate(fill == 1 ? 14 : 28);
+        p.translate(-86, -26);
     }
     body(c, rounded(QRectF(12, 20, 76, 11), 4), base.lighter(104));
     body(c, rounded(QRectF(40, 12, 20, 10), 3), base.darker(105));

@@ -392,17 +392,21 @@ QImage trackPiece(int w, bool roundLeft, bool roundRight)
 
 QImage trackEnd()
 {
-    // The far end of the track: a small cap with a dot, a resting place for the thumb.
+    // The far end of the track: a small arrow head pointing the way the bar
+    // scrolls, light with a soft shadow.
     QImage img = canvas(8, kTrackH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath a;
+    a.moveTo(2, 4.5);
+    a.lineTo(5.5, 7.5);
+    a.lineTo(2, 10.5);
+    a.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(white(0.18));
-    p.drawPath(pill(8, kTrackH - 2, 1, false, true));
-    p.setBrush(black(0.30));
-    p.drawEllipse(QPointF(3.5, 7.5), 1.6, 1.6);
-    p.setBrush(white(0.65));
-    p.drawEllipse(QPointF(3.5, 7), 1.2, 1.2);
+    p.setBrush(black(0.35));
+    p.drawPath(a.translated(0.5, 0.7));
+    p.setBrush(white(0.85));
+    p.drawPath(a);
     return img;
 }
 
@@ -548,9 +552,11 @@ QImage noticeBody()
     QImage img = canvas(kNoticeWidth, kNoticeHeight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    // The box is drawn at less than half its alpha: the body is deep so that
+    // the white text keeps its contrast on a light field.
     const QColor deep = theme().ink;
     p.setPen(Qt::NoPen);
-    p.setBrush(vgrad(QRectF(0, 0, kNoticeWidth, kNoticeHeight), deep.lighter(150), deep));
+    p.setBrush(vgrad(QRectF(0, 0, kNoticeWidth, kNoticeHeight), deep.lighter(112), deep.darker(150)));
     p.drawPath(noticeShape());
     return img;
 }
@@ -564,6 +570,8 @@ QImage noticeOverlay()
     p.save();
     p.setClipPath(s);
     p.setPen(Qt::NoPen);
+    // A veil that deepens the body once the box is fully shown, then the gloss.
+    p.fillRect(QRectF(0, 0, kNoticeWidth, kNoticeHeight), withAlpha(theme().ink.darker(130), 0.30));
     p.setBrush(vgrad(QRectF(0, 0, kNoticeWidth, 24), white(0.10), white(0.0)));
     p.drawRect(QRectF(0, 0, kNoticeWidth, 24));
     p.setPen(QPen(white(0.22), 1));

@@ -3,6 +3,7 @@
 //   qv_assetgen <bin folder> --contact-sheet <png> also one picture of everything
 //   qv_assetgen <bin folder> --field <png>          and a mock of the work field
 //   qv_assetgen <bin folder> --zoom x,y,w,h,k <png> a part of that mock, enlarged
+//   qv_assetgen <bin folder> --sheet-part x,y,w,h <png> a part of the contact sheet
 // Nothing drawn here is kept in the source tree.
 
 #include "AssetSet.h"
@@ -44,6 +45,15 @@ int main(int argc, char **argv)
             const QImage part = AssetSet::fieldMock(archives).copy(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
             part.scaled(part.size() * v[4].toInt()).save(args[zoom + 2], "PNG");
         }
+    }
+    // --sheet-part x,y,w,h <png>: a part of the contact sheet at full size.
+    const int part = args.indexOf(QStringLiteral("--sheet-part"));
+    if (part > 0 && part + 2 < args.size()) {
+        const QStringList v = args[part + 1].split(QLatin1Char(','));
+        if (v.size() == 4)
+            AssetSet::contactSheet(archives)
+                .copy(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt())
+                .save(args[part + 2], "PNG");
     }
     return 0;
 }

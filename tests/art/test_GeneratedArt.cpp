@@ -439,4 +439,26 @@ TEST_F(GeneratedArt, ExchangeTablesMapOldNamesToIconsThatExist)
     EXPECT_GT(lines, 0);
 }
 
+// The build runs the generator into bin/Data, where the program looks.
+TEST(BuiltArt, LiesBesideTheProgramAndLoads)
+{
+    const QString data = QStringLiteral(QV_BUILT_DATA);
+    const struct {
+        const char *file;
+        int images, fonts;
+    } archives[] = {{"Sprites.org", 58, 12}, {"Icons.org", 10, 0}, {"IcoFaces.org", FaceArt::kRecords, 0}, {"MsgBox.org", 8, 0}};
+    for (const auto &a : archives) {
+        kit::AssetArchive archive(data + QStringLiteral("/Images/MainGraphics/") + QLatin1String(a.file));
+        kit::ImageList images;
+        kit::FontList fonts;
+        ASSERT_EQ(archive.LoadImages(images), 0) << a.file;
+        ASSERT_EQ(archive.LoadFonts(fonts), 0) << a.file;
+        EXPECT_EQ(images.Count(), a.images) << a.file;
+        EXPECT_EQ(fonts.Count(), a.fonts) << a.file;
+    }
+    for (const IconArt::IconFile &f : IconArt::iconFiles())
+        EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Icons/") + f.folder + QLatin1Char('/') + f.file))
+            << f.file.toStdString();
+}
+
 } // namespace

@@ -171,9 +171,12 @@ void head(QPainter &p, bool male, int variant)
     const QBrush hair = vgrad(QRectF(0, 2, 48, 24), st.hair.lighter(118), st.hair.darker(108));
     // Hair that falls behind the face first.
     if (st.cut == 1) {
+        // Long hair falls beside the neck onto the shoulders, never under the chin.
         QPainterPath back;
         back.addRoundedRect(QRectF(kMid - 8.5, 5, 17, 20), 7, 7);
-        fill(p, back, hair, hairEdge, 0.6);
+        QPainterPath neckGap;
+        neckGap.addRoundedRect(QRectF(kMid - 4.2, 16.5, 8.4, 10), 3, 3);
+        fill(p, back.subtracted(neckGap), hair, hairEdge, 0.6);
     } else if (st.cut == 2) {
         QPainterPath back;
         back.addRoundedRect(QRectF(kMid - 8.5, 4.5, 17, 14.5), 6.5, 6.5);
@@ -271,16 +274,25 @@ void hat(QPainter &p, bool male)
         fill(p, brim, tintable(brim.boundingRect()), tintEdge(), 0.6);
         return;
     }
-    // A wide sun hat with a band and a bow.
-    const QPainterPath brim = ellipse(QPointF(kMid, 6.8), 11.5, 2.6);
+    // A sun hat: a high round crown with a band and a bow over a wide brim
+    // that dips at the sides.
+    QPainterPath brim;
+    brim.moveTo(kMid - 12, 8.5);
+    brim.cubicTo(kMid - 10, 4.5, kMid + 10, 4.5, kMid + 12, 8.5);
+    brim.cubicTo(kMid + 8, 7.2, kMid - 8, 7.2, kMid - 12, 8.5);
+    brim.closeSubpath();
     fill(p, brim, tintable(brim.boundingRect()), tintEdge(), 0.6);
     QPainterPath crown;
-    crown.moveTo(kMid - 5.5, 6.5);
-    crown.cubicTo(kMid - 5.5, 0.5, kMid + 5.5, 0.5, kMid + 5.5, 6.5);
+    crown.moveTo(kMid - 6, 6.8);
+    crown.cubicTo(kMid - 6.5, -1.5, kMid + 6.5, -1.5, kMid + 6, 6.8);
+    crown.cubicTo(kMid + 3, 7.6, kMid - 3, 7.6, kMid - 6, 6.8);
     crown.closeSubpath();
     fill(p, crown, tintable(crown.boundingRect()), tintEdge(), 0.6);
-    p.fillRect(QRectF(kMid - 5.4, 4.6, 10.8, 1.6), g(140));
-    fill(p, ellipse(QPointF(kMid + 5, 5.4), 1.6, 1.2), QBrush(g(140)), QColor(), 0);
+    p.save();
+    p.setClipPath(crown);
+    p.fillRect(QRectF(kMid - 7, 4.3, 14, 2.0), g(135));
+    p.restore();
+    fill(p, ellipse(QPointF(kMid + 5.2, 5.2), 1.7, 1.3), QBrush(g(135)), g(110), 0.4);
 }
 
 } // namespace

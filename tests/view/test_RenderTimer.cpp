@@ -1,6 +1,8 @@
 #include "fake_clock.h"
 #include "view/RenderTimer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +180,41 @@ TEST_F(RenderTimerTest, FrameRateCountsTheLastWholeSecond)
         clock.advance(100);
     }
     EXPECT_EQ(client.lastFps, 10);
+}
+
+} // namespace
+
+namespace {
+
+// On the real clock and event loop: a request is drawn promptly, and an idle
+// timer stays unarmed however long the loop runs.
+TEST(RenderTimerLoop, RequestDrawnByTheEventLoopThenAsleep)
+{
+    Client client;
+    TRenderTimer timer(client);
+    client.timer = &timer;
+    timer.SetMayRender(true);
+    QElapsedTimer t;
+    t.start();
+    while (client.frames == 0 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(client.frames, 1);
+    EXPECT_FALSE(timer.IsRunning());
+    t.restart();
+    while (t.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(client.frames, 1);
+    EXPECT_EQ(client.steps, 1);
+
+    // While steps are wanted they come at about 30 a second.
+    client.wants = true;
+    timer.Wake();
+    t.restart();
+    while (t.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    client.wants = false;
+    EXPECT_GE(client.steps, 1 + 10);
+    EXPECT_LE(client.steps, 1 + 17);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "view/PngTools.h"
+#include "view/RendererSceneView.h"
 #include "view/ShellIcons.h"
 
 #include <QGuiApplication>
@@ -80,8 +81,32 @@ TFormGraph::TFormGraph(IRenderPanel &panel, const TFormGraphOptions &options, QO
 
 TFormGraph::~TFormGraph()
 {
+    AttachScene(nullptr);
     if (g_formGraph == this)
         g_formGraph = nullptr;
+}
+
+void TFormGraph::AttachScene(TScene *scene, ISceneView *rest)
+{
+    if (m_attached && m_scene) {
+        // Back to the do-nothing hooks, so the scene never calls a renderer that went.
+        const SceneHooks defaults;
+        SceneHooks &h = m_scene->Hooks();
+        if (h.view == m_sceneView.get())
+            h.view = defaults.view;
+        if (h.notices == &m_notice)
+            h.notices = defaults.notices;
+    }
+    m_attached = false;
+    m_scene = scene;
+    if (!scene)
+        return;
+    if (!m_sceneView)
+        m_sceneView = std::make_unique<TRendererSceneView>(*this, rest);
+    m_sceneView->SetRest(rest);
+    scene->Hooks().view = m_sceneView.get();
+    scene->Hooks().notices = &m_notice;
+    m_attached = true;
 }
 
 void TFormGraph::SetSettings(const TSettingValues *settings)

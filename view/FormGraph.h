@@ -19,6 +19,7 @@
 struct TSettingValues;
 class TScene;
 class TContainerObject;
+class TRendererSceneView;
 
 // What the renderer is connected to. Every pointer may stay null: the do-nothing
 // default stands in (no scene, default settings, empty pane drawing ...).
@@ -59,6 +60,12 @@ public:
     void Resize(QSize size);
 
     // ---- connections
+    // Draws and animates this scene, and becomes its view and notice hooks: the
+    // renderer answers repaint requests, icon look-ups and notices; `rest`
+    // answers the view's other questions (pane sizes, pointer, tree images).
+    // Null detaches (the scene's hooks go back to the defaults).
+    void AttachScene(TScene *scene, ISceneView *rest = nullptr);
+    // Draws and animates this scene without touching its hooks.
     void SetScene(TScene *scene) { m_scene = scene; }
     TScene *Scene() const { return m_scene; }
     void SetSettings(const TSettingValues *settings);
@@ -162,6 +169,8 @@ private:
     std::optional<uint32_t> m_sheetBackground;
     std::function<void(int)> m_progress;
     TScene *m_scene = nullptr;
+    std::unique_ptr<TRendererSceneView> m_sceneView;
+    bool m_attached = false;
     IPaneLayout *m_layout;
     IWorkFieldPainter *m_workField;
     ITimelinePainter *m_timeline;

@@ -89,7 +89,6 @@ protected:
     TSettingValues settings;
     QList<int> progress;
     std::unique_ptr<TFormGraph> graph;
-    std::unique_ptr<TRendererSceneView> sceneView;
     SceneSettings sceneSettings;
     std::unique_ptr<TScene> scene;
 
@@ -99,7 +98,6 @@ protected:
     {
         // The scene calls its view hooks while it goes: it goes first.
         scene.reset();
-        sceneView.reset();
         graph.reset();
         TFormGraphOptions o;
         o.device = &device;
@@ -110,13 +108,10 @@ protected:
         o.sheetBackground = 0x00808080;
         o.splashProgress = [this](int v) { progress << v; };
         graph = std::make_unique<TFormGraph>(panel, o);
-        sceneView = std::make_unique<TRendererSceneView>(*graph);
         SceneHooks h;
-        h.view = sceneView.get();
-        h.notices = &graph->Notice();
         h.settings = &sceneSettings;
         scene = std::make_unique<TScene>(h);
-        graph->SetScene(scene.get());
+        graph->AttachScene(scene.get());
     }
     void startWithArt()
     {
@@ -516,6 +511,24 @@ TEST_F(GraphTest, HeldScrollerAcceleratesUpTo90)
     EXPECT_FALSE(graph->WantsSteps());
 }
 
+TEST_F(GraphTest, AttachedSceneReachesTheRendererAndLetsGoOfIt)
+{
+    startWithArt();
+    ASSERT_TRUE(runUntilIdle());
+    scene->SetScale(1.5); // the zoom setter asks for a frame
+    EXPECT_TRUE(graph->Timer().NeedRepaint());
+    // Scene notices (no room, rights, server waits) land in the notice box.
+    scene->Hooks().notices->ShowNotice(TNoticeKind::Warning, QStringLiteral("Insufficient rights!"),
+                                       3, true, false);
+    EXPECT_EQ(graph->Notice().Text, QStringLiteral("Insufficient rights!"));
+    EXPECT_EQ(graph->Notice().Lifetime, 99);
+    // A renderer that goes first leaves the scene with its do-nothing hooks.
+    graph.reset();
+    EXPECT_FALSE(scene->Hooks().view->HasRenderer());
+    scene->SetScale(1.0);
+    scene->Hooks().notices->ShowNotice(TNoticeKind::Error, QStringLiteral("x"), 0, true, false);
+}
+
 TEST_F(GraphTest, SceneViewAnswersFromTheIconSets)
 {
     ArtFixture::WritePng(data + QStringLiteral("Icons/LargeFolders/01_FolderDefault.png"));
@@ -526,7 +539,7 @@ TEST_F(GraphTest, SceneViewAnswersFromTheIconSets)
     x.write("Yellow = NoteDefault\n");
     x.close();
     startWithArt();
-    ISceneView &v = *sceneView;
+    ISceneView &v = *scene->Hooks().view;
     EXPECT_TRUE(v.HasRenderer());
     EXPECT_EQ(v.SceneIconIndex(QStringLiteral("NoteDefault")), 1);
     EXPECT_EQ(v.SceneIconName(0), QStringLiteral("FolderDefault"));

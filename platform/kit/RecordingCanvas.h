@@ -12,7 +12,8 @@ namespace kit {
 //   images "List#index", fonts "font#number", texts in double quotes,
 //   blend modes by name, mirror flags as a number.
 // Line() gives e.g. "FillRect 0,0,10,10 $FF0000FF Plain".
-// The clip state is kept as a real canvas keeps it.
+// The clip state is kept as a real canvas keeps it. Default arguments repeat
+// those of ICanvas, so calls read the same through either type.
 class RecordingCanvas : public ICanvas
 {
 public:
@@ -41,17 +42,20 @@ public:
     void RestoreClip() override;
     ClipState Clip() const override { return m_clip; }
     void Clear(Color color) override;
-    void FillRect(const QRectF &rect, Color color, BlendMode mode) override;
-    void FillRect4(const QRectF &rect, const Corners &colors, BlendMode mode) override;
-    void FrameRect(const QRectF &rect, Color color, BlendMode mode) override;
-    void FrameRect4(const QRectF &rect, const Corners &colors, BlendMode mode) override;
-    void Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode) override;
-    void FillCircle(QPointF center, double radius, Color color, BlendMode mode) override;
-    void Ring(QPointF center, double radius, Color color, double width, BlendMode mode) override;
-    void DrawImage(const ImageList &list, int index, QPointF at, double scale, int pattern, Color color,
-                   BlendMode mode, int mirror) override;
-    void StretchImage(const ImageList &list, int index, const QRectF &rect, int pattern, Color color,
-                      BlendMode mode, int mirror) override;
+    void FillRect(const QRectF &rect, Color color, BlendMode mode = BlendMode::Plain) override;
+    void FillRect4(const QRectF &rect, const Corners &colors, BlendMode mode = BlendMode::Plain) override;
+    void FrameRect(const QRectF &rect, Color color, BlendMode mode = BlendMode::Plain) override;
+    void FrameRect4(const QRectF &rect, const Corners &colors, BlendMode mode = BlendMode::Plain) override;
+    void Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode = BlendMode::Plain) override;
+    void FillCircle(QPointF center, double radius, Color color, BlendMode mode = BlendMode::Plain) override;
+    void Ring(QPointF center, double radius, Color color, double width = 1.0,
+              BlendMode mode = BlendMode::Plain) override;
+    void DrawImage(const ImageList &list, int index, QPointF at, double scale, int pattern,
+                   Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
+                   int mirror = MirrorNone) override;
+    void StretchImage(const ImageList &list, int index, const QRectF &rect, int pattern,
+                      Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
+                      int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     void Flush() override;
     using ICanvas::DrawText;

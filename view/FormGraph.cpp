@@ -305,7 +305,7 @@ void TFormGraph::HeldScrollerStep()
         return;
     TContainerObject *c = m_pointer->DragObject()->AsContainer();
     const int part = m_pointer->PressedPart();
-    const double speed = m_pointer->ScrollSpeed();
+    const double speed = m_scene->ScrollSpeed;
     const double d = std::nearbyint(speed);
     const bool displayed = c == m_scene->TopContainer();
     const bool horizontal = part == kScrollLeft || part == kScrollRight;
@@ -322,7 +322,7 @@ void TFormGraph::HeldScrollerStep()
     else
         c->SetScrollY(v);
     if (speed < kScrollSpeedLimit)
-        m_pointer->SetScrollSpeed(speed * kScrollAcceleration);
+        m_scene->ScrollSpeed = speed * kScrollAcceleration;
     if (displayed)
         (horizontal ? m_scene->TargetScrollX : m_scene->TargetScrollY) = v;
     RequestRepaint();

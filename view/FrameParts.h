@@ -89,15 +89,11 @@ public:
     virtual bool Animate(bool smooth) { return false; }
 };
 
-// The pointer state the renderer reads, and the scene's scroll speed of a held
-// scroller.
+// The pointer state the renderer reads.
 class IPointerState {
 public:
     virtual ~IPointerState() = default;
     virtual int HotPart() const { return 0; }     // the part under the pointer
     virtual int PressedPart() const { return 0; } // the part pressed
     virtual TSceneObject *DragObject() const { return nullptr; } // the object pressed
-    // Pixels per step of a held scroller (a press on the scroller sets 5).
-    virtual double ScrollSpeed() const { return 5; }
-    virtual void SetScrollSpeed(double) {}
 };

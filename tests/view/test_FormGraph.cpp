@@ -66,12 +66,9 @@ struct SplitLayout : IPaneLayout {
 struct FakePointer : IPointerState {
     int hot = 0, pressed = 0;
     TSceneObject *drag = nullptr;
-    double speed = 5;
     int HotPart() const override { return hot; }
     int PressedPart() const override { return pressed; }
     TSceneObject *DragObject() const override { return drag; }
-    double ScrollSpeed() const override { return speed; }
-    void SetScrollSpeed(double s) override { speed = s; }
 };
 
 struct SceneSettings : ISceneSettings {
@@ -472,6 +469,7 @@ TEST_F(GraphTest, HeldScrollerAcceleratesUpTo90)
     f->maxScrollX = 10; // 500 pixels of scroll at most
     pointer.drag = f;
     pointer.pressed = 14; // right
+    f->StartScrollDrag(); // the press: 5 pixels a step
     std::vector<double> scrolls;
     for (int i = 0; i < 30; ++i) {
         graph->TimerProcess();
@@ -481,16 +479,16 @@ TEST_F(GraphTest, HeldScrollerAcceleratesUpTo90)
     EXPECT_EQ(std::vector<double>(scrolls.begin(), scrolls.begin() + 6),
               (std::vector<double>{5, 11, 18, 27, 37, 49}));
     EXPECT_EQ(f->scrollX, 500); // pulled back to its extent
-    EXPECT_GE(pointer.speed, 90);
-    EXPECT_LT(pointer.speed, 90 * 1.2);
-    const double top = pointer.speed;
+    EXPECT_GE(scene->ScrollSpeed, 90);
+    EXPECT_LT(scene->ScrollSpeed, 90 * 1.2);
+    const double top = scene->ScrollSpeed;
     graph->TimerProcess();
-    EXPECT_EQ(pointer.speed, top); // no faster once at 90
+    EXPECT_EQ(scene->ScrollSpeed, top); // no faster once at 90
 
     // Left runs into 0.
-    pointer.speed = 5;
     pointer.pressed = 13;
     f->SetScrollX(20);
+    f->StartScrollDrag();
     for (int i = 0; i < 4; ++i)
         graph->TimerProcess();
     EXPECT_EQ(f->scrollX, 0);
@@ -498,7 +496,7 @@ TEST_F(GraphTest, HeldScrollerAcceleratesUpTo90)
     // The displayed container: no upper pull-back, and its scroll is the target.
     pointer.drag = scene->RootContainer();
     pointer.pressed = 16;
-    pointer.speed = 5;
+    scene->RootContainer()->StartScrollDrag();
     scene->RootContainer()->scrollY = 100;
     scene->TargetScrollY = 100;
     graph->TimerProcess();

@@ -1,0 +1,69 @@
+// Start-up cost of the renderer's art: the four generated asset archives with
+// their fonts, and every icon folder with its picker sheets, as the program
+// loads them when the renderer starts. Runs against the generated Data/ folder
+// beside the built program; without it the benchmark reports that it skipped.
+#include "view/FormGraph.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct NullPanel : IRenderPanel {
+    QSize PanelSize() const override { return QSize(1280, 800); }
+    void Present(const QImage &) override {}
+    void ShowDeviceError(const QString &) override {}
+};
+
+// bin/Data/ of the build tree: the benchmark runs from bench/ beside bin/.
+QString generatedData()
+{
+    const QString data =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Data"))
+        + QLatin1Char('/');
+    return QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")) ? data : QString();
+}
+
+void BM_LoadArtAndIcons(benchmark::State &state)
+{
+    const QString data = generatedData();
+    if (data.isEmpty()) {
+        state.SkipWithError("no generated art in bin/Data (build the art first)");
+        return;
+    }
+    NullPanel panel;
+    int icons = 0, sprites = 0;
+    for (auto _ : state) {
+        TFormGraphOptions o;
+        o.dataFolder = data;
+        o.sheetBackground = 0x00C0C0C0;
+        TFormGraph graph(panel, o);
+        const int rc = graph.DeviceInitDevice();
+        if (rc != 0) {
+            state.SkipWithError("the generated art does not load");
+            return;
+        }
+        icons = graph.IconSets.SceneIcons.Count() + graph.IconSets.TimelineIcons.Count();
+        sprites = graph.Sprites.Count();
+        benchmark::DoNotOptimize(icons);
+    }
+    state.counters["icons"] = icons;
+    state.counters["sprites"] = sprites;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadArtAndIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

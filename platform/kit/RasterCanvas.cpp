@@ -1,0 +1,496 @@
+#include "RasterCanvas.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+// x·a/255 for the four bytes of x at once (two channels per multiply).
+inline uint32_t ByteMul(uint32_t x, uint32_t a)
+{
+    uint32_t t = (x & 0x00FF00FFu) * a;
+    t = ((t + ((t >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    x = ((x >> 8) & 0x00FF00FFu) * a;
+    x = (x + ((x >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return x | t;
+}
+
+inline uint32_t Mul8(uint32_t x, uint32_t y)
+{
+    const uint32_t t = x * y + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Our $AABBGGRR as Qt's premultiplied $AARRGGBB.
+inline uint32_t Premul(Color c) { return qPremultiply(SwapRedBlue(c)); }
+
+inline uint32_t AddSat(uint32_t d, uint32_t s)
+{
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+        out |= std::min<uint32_t>(((d >> sh) & 0xFF) + ((s >> sh) & 0xFF), 255u) << sh;
+    return out;
+}
+
+// Source factor source alpha, destination factor source colour: the colour
+// channels gain src·Sa + dest·src; alpha composes as usual so that an opaque
+// frame stays opaque.
+inline uint32_t OverlayPx(uint32_t d, uint32_t s)
+{
+    const uint32_t u = qUnpremultiply(s);
+    const uint32_t sa = s >> 24;
+    uint32_t out = std::min<uint32_t>(sa + Mul8(d >> 24, 255 - sa), 255u) << 24;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= std::min<uint32_t>(((s >> sh) & 0xFF) + Mul8((d >> sh) & 0xFF, (u >> sh) & 0xFF), 255u) << sh;
+    return out;
+}
+
+inline void Blend(uint32_t &d, uint32_t s, BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Plain:
+    case BlendMode::Tinted: {
+        const uint32_t a = s >> 24;
+        if (a == 255)
+            d = s;
+        else if (s)
+            d = s + ByteMul(d, 255 - a);
+        break;
+    }
+    case BlendMode::Additive: d = AddSat(d, s); break;
+    case BlendMode::Overlay:
+        if (s)
+            d = OverlayPx(d, s);
+        break;
+    }
+}
+
+// Per channel of two $AABBGGRR colours, t in 0..1.
+Color Lerp(Color a, Color b, double t)
+{
+    if (a == b)
+        return a;
+    t = std::clamp(t, 0.0, 1.0);
+    Color out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const double ca = (a >> sh) & 0xFF, cb = (b >> sh) & 0xFF;
+        out |= Color(std::lround(ca + (cb - ca) * t)) << sh;
+    }
+    return out;
+}
+
+// The tint multiplied into a premultiplied pixel (colour channels and alpha).
+inline uint32_t Tint(uint32_t px, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    const uint32_t out = (px & 0xFF000000u) | (Mul8((px >> 16) & 0xFF, r) << 16)
+                         | (Mul8((px >> 8) & 0xFF, g) << 8) | Mul8(px & 0xFF, b);
+    return ByteMul(out, a);
+}
+inline uint32_t Tint(uint32_t px, Color c)
+{
+    return Tint(px, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, c >> 24);
+}
+
+constexpr Color kWhite = 0xFFFFFFFF;
+
+} // namespace
+
+size_t RasterCanvas::KeyHash::operator()(const Key &k) const
+{
+    size_t h = std::hash<uint64_t>()(k.serial);
+    for (uint64_t v : {uint64_t(uint32_t(k.pattern)), uint64_t(k.tint), uint64_t(k.width) << 32 | uint32_t(k.height),
+                       uint64_t(k.mirror)})
+        h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+RasterCanvas::RasterCanvas(QSize size) { Resize(size); }
+
+void RasterCanvas::Resize(QSize size)
+{
+    m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(0);
+    m_clip = {};
+    m_saved.clear();
+    updateBounds();
+}
+
+void RasterCanvas::ClearCache()
+{
+    m_cache.clear();
+    m_cacheBytes = 0;
+}
+
+QRect RasterCanvas::PixelRect(const QRectF &r)
+{
+    const QRectF n = r.normalized();
+    const int x0 = int(std::ceil(n.left() - 0.5)), x1 = int(std::ceil(n.right() - 0.5));
+    const int y0 = int(std::ceil(n.top() - 0.5)), y1 = int(std::ceil(n.bottom() - 0.5));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// ---------------------------------------------------------------- clipping
+
+void RasterCanvas::updateBounds()
+{
+    const QRect all(QPoint(0, 0), m_image.size());
+    m_bounds = m_clip.on ? all.intersected(m_clip.rect) : all;
+}
+
+void RasterCanvas::SetClipRect(const QRect &rect)
+{
+    saveClip();
+    m_clip = {true, rect};
+    updateBounds();
+}
+
+void RasterCanvas::IntersectClipRect(const QRect &rect)
+{
+    saveClip();
+    m_clip = {true, m_clip.on ? m_clip.rect.intersected(rect) : rect};
+    updateBounds();
+}
+
+void RasterCanvas::SetClipping(bool on)
+{
+    saveClip();
+    m_clip.on = on;
+    updateBounds();
+}
+
+void RasterCanvas::RestoreClip()
+{
+    if (m_saved.empty())
+        return;
+    m_clip = m_saved.back();
+    m_saved.pop_back();
+    updateBounds();
+}
+
+// ---------------------------------------------------------------- pixels
+
+void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
+{
+    if (y < m_bounds.top() || y > m_bounds.bottom())
+        return;
+    x0 = std::max(x0, m_bounds.left());
+    x1 = std::min(x1, m_bounds.right() + 1);
+    if (x0 >= x1 || (!premul && mode != BlendMode::Overlay))
+        return;
+    auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
+    if ((premul >> 24) == 255 && (mode == BlendMode::Plain || mode == BlendMode::Tinted)) {
+        std::fill(d + x0, d + x1, premul);
+        return;
+    }
+    for (int x = x0; x < x1; ++x)
+        Blend(d[x], premul, mode);
+}
+
+void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
+{
+    if (m_bounds.contains(x, y))
+        Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
+}
+
+void RasterCanvas::Clear(Color color) { m_image.fill(Premul(color)); }
+
+void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
+{
+    const QRect r = PixelRect(rect);
+    const uint32_t s = Premul(color);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        span(y, r.left(), r.right() + 1, s, mode);
+}
+
+void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
+{
+    const QRect r = PixelRect(rect).intersected(m_bounds);
+    const QRectF n = rect.normalized();
+    if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const double v = (y + 0.5 - n.top()) / n.height();
+        const Color left = Lerp(c.topLeft, c.bottomLeft, v), right = Lerp(c.topRight, c.bottomRight, v);
+        auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            Blend(d[x], Premul(Lerp(left, right, (x + 0.5 - n.left()) / n.width())), mode);
+    }
+}
+
+void RasterCanvas::FrameRect(const QRectF &rect, Color color, BlendMode mode)
+{
+    FrameRect4(rect, Corners::All(color), mode);
+}
+
+void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mode)
+{
+    const QRect r = PixelRect(rect);
+    if (r.isEmpty())
+        return;
+    const int w = r.width(), h = r.height();
+    auto along = [](int i, int n) { return n > 1 ? double(i) / (n - 1) : 0.0; };
+    const bool plain = c.topLeft == c.topRight && c.topLeft == c.bottomRight && c.topLeft == c.bottomLeft;
+    if (plain) {
+        const uint32_t s = Premul(c.topLeft);
+        span(r.top(), r.left(), r.right() + 1, s, mode);
+        if (h > 1)
+            span(r.bottom(), r.left(), r.right() + 1, s, mode);
+        for (int y = r.top() + 1; y < r.bottom(); ++y) {
+            pixel(r.left(), y, s, mode);
+            if (w > 1)
+                pixel(r.right(), y, s, mode);
+        }
+        return;
+    }
+    for (int i = 0; i < w; ++i) {
+        pixel(r.left() + i, r.top(), Premul(Lerp(c.topLeft, c.topRight, along(i, w))), mode);
+        if (h > 1)
+            pixel(r.left() + i, r.bottom(), Premul(Lerp(c.bottomLeft, c.bottomRight, along(i, w))), mode);
+    }
+    for (int j = 1; j < h - 1; ++j) {
+        pixel(r.left(), r.top() + j, Premul(Lerp(c.topLeft, c.bottomLeft, along(j, h))), mode);
+        if (w > 1)
+            pixel(r.right(), r.top() + j, Premul(Lerp(c.topRight, c.bottomRight, along(j, h))), mode);
+    }
+}
+
+void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode)
+{
+    const int x0 = int(std::floor(a.x())), y0 = int(std::floor(a.y()));
+    const int x1 = int(std::floor(b.x())), y1 = int(std::floor(b.y()));
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0)
+        return;
+    if (ca == cb && dy == 0) { // the common case: one span, each pixel once
+        span(y0, dx > 0 ? x0 : x1 + 1, dx > 0 ? x1 : x0 + 1, Premul(ca), mode);
+        return;
+    }
+    const uint32_t one = Premul(ca);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        const int x = x0 + int(std::lround(dx * t)), y = y0 + int(std::lround(dy * t));
+        pixel(x, y, ca == cb ? one : Premul(Lerp(ca, cb, t)), mode);
+    }
+}
+
+void RasterCanvas::FillCircle(QPointF center, double radius, Color color, BlendMode mode)
+{
+    if (radius > 0)
+        band(center, -1.0, radius, color, mode); // an inner edge no pixel centre reaches
+}
+
+void RasterCanvas::Ring(QPointF center, double radius, Color color, double width, BlendMode mode)
+{
+    if (radius >= 0 && width > 0)
+        band(center, radius - width / 2, radius + width / 2, color, mode);
+}
+
+void RasterCanvas::band(QPointF center, double inner, double outer, Color color, BlendMode mode)
+{
+    const QRect box = QRect(QPoint(int(std::floor(center.x() - outer - 1)), int(std::floor(center.y() - outer - 1))),
+                            QPoint(int(std::ceil(center.x() + outer + 1)), int(std::ceil(center.y() + outer + 1))))
+                          .intersected(m_bounds);
+    const uint32_t s = Premul(color);
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
+        const double py = y + 0.5 - center.y();
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double px = x + 0.5 - center.x();
+            const double dist = std::sqrt(px * px + py * py);
+            // Coverage of the pixel by the band inner..outer, one pixel of ramp.
+            const double cover = std::clamp(std::min(outer - dist, dist - inner) + 0.5, 0.0, 1.0);
+            if (cover > 0)
+                Blend(d[x], ByteMul(s, uint32_t(std::lround(cover * 255))), mode);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- images
+
+const RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern, Color tint, QSize size,
+                                                    int mirror)
+{
+    const Key key{image.Serial(), pattern, tint, size.width(), size.height(), mirror};
+    if (auto it = m_cache.find(key); it != m_cache.end())
+        return &it->second;
+
+    int tex = 0;
+    QRect src;
+    if (pattern < 0) {
+        tex = -1 - pattern;
+        src = QRect(QPoint(0, 0), image.TextureSize());
+    }
+    else if (!image.PatternSource(pattern, &tex, &src))
+        return nullptr;
+    const QImage &base = image.Texture(tex);
+    if (base.isNull() || src.isEmpty() || size.isEmpty())
+        return nullptr;
+
+    // The smallest mip level that still has at least the drawn size.
+    int level = 0;
+    while (level + 1 < image.MipLevels()) {
+        const QImage &next = image.Texture(tex, level + 1);
+        const double f = double(next.width()) / base.width();
+        if (src.width() * f < size.width() || src.height() * f < size.height())
+            break;
+        ++level;
+    }
+    const QImage &from = image.Texture(tex, level);
+    const double fx = double(from.width()) / base.width(), fy = double(from.height()) / base.height();
+
+    Prepared p;
+    if (level == 0 && size == src.size()) {
+        p.image = from.copy(src);
+        if (mirror)
+            p.image = p.image.mirrored(mirror & MirrorHorizontal, mirror & MirrorVertical);
+    } else {
+        p.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        p.image.fill(0);
+        QPainter painter(&p.image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (mirror)
+            painter.setTransform(QTransform((mirror & MirrorHorizontal) ? -1 : 1, 0, 0,
+                                            (mirror & MirrorVertical) ? -1 : 1,
+                                            (mirror & MirrorHorizontal) ? size.width() : 0,
+                                            (mirror & MirrorVertical) ? size.height() : 0));
+        painter.drawImage(QRectF(0, 0, size.width(), size.height()), from,
+                          QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy));
+    }
+    p.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; y < p.image.height(); ++y) {
+        auto *line = reinterpret_cast<uint32_t *>(p.image.scanLine(y));
+        for (int x = 0; x < p.image.width(); ++x) {
+            if (tint != kWhite)
+                line[x] = Tint(line[x], tint);
+            opaque = opaque && (line[x] >> 24) == 255;
+        }
+    }
+    p.opaque = opaque;
+
+    const size_t bytes = size_t(p.image.sizeInBytes());
+    if (m_cacheBytes + bytes > kCacheBudget)
+        ClearCache();
+    m_cacheBytes += bytes;
+    return &m_cache.emplace(key, std::move(p)).first->second;
+}
+
+void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque, const Color *rowTop,
+                        const Color *rowBottom)
+{
+    const QRect dest = QRect(to, from.size()).intersected(m_bounds);
+    if (dest.isEmpty())
+        return;
+    const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
+    if (mode == BlendMode::Additive && !rowTop) {
+        QPainter p(&m_image);
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.drawImage(dest.topLeft(), src, QRect(sx, sy, dest.width(), dest.height()));
+        return;
+    }
+    for (int row = 0; row < dest.height(); ++row) {
+        const auto *s = reinterpret_cast<const uint32_t *>(src.constScanLine(sy + row)) + sx;
+        auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(dest.y() + row)) + dest.x();
+        if (rowTop) {
+            // A colour running down the source rectangle (gradient text).
+            const Color c = Lerp(*rowTop, *rowBottom, (sy + row - from.y() + 0.5) / from.height());
+            const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF, a = c >> 24;
+            for (int x = 0; x < dest.width(); ++x)
+                if (s[x])
+                    Blend(d[x], Tint(s[x], r, g, b, a), mode);
+        } else if (opaque && (mode == BlendMode::Plain || mode == BlendMode::Tinted)) {
+            std::memcpy(d, s, size_t(dest.width()) * 4);
+        } else {
+            for (int x = 0; x < dest.width(); ++x)
+                Blend(d[x], s[x], mode);
+        }
+    }
+}
+
+void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF &destF, Color color,
+                                BlendMode mode, int mirror)
+{
+    const QRect dest = PixelRect(destF);
+    if (dest.isEmpty() || !dest.intersects(m_bounds))
+        return;
+    const Color tint = mode == BlendMode::Plain ? kWhite : color;
+    if (const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror & (MirrorHorizontal | MirrorVertical)))
+        blit(p->image, p->image.rect(), dest.topLeft(), mode, p->opaque);
+}
+
+void RasterCanvas::DrawImage(const ImageList &list, int index, QPointF at, double scale, int pattern, Color color,
+                             BlendMode mode, int mirror)
+{
+    const KitImage *image = list.Image(index);
+    if (!image || scale <= 0)
+        return;
+    const QSizeF size = QSizeF(image->VisibleSize()) * scale;
+    drawPrepared(*image, pattern, QRectF(at, size), color, mode, mirror);
+}
+
+void RasterCanvas::StretchImage(const ImageList &list, int index, const QRectF &rect, int pattern, Color color,
+                                BlendMode mode, int mirror)
+{
+    if (const KitImage *image = list.Image(index))
+        drawPrepared(*image, pattern, rect, color, mode, mirror);
+}
+
+// ---------------------------------------------------------------- text
+
+void RasterCanvas::drawGlyphs(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom,
+                              bool shadow)
+{
+    const KitImage &img = font.Image();
+    if (img.IsNull() || font.Scale <= 0)
+        return;
+    const QSize atlasSize(int(std::lround(img.TextureSize().width() * font.Scale)),
+                          int(std::lround(img.TextureSize().height() * font.Scale)));
+    const double sx = double(atlasSize.width()) / img.TextureSize().width();
+    const double sy = double(atlasSize.height()) / img.TextureSize().height();
+    // The atlas of the colour last used: a text mostly keeps one colour.
+    Color lastTint = 0;
+    int lastTexture = 0;
+    const Prepared *atlas = nullptr;
+    font.Layout(text, top, bottom, [&](const BitmapFont::Placed &g) {
+        QRect src;
+        int tex = 0;
+        if (g.glyph < 0 || !img.PatternSource(g.glyph, &tex, &src))
+            return;
+        const bool gradient = !shadow && g.top != g.bottom;
+        const Color tint = shadow ? top : gradient ? kWhite : g.top;
+        if (!atlas || tint != lastTint || tex != lastTexture) {
+            atlas = prepare(img, -1 - tex, tint, atlasSize, 0);
+            lastTint = tint;
+            lastTexture = tex;
+        }
+        if (!atlas)
+            return;
+        const QRect from = PixelRect(QRectF(src.x() * sx, src.y() * sy, src.width() * sx, src.height() * sy));
+        const QPoint to(int(std::lround(at.x() + g.x)), int(std::lround(at.y())));
+        if (gradient)
+            blit(atlas->image, from, to, BlendMode::Tinted, false, &g.top, &g.bottom);
+        else
+            blit(atlas->image, from, to, BlendMode::Tinted, false);
+    });
+}
+
+void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)
+{
+    if (font.Shadow) {
+        const Color a = Color(std::lround(std::clamp(font.ShadowIntensity, 0.0, 1.0) * (font.ShadowColor >> 24)));
+        const Color shadow = (font.ShadowColor & 0x00FFFFFFu) | (a << 24);
+        // At least one pixel, or a sub-pixel shadow would hide under the text.
+        const double d = std::max(1.0, std::round(font.ShadowDistance * font.Scale));
+        if (a)
+            drawGlyphs(font, at + QPointF(d, d), text, shadow, shadow, true);
+    }
+    drawGlyphs(font, at, text, top, bottom, false);
+}
+
+} // namespace kit

@@ -1,0 +1,100 @@
+#pragma once
+#include "ICanvas.h"
+#include <QImage>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+// The canvas the program draws its frames on: a QImage in ARGB32
+// premultiplied that the view blits to its widget. Fills, lines, discs and the
+// blend modes are own pixel loops (exact, and a translucent line never doubles
+// its ends); images are drawn from prepared copies, scaled, tinted and
+// mirrored once and kept in a cache keyed by image, pattern, colour and size,
+// so a frame that repeats the last one only copies pixels. Each font keeps a
+// glyph atlas per colour in the same cache. Additive drawing goes through
+// QPainter's CompositionMode_Plus.
+class RasterCanvas : public ICanvas
+{
+public:
+    explicit RasterCanvas(QSize size = QSize(1, 1));
+
+    // The frame drawn so far (Format_ARGB32_Premultiplied).
+    const QImage &Image() const { return m_image; }
+    // A new size clears the frame; the clip goes off and saved clips are dropped.
+    void Resize(QSize size);
+    // Prepared images kept (for tests and the cache budget).
+    size_t CachedImages() const { return m_cache.size(); }
+    void ClearCache();
+    // Above this many bytes of prepared images the cache starts over.
+    static constexpr size_t kCacheBudget = size_t(96) << 20;
+
+    QSize Size() const override { return m_image.size(); }
+    void SetClipRect(const QRect &rect) override;
+    void IntersectClipRect(const QRect &rect) override;
+    void SetClipping(bool on) override;
+    void RestoreClip() override;
+    ClipState Clip() const override { return m_clip; }
+    void Clear(Color color) override;
+    void FillRect(const QRectF &rect, Color color, BlendMode mode = BlendMode::Plain) override;
+    void FillRect4(const QRectF &rect, const Corners &colors, BlendMode mode = BlendMode::Plain) override;
+    void FrameRect(const QRectF &rect, Color color, BlendMode mode = BlendMode::Plain) override;
+    void FrameRect4(const QRectF &rect, const Corners &colors, BlendMode mode = BlendMode::Plain) override;
+    void Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode = BlendMode::Plain) override;
+    void FillCircle(QPointF center, double radius, Color color, BlendMode mode = BlendMode::Plain) override;
+    void Ring(QPointF center, double radius, Color color, double width = 1.0,
+              BlendMode mode = BlendMode::Plain) override;
+    void DrawImage(const ImageList &list, int index, QPointF at, double scale, int pattern,
+                   Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
+                   int mirror = MirrorNone) override;
+    void StretchImage(const ImageList &list, int index, const QRectF &rect, int pattern,
+                      Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
+                      int mirror = MirrorNone) override;
+    void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
+    using ICanvas::DrawText;
+    using ICanvas::Line;
+
+    // The pixels a rectangle covers: those whose centres lie inside it.
+    static QRect PixelRect(const QRectF &rect);
+
+private:
+    struct Key {
+        uint64_t serial;
+        int pattern; // -1 - t: the whole texture t (a font's glyph atlas)
+        Color tint;
+        int width, height, mirror;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const;
+    };
+    struct Prepared {
+        QImage image; // premultiplied, at the drawn size
+        bool opaque = false;
+    };
+
+    const Prepared *prepare(const KitImage &image, int pattern, Color tint, QSize size, int mirror);
+    void drawPrepared(const KitImage &image, int pattern, const QRectF &dest, Color color, BlendMode mode,
+                      int mirror);
+    // src's rectangle `from` with its top-left at `to`, inside the clip.
+    void blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque,
+              const Color *rowTop = nullptr, const Color *rowBottom = nullptr);
+    void drawGlyphs(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom,
+                    bool shadow);
+    // Pixels covered by the circular band inner..outer, anti-aliased over one pixel.
+    void band(QPointF center, double inner, double outer, Color color, BlendMode mode);
+    void span(int y, int x0, int x1, uint32_t premul, BlendMode mode);
+    void pixel(int x, int y, uint32_t premul, BlendMode mode);
+    void updateBounds();
+    void saveClip() { m_saved.push_back(m_clip); }
+
+    QImage m_image;
+    ClipState m_clip;
+    std::vector<ClipState> m_saved;
+    QRect m_bounds; // where drawing may land: the frame, within the clip when on
+    std::unordered_map<Key, Prepared, KeyHash> m_cache;
+    size_t m_cacheBytes = 0;
+};
+
+} // namespace kit

@@ -1,5 +1,9 @@
 // Object records of server message 4: parsing a task's comma text, checking it
-// whole and applying it. A shared project's load is a stream of these.
+// whole and applying it. A shared project's load is a stream of these. And the
+// completed occurrences of a repeating task, which the tree, the timeline's
+// check boxes and the reminder scan ask per node and per frame.
+#include "foundation/DayCount.h"
+#include "scene/CompletionList.h"
 #include "scene/Scene.h"
 #include "scene/ServerRecords.h"
 #include "scene/Tasks.h"
@@ -51,8 +55,23 @@ void BM_ApplyRecord(benchmark::State &state)
         benchmark::DoNotOptimize(ServerRecords::ApplyRecord(t.scene, message).ok);
 }
 
+// A daily task ticked off for a year; the question names a day in the middle.
+void BM_CompletionContains(benchmark::State &state)
+{
+    const double start = DayCount::encodeDate(2026, 1, 1) + 10.25 / 24;
+    QStringList entries;
+    for (int d = 0; d < state.range(0); ++d)
+        entries << CompletionList::FormatEntry(start + d);
+    CompletionList list;
+    list.SetEntries(entries);
+    const double asked = start + state.range(0) / 2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.Contains(asked));
+}
+
 } // namespace
 
+BENCHMARK(BM_CompletionContains)->Arg(10)->Arg(365);
 BENCHMARK(BM_ParseRecord);
 BENCHMARK(BM_CheckRecord);
 BENCHMARK(BM_ApplyRecord);

@@ -271,26 +271,14 @@ public:
     }
 
     // Digits after optional blanks; nullopt without a digit or with more than nine.
-    std::optional<int> number(int *digits = nullptr)
+    std::optional<int> number(int *count = nullptr)
     {
         const qsizetype save = m_pos;
-        skipBlanks();
-        int value = 0;
-        int count = 0;
-        while (m_pos < m_s.size() && m_s[m_pos] >= u'0' && m_s[m_pos] <= u'9') {
-            if (++count > 9) {
-                m_pos = save;
-                return std::nullopt;
-            }
-            value = value * 10 + (m_s[m_pos].unicode() - u'0');
-            ++m_pos;
-        }
-        if (count == 0) {
+        const auto value = digits(9, count);
+        if (value && digitAt(m_pos)) {
             m_pos = save;
             return std::nullopt;
         }
-        if (digits)
-            *digits = count;
         return value;
     }
 
@@ -309,6 +297,66 @@ public:
         return false;
     }
 
+    // At most `max` digits after optional blanks, so numbers that the format
+    // writes side by side ("ddMMyyyy") come apart as they were written.
+    std::optional<int> digits(int max, int *count = nullptr)
+    {
+        const qsizetype save = m_pos;
+        skipBlanks();
+        int value = 0;
+        int n = 0;
+        while (n < max && digitAt(m_pos)) {
+            value = value * 10 + (m_s[m_pos].unicode() - u'0');
+            ++m_pos;
+            ++n;
+        }
+        if (n == 0) {
+            m_pos = save;
+            return std::nullopt;
+        }
+        if (count)
+            *count = n;
+        return value;
+    }
+
+    // Text as it stands, without regard to case; a blank in it matches any
+    // number of blanks (none too), and blanks may come before the rest.
+    bool literal(const QString &text)
+    {
+        const qsizetype save = m_pos;
+        for (const QChar c : text) {
+            skipBlanks();
+            if (c.isSpace())
+                continue;
+            if (m_pos >= m_s.size() || m_s[m_pos].toCaseFolded() != c.toCaseFolded()) {
+                m_pos = save;
+                return false;
+            }
+            ++m_pos;
+        }
+        return true;
+    }
+
+    // The longest of `names` that stands here (without regard to case): its
+    // index, or nothing.
+    std::optional<int> oneOf(const QStringList &names)
+    {
+        skipBlanks();
+        int best = -1;
+        qsizetype bestSize = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString &n = names[i];
+            if (n.size() > bestSize && QStringView(m_s).mid(m_pos, n.size()).compare(n, Qt::CaseInsensitive) == 0) {
+                best = i;
+                bestSize = n.size();
+            }
+        }
+        if (best < 0)
+            return std::nullopt;
+        m_pos += bestSize;
+        return best;
+    }
+
     bool word(const QString &w)
     {
         if (w.isEmpty())
@@ -324,6 +372,8 @@ public:
     }
 
 private:
+    bool digitAt(qsizetype i) const { return i < m_s.size() && m_s[i] >= u'0' && m_s[i] <= u'9'; }
+
     const QString &m_s;
     qsizetype m_pos = 0;
 };
@@ -333,7 +383,87 @@ int currentYear()
     return DayCount::decodeDate(DayCount::today()).year;
 }
 
-std::optional<double> scanDate(Scanner &sc, const TFormatSettings &fs)
+// A date as the short date format writes it: its numbers and names in its
+// order, its own separators between them. Nothing when the text does not
+// follow the format, or the format is not one of a date alone.
+std::optional<double> scanDateAsWritten(Scanner &sc, const TFormatSettings &fs)
+{
+    const QString &p = fs.ShortDateFormat;
+    std::optional<int> day, month, year;
+    int yearDigits = 4;
+    for (qsizetype i = 0; i < p.size();) {
+        const QChar c = p[i];
+        if (isQuote(c)) {
+            const qsizetype end = skipQuoted(p, i);
+            const qsizetype close = (end > i + 1 && p[end - 1] == c) ? end - 1 : end;
+            if (!sc.literal(p.mid(i + 1, close - i - 1)))
+                return std::nullopt;
+            i = end;
+            continue;
+        }
+        const char token = lowerAscii(c);
+        if (!token) {
+            const QChar stands = c == u'/' ? fs.DateSeparator : (c == u':' ? fs.TimeSeparator : c);
+            if (!sc.literal(QString(stands)))
+                return std::nullopt;
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < p.size() && lowerAscii(p[i + n]) == token)
+            ++n;
+        switch (token) {
+        case 'd':
+            if (n <= 2) {
+                if (!(day = sc.digits(2)))
+                    return std::nullopt;
+            } else if (n > 4 || !sc.oneOf(n == 3 ? fs.ShortDayNames : fs.LongDayNames)) {
+                return std::nullopt;
+            }
+            break;
+        case 'm':
+            if (n <= 2)
+                month = sc.digits(2);
+            else if (const auto index = sc.oneOf(n == 3 ? fs.ShortMonthNames : fs.LongMonthNames))
+                month = *index + 1;
+            else
+                month.reset();
+            if (!month)
+                return std::nullopt;
+            break;
+        case 'y':
+            if (!(year = sc.digits(n <= 2 ? 2 : 4, &yearDigits)))
+                return std::nullopt;
+            break;
+        case 'a':
+            // Day names as aaa and aaaa; any other a stands for itself.
+            if (n == 3 || n == 4) {
+                if (!sc.oneOf(n == 3 ? fs.ShortDayNames : fs.LongDayNames))
+                    return std::nullopt;
+            } else if (!sc.literal(p.mid(i, n))) {
+                return std::nullopt;
+            }
+            break;
+        case 'h': case 'n': case 's': case 'z': case 't': case 'c':
+            return std::nullopt;
+        default:
+            if (!sc.literal(p.mid(i, n)))
+                return std::nullopt;
+            break;
+        }
+        i += n;
+    }
+    if (!day || !month)
+        return std::nullopt;
+    int y = year.value_or(currentYear());
+    if (year && yearDigits <= 2)
+        y = ExpandTwoDigitYear(y, currentYear(), fs.TwoDigitYearCenturyWindow);
+    return DayCount::tryEncodeDate(y, *month, *day);
+}
+
+// A date as people type it: two or three numbers with the date separator
+// between them, in the order the short date format names them.
+std::optional<double> scanDateTyped(Scanner &sc, const TFormatSettings &fs)
 {
     const QChar sep = fs.DateSeparator;
     int d1 = 0, d3 = 0;
@@ -374,6 +504,11 @@ std::optional<double> scanDate(Scanner &sc, const TFormatSettings &fs)
         sc.separator(sep);
     return DayCount::tryEncodeDate(y, m, d);
 }
+
+// What the program wrote is read by its own format first; typed dates that
+// the format does not spell out (no year, other digits) by the looser reading.
+using DateScan = std::optional<double> (*)(Scanner &, const TFormatSettings &);
+constexpr DateScan kDateScans[] = {scanDateAsWritten, scanDateTyped};
 
 // 0 before noon, 12 after, -1 when no marker stands here.
 int scanMarker(Scanner &sc, const TFormatSettings &fs)
@@ -726,11 +861,12 @@ int ExpandTwoDigitYear(int year, int currentYear, int window)
 
 std::optional<double> TryStrToDate(const QString &text, const TFormatSettings &fs)
 {
-    Scanner sc(text);
-    const auto d = scanDate(sc, fs);
-    if (!d || !sc.atEnd())
-        return std::nullopt;
-    return d;
+    for (const DateScan scan : kDateScans) {
+        Scanner sc(text);
+        if (const auto d = scan(sc, fs); d && sc.atEnd())
+            return d;
+    }
+    return std::nullopt;
 }
 
 std::optional<double> TryStrToTime(const QString &text, const TFormatSettings &fs)
@@ -744,12 +880,14 @@ std::optional<double> TryStrToTime(const QString &text, const TFormatSettings &f
 
 std::optional<double> TryStrToDateTime(const QString &text, const TFormatSettings &fs)
 {
-    Scanner sc(text);
-    if (const auto d = scanDate(sc, fs)) {
-        if (sc.atEnd())
-            return d;
-        if (const auto t = scanTime(sc, fs); t && sc.atEnd())
-            return DayCount::combine(*d, *t);
+    for (const DateScan scan : kDateScans) {
+        Scanner sc(text);
+        if (const auto d = scan(sc, fs)) {
+            if (sc.atEnd())
+                return d;
+            if (const auto t = scanTime(sc, fs); t && sc.atEnd())
+                return DayCount::combine(*d, *t);
+        }
     }
     return TryStrToTime(text, fs);
 }

@@ -248,8 +248,8 @@ bool TLangs::LoadLanguage(const QString &folder, const QString &name)
 void TLangs::ApplyCalendarNames()
 {
     m_calendar = CalendarNamesFromTexts(Texts());
-    if (m_interface)
-        m_interface->ApplyCalendarNames(m_calendar);
+    if (m_calendarHook)
+        m_calendarHook(m_calendar);
 }
 
 void TLangs::Reset()

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,8 +71,6 @@ public:
     // The language's font (empty: names unchanged) and character set on every
     // window, list and menu.
     virtual void ApplyLanguageFont(int charset, const QString &fontName) = 0;
-    // The pop-up calendar's day and month names.
-    virtual void ApplyCalendarNames(const TCalendarNames &names) { (void)names; }
 };
 
 // The one language object: lists the language folders, loads a language into the
@@ -120,6 +119,12 @@ public:
     void SetInterface(ILanguageInterface *iface) { m_interface = iface; }
     ILanguageInterface *Interface() const { return m_interface; }
 
+    // Who shows the calendar's names (the pop-up calendar, see
+    // InstallCalendarLanguage); called with them after every language load,
+    // once the program texts are read. Empty: nobody.
+    using CalendarNamesHook = std::function<void(const TCalendarNames &names)>;
+    void SetCalendarNamesHook(CalendarNamesHook hook) { m_calendarHook = std::move(hook); }
+
     // Back to the state before any language loaded (the texts too); for tests.
     void Reset();
 
@@ -127,6 +132,7 @@ private:
     void ApplyCalendarNames();
 
     ILanguageInterface *m_interface = nullptr;
+    CalendarNamesHook m_calendarHook;
     bool m_loaded = false;
     QString m_folder;
     QString m_name = QStringLiteral("English");

@@ -110,9 +110,10 @@ void nLog::StartSession(const QString &path)
     QFileInfo info(file);
     if (info.exists() && info.size() > kRotateAbove) {
         QFile::remove(prev);
-        if (!QFile::rename(file, prev))
-            QFile::copy(file, prev);
-        QFile::remove(file);
+        // The log goes only once a copy of it is safe under the previous name;
+        // when neither the move nor the copy works it stays and grows on.
+        if (!QFile::rename(file, prev) && QFile::copy(file, prev))
+            QFile::remove(file);
     }
     QString header;
     if (QFileInfo::exists(file))

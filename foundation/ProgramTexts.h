@@ -145,7 +145,8 @@ struct TProgramTexts {
     // [OnlineUpdate]
     // Also the name of the task that announces a new version.
     QString LNG_NewVersionOnline = QStringLiteral("New Version of Quorvane available");
-    QString LNG_CantConnect = QStringLiteral("Can't connect to the update server.");
+    // Followed by the update site's host name.
+    QString LNG_CantConnect = QStringLiteral("Can't connect to the ");
     QString LNG_ConnectionOk = QStringLiteral("Connection Ok. No new versions of Quorvane.");
 
     // [Messages]

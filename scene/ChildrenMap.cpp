@@ -1,9 +1,37 @@
 #include "scene/ChildrenMap.h"
 #include <algorithm>
 
+namespace {
+int64_t area(int cols, int rows) { return int64_t(cols) * int64_t(rows); }
+} // namespace
+
+TChildrenMap::~TChildrenMap()
+{
+    if (m_budget)
+        m_budget->used -= area(columns(), m_rows);
+}
+
+void TChildrenMap::SetBudget(TGridBudget *budget)
+{
+    if (m_budget)
+        m_budget->used -= area(columns(), m_rows);
+    m_budget = budget;
+    if (m_budget)
+        m_budget->used += area(columns(), m_rows);
+}
+
+bool TChildrenMap::canGrow(int cols, int rows) const
+{
+    if (!m_budget)
+        return true;
+    const int64_t grown = area(std::max(columns(), cols), std::max(m_rows, rows));
+    return m_budget->used - area(columns(), m_rows) + grown <= m_budget->limit;
+}
+
 void TChildrenMap::resize(int cols, int rows)
 {
     const int oldCols = columns();
+    const int64_t oldArea = area(oldCols, m_rows);
     m_cells.resize(size_t(cols));
     for (auto &col : m_cells)
         col.resize(size_t(rows));
@@ -14,23 +42,32 @@ void TChildrenMap::resize(int cols, int rows)
     m_colObj.resize(size_t(cols), 0);
     if (cols > oldCols)
         m_firstOpen = 1; // new empty columns open every row
+    if (m_budget)
+        m_budget->used += area(cols, rows) - oldArea;
 }
 
-void TChildrenMap::grow(int cols, int rows)
+bool TChildrenMap::grow(int cols, int rows)
 {
     const int c = std::max(columns(), cols);
     const int r = std::max(m_rows, rows);
-    if (c != columns() || r != m_rows)
-        resize(c, r);
+    if (c == columns() && r == m_rows)
+        return true;
+    if (!canGrow(c, r))
+        return false;
+    resize(c, r);
+    return true;
 }
 
-void TChildrenMap::setColumns(int cols)
+bool TChildrenMap::setColumns(int cols)
 {
     cols = std::max(cols, 1);
     if (cols == columns())
-        return;
+        return true;
+    if (cols > columns() && !canGrow(cols, m_rows))
+        return false;
     // Dropped columns are empty, so the row counts stay as they are.
     resize(cols, m_rows);
+    return true;
 }
 
 void TChildrenMap::count(int col, int row, const TChildCell &before, const TChildCell &after)

@@ -1,7 +1,18 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 class TSceneObject;
+
+// The cells every grid of a scene may hold together. A grid costs its full
+// width times height whatever it holds, so a single far cell of a file or a
+// record would otherwise cost gigabytes; the grids attached to a budget never
+// grow past it (the placement then takes a cell within it).
+struct TGridBudget {
+    int64_t used = 0;
+    int64_t limit = std::numeric_limits<int64_t>::max();
+};
 
 // One cell of a children grid.
 struct TChildCell {
@@ -19,6 +30,14 @@ struct TChildCell {
 class TChildrenMap {
 public:
     TChildrenMap() { resize(1, 1); }
+    ~TChildrenMap();
+    TChildrenMap(const TChildrenMap &) = delete;
+    TChildrenMap &operator=(const TChildrenMap &) = delete;
+
+    // Counts this grid's cells against the budget from now on (nullptr: none).
+    void SetBudget(TGridBudget *budget);
+    // Whether growing to at least this size stays within the budget.
+    bool canGrow(int cols, int rows) const;
 
     int columns() const { return int(m_cells.size()); }
     int rows() const { return m_rows; }
@@ -31,10 +50,12 @@ public:
     void setObj(int col, int row, TSceneObject *o);
     void setCover(int col, int row, TSceneObject *o);
 
-    // Grows to at least the given size; never shrinks.
-    void grow(int cols, int rows);
-    // Sets the column count (rows kept); dropped columns must be empty.
-    void setColumns(int cols);
+    // Grows to at least the given size; never shrinks. False, and nothing
+    // changed, when the budget does not allow it.
+    bool grow(int cols, int rows);
+    // Sets the column count (rows kept); dropped columns must be empty. More
+    // columns than the budget allows leave the grid as it is (false).
+    bool setColumns(int cols);
 
     // Cells with an Obj or a Cover, per row and per column.
     int blockedInRow(int row) const { return m_rowBlocked[row]; }
@@ -59,4 +80,5 @@ private:
     std::vector<int> m_rowBlocked, m_rowObj, m_colBlocked, m_colObj;
     int m_objCount = 0;
     mutable int m_firstOpen = 1;
+    TGridBudget *m_budget = nullptr;
 };

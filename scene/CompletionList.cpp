@@ -82,37 +82,48 @@ std::optional<double> CompletionList::ParseEntry(const QString &text)
 bool CompletionList::Contains(double dt) const
 {
     const qint64 key = secondsOf(dt);
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const QString &e) {
-        const auto v = ParseEntry(e);
-        return v && secondsOf(*v) == key;
-    });
+    return std::find(m_keys.begin(), m_keys.end(), std::optional<qint64>(key)) != m_keys.end();
 }
 
 void CompletionList::Toggle(double dt)
 {
     const qint64 key = secondsOf(dt);
-    const qsizetype removed = m_entries.removeIf([&](const QString &e) {
-        const auto v = ParseEntry(e);
-        return v && secondsOf(*v) == key;
-    });
-    if (removed == 0)
-        m_entries.append(FormatEntry(dt));
-    sort();
+    QStringList kept;
+    kept.reserve(m_entries.size() + 1);
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] != key)
+            kept.append(m_entries[qsizetype(i)]);
+    if (kept.size() == m_entries.size())
+        kept.append(FormatEntry(dt));
+    m_entries = std::move(kept);
+    rebuild();
 }
 
 void CompletionList::SetEntries(const QStringList &entries)
 {
     m_entries = entries;
     m_entries.removeAll(QString());
-    sort();
+    rebuild();
 }
 
-void CompletionList::sort()
+void CompletionList::rebuild()
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const QString &x, const QString &y) {
-        const auto a = ParseEntry(x), b = ParseEntry(y);
-        if (a && b)
-            return secondsOf(*a) < secondsOf(*b);
-        return bool(a) && !b;
+    std::vector<std::pair<QString, std::optional<qint64>>> parsed;
+    parsed.reserve(size_t(m_entries.size()));
+    for (const QString &e : std::as_const(m_entries)) {
+        const auto v = ParseEntry(e);
+        parsed.emplace_back(e, v ? std::optional<qint64>(secondsOf(*v)) : std::nullopt);
+    }
+    std::stable_sort(parsed.begin(), parsed.end(), [](const auto &x, const auto &y) {
+        if (x.second && y.second)
+            return *x.second < *y.second;
+        return bool(x.second) && !y.second;
     });
+    m_entries.clear();
+    m_keys.clear();
+    m_keys.reserve(parsed.size());
+    for (auto &p : parsed) {
+        m_entries.append(std::move(p.first));
+        m_keys.push_back(p.second);
+    }
 }

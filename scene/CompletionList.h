@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The completed occurrences of a repeating task. Entries are written in one
 // fixed form, "dd.MM.yyyy hh:nn:ss", whatever the user's date format, and are
@@ -23,6 +24,9 @@ public:
     bool IsEmpty() const { return m_entries.isEmpty(); }
 
 private:
-    void sort();
+    // Sorts the entries and parses each once; the answers come from the keys.
+    void rebuild();
     QStringList m_entries;
+    // The second each entry names, in step with m_entries; nullopt: unreadable.
+    std::vector<std::optional<qint64>> m_keys;
 };

@@ -11,6 +11,7 @@ bool TContainerObject::Create(const TCreateArgs &args)
 {
     sizeX = args.sizeX;
     sizeY = args.sizeY;
+    ClampFrameSize();
     expanded = args.expanded;
     TContainerObject *p = args.parent ? args.parent : OwnerScene().TopContainer();
     color = p ? p->color : 0x5A0080FF;
@@ -138,8 +139,10 @@ void TContainerObject::SetChildCount(int count)
 
 void TContainerObject::StartScrollDrag()
 {
-    OwnerScene().ScrollDragOriginX = scrollX;
-    OwnerScene().ScrollDragOriginY = scrollY;
+    TScene &s = OwnerScene();
+    s.ScrollDragOriginX = scrollX;
+    s.ScrollDragOriginY = scrollY;
+    s.ScrollSpeed = TScene::kScrollSpeedStart;
 }
 
 namespace {
@@ -251,41 +254,105 @@ QString TContainerObject::SaveToStrings()
     return r.toCommaText();
 }
 
-void TContainerObject::ApplyContainerRecord(const NameValueRecord &r)
+int TContainerObject::BoundedFrameSize(int64_t cells, bool horizontal) const
+{
+    // A frame never exceeds the largest field the project or the settings
+    // give, nor the largest the program offers.
+    const TScene &s = OwnerScene();
+    const ISceneSettings &st = *s.Hooks().settings;
+    const int field = horizontal ? std::max(st.SceneMaxX(), s.MaxWindowSizeX)
+                                 : std::max(st.SceneMaxY(), s.MaxWindowSizeY);
+    const int limit = std::clamp(field, 1, kMaxFrameCells);
+    return int(std::clamp<int64_t>(cells, 1, limit));
+}
+
+void TContainerObject::ClampFrameSize()
+{
+    sizeX = BoundedFrameSize(sizeX, true);
+    sizeY = BoundedFrameSize(sizeY, false);
+}
+
+// Everything of a record that TContainerObject reads, converted before any of
+// the record is applied (so a bad value changes nothing).
+struct TContainerObject::ContainerRecord {
+    bool showColumns, showRows;
+    int64_t x, y, sx, sy;
+    TColor color;
+    double scrollX, scrollY;
+    bool expanded;
+    int64_t parent;
+    bool homeFolder;
+
+    explicit ContainerRecord(const NameValueRecord &r)
+        : showColumns(r.boolean(QStringLiteral("show_cols")))
+        , showRows(r.boolean(QStringLiteral("show_rows")))
+        , x(r.integer(QStringLiteral("x"), QString(), 0))
+        , y(r.integer(QStringLiteral("y"), QString(), 0))
+        , sx(r.integer(QStringLiteral("sx")))
+        , sy(r.integer(QStringLiteral("sy")))
+        , color(r.color(QStringLiteral("color")))
+        , scrollX(r.real(QStringLiteral("scrollx")))
+        , scrollY(r.real(QStringLiteral("scrolly")))
+        , expanded(r.boolean(QStringLiteral("exp_container")))
+        , parent(r.integer(QStringLiteral("parent"), QString(), -1))
+        , homeFolder(r.boolean(QStringLiteral("hf"), QString(), false))
+    {
+        // Required, though a record never sets them: the grid keeps its own
+        // extent and count.
+        r.integer(QStringLiteral("max_scrollx"));
+        r.integer(QStringLiteral("max_scrolly"));
+        r.integer(QStringLiteral("child_count"));
+    }
+};
+
+namespace {
+int cellOf(int64_t v)
+{
+    // Far outside every grid either way stays far outside, without overflow.
+    return int(std::clamp<int64_t>(v, -1000000, 1000000));
+}
+} // namespace
+
+void TContainerObject::ApplyContainerRecord(const ContainerRecord &f)
 {
     TScene &s = OwnerScene();
-    showColumns = r.boolean(QStringLiteral("show_cols"));
-    showRows = r.boolean(QStringLiteral("show_rows"));
-    const int x = int(r.integer(QStringLiteral("x"), QString(), 0));
-    const int y = int(r.integer(QStringLiteral("y"), QString(), 0));
-    const int sx = int(r.integer(QStringLiteral("sx")));
-    const int sy = int(r.integer(QStringLiteral("sy")));
-    color = r.color(QStringLiteral("color"));
-    scrollX = r.real(QStringLiteral("scrollx"));
-    scrollY = r.real(QStringLiteral("scrolly"));
-    r.integer(QStringLiteral("max_scrollx"));
-    r.integer(QStringLiteral("max_scrolly"));
-    const bool exp = r.boolean(QStringLiteral("exp_container"));
-    // Required, but the count is the grid's own: a record never sets it.
-    r.integer(QStringLiteral("child_count"));
-    TContainerObject *p = s.ParentByNum(int(r.integer(QStringLiteral("parent"), QString(), -1)));
+    showColumns = f.showColumns;
+    showRows = f.showRows;
+    color = f.color;
+    scrollX = f.scrollX;
+    scrollY = f.scrollY;
+    const int x = cellOf(f.x), y = cellOf(f.y);
+    TContainerObject *p = s.ParentByNum(int(std::clamp<int64_t>(f.parent, -1, INT32_MAX)));
     if (this == s.RootContainer())
         p = nullptr; // the root has no parent, whatever a record says
+    const int oldW = sizeX, oldH = sizeY;
+    const int sx = BoundedFrameSize(f.sx, true), sy = BoundedFrameSize(f.sy, false);
     const bool differs = x != x1() || y != y1() || sx != sizeX || sy != sizeY ||
-                         exp != expanded || p != parent();
+                         f.expanded != expanded || p != parent();
     if (differs) {
         PriorKeeper keep(*this);
+        TContainerObject *oldParent = parent();
+        const int oldX = x1(), oldY = y1();
+        const bool oldExp = expanded, wasPlaced = Placed();
         s.RemoveFromGrid(this);
         SetX(x);
         SetY(y);
-        sizeX = std::max(1, sx);
-        sizeY = std::max(1, sy);
-        expanded = exp;
-        if (p)
-            s.PlaceAtCell(this, p, x, y, false);
+        sizeX = sx;
+        sizeY = sy;
+        expanded = f.expanded;
+        if (p && !s.PlaceAtCell(this, p, x, y, false)) {
+            // Refused: the container stays where and as it was.
+            SetX(oldX);
+            SetY(oldY);
+            sizeX = oldW;
+            sizeY = oldH;
+            expanded = oldExp;
+            if (wasPlaced && oldParent)
+                s.PlaceAtCell(this, oldParent, oldX, oldY, false);
+        }
     }
     s.RecomputeUsedExtent(this);
-    if (r.boolean(QStringLiteral("hf"), QString(), false)) {
+    if (f.homeFolder) {
         s.HomeFromServer = true;
         s.EnterContainer(this);
     }
@@ -293,8 +360,9 @@ void TContainerObject::ApplyContainerRecord(const NameValueRecord &r)
 
 void TContainerObject::LoadFromStrings(const NameValueRecord &r)
 {
+    const ContainerRecord f(r); // raises before anything is applied
     TNotedObject::LoadFromStrings(r);
-    ApplyContainerRecord(r);
+    ApplyContainerRecord(f);
 }
 
 void TContainerObject::WriteContainerAttributes(pugi::xml_node el) const
@@ -322,8 +390,8 @@ void TContainerObject::ReadContainerAttributes(const pugi::xml_node &el)
 {
     showColumns = XmlAttr::readBool(el, "showColumns", false);
     showRows = XmlAttr::readBool(el, "showRows", false);
-    sizeX = std::max(1, int(XmlAttr::readInt(el, "sizeX", 3)));
-    sizeY = std::max(1, int(XmlAttr::readInt(el, "sizeY", 3)));
+    sizeX = BoundedFrameSize(XmlAttr::readInt(el, "sizeX", 3), true);
+    sizeY = BoundedFrameSize(XmlAttr::readInt(el, "sizeY", 3), false);
     color = XmlAttr::readColor(el, "color", 0x5A0080FF);
     scrollX = XmlAttr::readDouble(el, "scrollX", 0);
     scrollY = XmlAttr::readDouble(el, "scrollY", 0);

@@ -36,6 +36,15 @@ public:
     void ScrollVert(double distance, bool isTopLevel);
     void SetScrollX(double px);
     void SetScrollY(double px);
+    // A frame's side in cells at most: the largest field the options offer.
+    static constexpr int kMaxFrameCells = 4000;
+    // Bounds sizeX and sizeY as every container from a file or a record is
+    // bounded: at least 1 cell, at most the larger of the project's field and
+    // the settings' field size, and never beyond kMaxFrameCells.
+    // Readers call it after setting a stored size, before the container is placed.
+    void ClampFrameSize();
+    // One stored size bounded so (horizontal: a width, else a height).
+    int BoundedFrameSize(int64_t cells, bool horizontal) const;
     // Posts every child (objects whose parent is this container).
     void PostChildren(TServerOp op, bool withoutChildren);
     // Creates the objects of the child elements through the class factory, in
@@ -55,7 +64,8 @@ public:
 protected:
     // Expand, Collapse and Resize are refused on another user's object without rights.
     bool MayChangeFrame(bool allowWhileLoading);
-    void ApplyContainerRecord(const NameValueRecord &record);
+    struct ContainerRecord;
+    void ApplyContainerRecord(const ContainerRecord &record);
     void ReadContainerAttributes(const pugi::xml_node &element);
     void WriteContainerAttributes(pugi::xml_node element) const;
     void ScrollDrag(bool horizontal, double distance, bool isTopLevel);

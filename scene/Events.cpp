@@ -1,4 +1,5 @@
 #include "Events.h"
+#include "foundation/Utils.h"
 
 #include "foundation/DayCount.h"
 #include "platform/SoundPlayer.h"
@@ -68,10 +69,8 @@ struct RuleRecord {
 
 bool SendRecord(TSceneObject &o, TServerOp op, bool withoutChildren)
 {
-    if (!o.TSceneObject::PostToServer(op, withoutChildren))
-        return false;
-    o.OwnerScene().Hooks().server->SendObjectRecord(op, o.Record.toCommaText());
-    return true;
+    // The base fills the record and sends it: one message, the object's own.
+    return o.TSceneObject::PostToServer(op, withoutChildren);
 }
 
 // ---------------- TEventObject ----------------
@@ -206,7 +205,7 @@ QString TEventObject::GetCaptionLine(int line, int listMode) const
 TColor TEventObject::PastAwareColor(bool past) const
 {
     const ISceneSettings &s = *OwnerScene().Hooks().settings;
-    return past ? BlendListColors(s.ColorListDefaultText(), s.ColorLists(), 0.5) : s.ColorListDefaultText();
+    return past ? BlendColors(s.ColorListDefaultText(), s.ColorLists(), 0.5) : s.ColorListDefaultText();
 }
 
 TColor TEventObject::GetCaptionColor(int line, int listMode) const

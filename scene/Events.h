@@ -135,5 +135,6 @@ public:
     TServerObjectType ServerTypeCode() const override { return TServerObjectType::EventFlag; }
 };
 
-// Sends an object's filled Record as message 4 (the final classes' part of posting).
+// Posts the object's own record as one message 4, without its children (the
+// final classes' posting; a person's children are not posted with it).
 bool SendRecord(TSceneObject &o, TServerOp op, bool withoutChildren);

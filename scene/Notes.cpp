@@ -1,4 +1,5 @@
 #include "scene/Notes.h"
+#include "foundation/Utils.h"
 #include "scene/Scene.h"
 #include "scene/XmlAttributes.h"
 #include <algorithm>
@@ -33,20 +34,6 @@ QString TNote::GetCaptionLine(int line, int listMode) const
     return TNotedObject::GetCaptionLine(line, listMode);
 }
 
-namespace {
-// Per channel: a at weight w, b at 1 - w.
-TColor blend(TColor a, TColor b, double w)
-{
-    TColor out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        const int v = int(std::nearbyint(ca * w + cb * (1 - w)));
-        out |= TColor(std::clamp(v, 0, 255)) << shift;
-    }
-    return out;
-}
-} // namespace
-
 TColor TNote::GetCaptionColor(int line, int listMode) const
 {
     if (line != 1)
@@ -54,7 +41,7 @@ TColor TNote::GetCaptionColor(int line, int listMode) const
     const ISceneSettings &st = *OwnerScene().Hooks().settings;
     const int lines = int(memos.size());
     const double w = lines < 5 ? 0.5 : std::min(1.0, (lines - 4) / 30.0 * 0.85 + 0.15);
-    return blend(st.ColorListDefaultText(), st.ColorLists(), w);
+    return BlendColors(st.ColorListDefaultText(), st.ColorLists(), w);
 }
 
 void TNote::DrawIcon(IObjectPainter &p) { p.DrawIcon(*this); }

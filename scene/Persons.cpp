@@ -1,4 +1,5 @@
 #include "Persons.h"
+#include "foundation/Utils.h"
 
 #include "foundation/DayCount.h"
 #include "scene/Events.h"
@@ -166,7 +167,7 @@ TColor TPersonObject::GetCaptionColor(int line, int listMode) const
         const double now = Now();
         const double b = BirthdayInYear(now);
         if (now - 1 > b)
-            return BlendListColors(scene.ColorListDefaultText(), scene.ColorLists(), 0.5);
+            return BlendColors(scene.ColorListDefaultText(), scene.ColorLists(), 0.5);
         if (b - (now - 1) < 7)
             return s.ColorListEventImportant();
     }

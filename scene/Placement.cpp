@@ -3,6 +3,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "foundation/DayCount.h"
+#include "foundation/ProgramLog.h"
 #include <algorithm>
 #include <cmath>
 
@@ -53,11 +54,26 @@ bool beyondGrid(int col, int row)
 }
 } // namespace
 
-void TScene::GrowGrid(TSceneObject *o, int col, int row)
+bool TScene::GrowGrid(TSceneObject *o, int col, int row)
 {
-    if (o)
-        o->Children.grow(std::min(col, SceneLimits::kMaxCellIndex) + 1,
-                         std::min(row, SceneLimits::kMaxCellIndex) + 1);
+    return o && o->Children.grow(std::min(col, SceneLimits::kMaxCellIndex) + 1,
+                                 std::min(row, SceneLimits::kMaxCellIndex) + 1);
+}
+
+void TScene::NoteBeyondBudget(const TContainerObject *c, int col, int row)
+{
+    constexpr int kNotes = 20; // a damaged file could ask for it for every object
+    if (m_beyondBudgetNotes > kNotes)
+        return;
+    if (++m_beyondBudgetNotes > kNotes) {
+        ProgramLog().Add(QStringLiteral("Further cells beyond the grid budget are not logged"));
+        return;
+    }
+    ProgramLog().Add(QStringLiteral("Cell %1, %2 of object %3 lies beyond the grid budget; "
+                                    "the object takes a free cell instead")
+                         .arg(col)
+                         .arg(row)
+                         .arg(c->objNum()));
 }
 
 void TScene::ExtendUsedArea(TSceneObject *c, int col, int row)
@@ -91,6 +107,8 @@ bool TScene::RectHasCover(TSceneObject *c, int col, int row, int w, int h) const
     if (beyondGrid(col + w - 1, row + h - 1))
         return true; // a frame past the last cell does not fit either
     const TChildrenMap &g = c->Children;
+    if (!g.canGrow(col + w, row + h))
+        return true; // nor one the grid budget cannot hold
     const int c1 = std::min(col + w, g.columns());
     const int r1 = std::min(row + h, g.rows());
     for (int x = std::max(col, 0); x < c1; ++x)
@@ -195,7 +213,11 @@ bool TScene::PlaceObject(TSceneObject *o, TSceneObject *cObj, double x, double y
         return PlaceAtCell(o, c, col, 1, false);
     if (col < 0 || row < 0 || beyondGrid(col, row))
         return false;
-    GrowGrid(c, col, row);
+    if (!GrowGrid(c, col, row)) {
+        NoteBeyondBudget(c, col, row);
+        if (!takeAnyFreeCell(*this, o, c, col, row))
+            return false;
+    }
     const TChildCell &cell = c->Children.at(col, row);
     TSceneObject *occupant = cell.Cover ? cell.Cover : cell.Obj;
     if (!occupant)
@@ -237,7 +259,11 @@ bool TScene::PlaceAtCell(TSceneObject *o, TSceneObject *cObj, int col, int row, 
         row = 1;
     if (col < 0 || row < 0 || beyondGrid(col, row))
         return false;
-    GrowGrid(c, col, row);
+    if (!GrowGrid(c, col, row)) {
+        NoteBeyondBudget(c, col, row);
+        if (!takeAnyFreeCell(*this, o, c, col, row))
+            return false;
+    }
     if (c->Children.at(col, row).Obj) {
         auto free = FindFreeCell(c, col, row, false);
         if (!free)

@@ -58,13 +58,3 @@ RecordsHooks &RecordHooks()
     static RecordsHooks hooks;
     return hooks;
 }
-
-TColor BlendListColors(TColor c1, TColor c2, double w)
-{
-    auto channel = [&](int shift) {
-        const double a = std::trunc(double((c1 >> shift) & 0xFF) * w);
-        const double b = std::trunc(double((c2 >> shift) & 0xFF) * (1 - w));
-        return uint32_t(std::min(255.0, a + b)) << shift;
-    };
-    return (c1 & 0xFF000000u) | channel(0) | channel(8) | channel(16);
-}

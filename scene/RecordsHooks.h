@@ -47,7 +47,3 @@ struct RecordsHooks {
 };
 
 RecordsHooks &RecordHooks();
-
-// [COLORS] blending: each of red, green and blue is the whole part of c1 x w plus
-// that of c2 x (1 - w); the alpha byte is c1's.
-TColor BlendListColors(TColor c1, TColor c2, double w);

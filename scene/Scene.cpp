@@ -194,6 +194,7 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     ++m_generations[size_t(num)];
     ++m_liveCount;
     o->m_objNum = num;
+    o->Children.SetBudget(&m_gridBudget);
     const double now = m_hooks.clock->Now();
     o->createDate = o->ModifyDate = o->ViewDate = now;
     o->access_lvl = DefaultAccessLevel;
@@ -322,6 +323,7 @@ void TScene::NewProject()
     Clipboard.clear();
     EventsRefreshPending = false;
     HomeFromServer = false;
+    m_beyondBudgetNotes = 0;
 
     FreeAllObjects();
     m_top = m_root = m_current = {};

@@ -1,4 +1,5 @@
 #pragma once
+#include "scene/ChildrenMap.h"
 #include "scene/ObjectHandle.h"
 #include "scene/SceneHooks.h"
 #include "scene/SceneTypes.h"
@@ -134,7 +135,15 @@ public:
     // Nearest free cell; nullopt when none was found (a failed placement).
     std::optional<QPoint> FindFreeCell(TContainerObject *c, int startCol, int startRow,
                                        bool allowCovered);
-    void GrowGrid(TSceneObject *o, int col, int row);
+    // False when the scene's grid budget does not reach that far.
+    bool GrowGrid(TSceneObject *o, int col, int row);
+    // The cells all grids of the scene may hold together (64 MiB of cells):
+    // a field of 2,000 x 2,000 cells used to its last cell, twenty times a
+    // realistic project's grids, and far below what a stored cell of 8,000 x
+    // 8,000 (1 GiB) or 32,767 x 32,767 (16 GiB) would cost. A placement beyond
+    // it takes a free cell within it (logged); a frame beyond it stays collapsed.
+    static constexpr int64_t kGridCellBudget = int64_t(1) << 22;
+    int64_t GridCellsInUse() const { return m_gridBudget.used; }
     void ExtendUsedArea(TSceneObject *c, int col, int row);
     void RecomputeUsedExtent(TSceneObject *c);
     // Top-left of a free rectangle; (-1, -1) when none. With margin the rectangle
@@ -210,6 +219,11 @@ public:
     double ZoomStep = 0.05;
     int LastObjNum = -1;
     double ScrollDragOriginX = 0, ScrollDragOriginY = 0;
+    // Pixels per step of the auto-scroll while a container's scroller is held:
+    // a press on a scroller starts it at kScrollSpeedStart (StartScrollDrag),
+    // the render timer's auto-scroll moves by it and speeds it up.
+    static constexpr double kScrollSpeedStart = 5;
+    double ScrollSpeed = kScrollSpeedStart;
     // Program-wide values kept with the project.
     int MaxWindowSizeX = 100, MaxWindowSizeY = 100;
 
@@ -228,7 +242,12 @@ private:
     std::optional<QPoint> SearchFreeRect(TSceneObject *c, int sc, int sr, int w, int h,
                                          bool allowCovered) const;
 
+    // Logs a placement that asked for a cell beyond the grid budget.
+    void NoteBeyondBudget(const TContainerObject *c, int col, int row);
+
     SceneHooks m_hooks;
+    TGridBudget m_gridBudget{0, kGridCellBudget};
+    int m_beyondBudgetNotes = 0;
     std::vector<TSceneObject *> m_objects; // owned; slot 0 unused
     std::vector<uint32_t> m_generations;
     std::vector<std::set<int>> m_children; // parent number -> child numbers

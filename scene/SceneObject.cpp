@@ -5,7 +5,9 @@
 #include "scene/SceneTexts.h"
 #include "scene/XmlAttributes.h"
 #include <QDir>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 
 TSceneObject::TSceneObject(TScene &scene) : m_scene(scene) {}
@@ -323,36 +325,77 @@ QString TSceneObject::SaveToStrings()
     return r.toCommaText();
 }
 
-void TSceneObject::ApplyBaseRecord(const NameValueRecord &r)
+// Everything of a record that TSceneObject reads, converted before any of it
+// is applied. Containers read their cell and parent themselves.
+struct TSceneObject::BaseRecord {
+    int64_t id;
+    QString name;
+    uint16_t flags;
+    double created, modified, viewed;
+    int64_t priorX, priorY;
+    QString iconName;
+    int64_t timelineY, priorParent, owner, accessLevel;
+    std::optional<int64_t> selfAccess;
+    std::optional<int64_t> parent, x, y; // not read for containers
+
+    BaseRecord(const NameValueRecord &r, bool container)
+        : id(r.integer(QStringLiteral("id")))
+        , name(r.text(QStringLiteral("name")))
+        , flags(uint16_t(r.integer(QStringLiteral("flags"))))
+        , created(r.real(QStringLiteral("create_date"), QStringLiteral("date_creation"), 0))
+        , modified(r.real(QStringLiteral("modified_date"), QStringLiteral("date_modification"), 0))
+        , viewed(r.real(QStringLiteral("view_date"), QStringLiteral("date_view"), 0))
+        , priorX(r.integer(QStringLiteral("priorx1"), QStringLiteral("px"), 0))
+        , priorY(r.integer(QStringLiteral("priory2"), QStringLiteral("py"), 0))
+        , iconName(r.text(QStringLiteral("icon_name")))
+        , timelineY(r.integer(QStringLiteral("timeliney"), QStringLiteral("timeline_y"), 0))
+        , priorParent(r.integer(QStringLiteral("prior_parent"), QStringLiteral("pr_parent"), -1))
+        , owner(r.integer(QStringLiteral("owner")))
+        , accessLevel(r.integer(QStringLiteral("access_lvl")))
+    {
+        // Records the program writes itself (undo) carry no own level.
+        if (r.lookup(QStringLiteral("self_access")))
+            selfAccess = r.integer(QStringLiteral("self_access"));
+        if (!container) {
+            parent = r.integer(QStringLiteral("parent"), QString(), -1);
+            x = r.integer(QStringLiteral("x1"), QStringLiteral("x"), 0);
+            y = r.integer(QStringLiteral("y1"), QStringLiteral("y"), 0);
+        }
+    }
+};
+
+namespace {
+int toInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+// Far outside every grid either way stays far outside, without overflow.
+int toCell(int64_t v) { return int(std::clamp<int64_t>(v, -1000000, 1000000)); }
+} // namespace
+
+void TSceneObject::ApplyBaseRecord(const BaseRecord &f)
 {
-    ServerId = r.integer(QStringLiteral("id"));
-    name = r.text(QStringLiteral("name"));
-    const uint16_t flags = uint16_t(r.integer(QStringLiteral("flags")));
-    Flags = uint16_t((flags & ~SceneLimits::kSelectedBit) | (Flags & SceneLimits::kSelectedBit));
-    createDate = r.real(QStringLiteral("create_date"), QStringLiteral("date_creation"), 0);
-    ModifyDate = r.real(QStringLiteral("modified_date"), QStringLiteral("date_modification"), 0);
-    ViewDate = r.real(QStringLiteral("view_date"), QStringLiteral("date_view"), 0);
-    m_priorX = int(r.integer(QStringLiteral("priorx1"), QStringLiteral("px"), 0));
-    m_priorY = int(r.integer(QStringLiteral("priory2"), QStringLiteral("py"), 0));
-    SetIconName(r.text(QStringLiteral("icon_name")));
-    timelineY = std::max(0, int(r.integer(QStringLiteral("timeliney"), QStringLiteral("timeline_y"), 0)));
-    m_priorParent = m_scene.HandleOf(
-        m_scene.ParentByNum(int(r.integer(QStringLiteral("prior_parent"), QStringLiteral("pr_parent"), -1))));
-    owner = r.integer(QStringLiteral("owner"));
-    access_lvl = int(r.integer(QStringLiteral("access_lvl")));
-    // Records the program writes itself (undo) carry no own level: keep it.
-    self_access = int(r.integer(QStringLiteral("self_access"), QString(), self_access));
+    ServerId = f.id;
+    name = f.name;
+    Flags = uint16_t((f.flags & ~SceneLimits::kSelectedBit) | (Flags & SceneLimits::kSelectedBit));
+    createDate = f.created;
+    ModifyDate = f.modified;
+    ViewDate = f.viewed;
+    m_priorX = toInt(f.priorX);
+    m_priorY = toInt(f.priorY);
+    SetIconName(f.iconName);
+    timelineY = std::max(0, toInt(f.timelineY));
+    m_priorParent = m_scene.HandleOf(m_scene.ParentByNum(toInt(f.priorParent)));
+    owner = f.owner;
+    access_lvl = toInt(f.accessLevel);
+    if (f.selfAccess)
+        self_access = toInt(*f.selfAccess);
 }
 
 void TSceneObject::LoadFromStrings(const NameValueRecord &r)
 {
-    ApplyBaseRecord(r);
+    const BaseRecord f(r, IsContainer()); // raises before anything is applied
+    ApplyBaseRecord(f);
     if (IsContainer())
         return;
-    TContainerObject *p = m_scene.ParentByNum(int(r.integer(QStringLiteral("parent"), QString(), -1)));
-    const int x = int(r.integer(QStringLiteral("x1"), QStringLiteral("x"), 0));
-    const int y = int(r.integer(QStringLiteral("y1"), QStringLiteral("y"), 0));
-    PlaceAt(p, x, y);
+    PlaceAt(m_scene.ParentByNum(toInt(*f.parent)), toCell(*f.x), toCell(*f.y));
 }
 
 bool TSceneObject::PostToServer(TServerOp op, bool)
@@ -431,10 +474,21 @@ bool TSceneObject::PlaceAt(TContainerObject *container, int x, int y)
     if (m_x1 == x && m_y1 == y && parent() == container && m_placed)
         return false;
     PriorKeeper keep(*this);
+    TContainerObject *oldParent = parent();
+    const int oldX = m_x1, oldY = m_y1;
+    const bool wasPlaced = m_placed;
     m_scene.RemoveFromGrid(this);
     m_x1 = x;
     m_y1 = y;
-    return m_scene.PlaceAtCell(this, container, x, y, false);
+    if (m_scene.PlaceAtCell(this, container, x, y, false))
+        return true;
+    // Refused (a cell no grid has, a container inside this object): the object
+    // stays where it was.
+    m_x1 = oldX;
+    m_y1 = oldY;
+    if (wasPlaced && oldParent)
+        m_scene.PlaceAtCell(this, oldParent, oldX, oldY, false);
+    return false;
 }
 
 TContainerObject *TSceneObject::priorParent() const

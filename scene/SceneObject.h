@@ -55,8 +55,9 @@ public:
     virtual void ShowDetails(bool isNew);
     // Applies a record; raises TRecordError for a missing required key or a bad value.
     virtual void LoadFromStrings(const NameValueRecord &record);
-    // Fills Record and sends message 4; false when no server id could be had
-    // (a silent abort of the operation that posted).
+    // Fills Record and sends it as one message 4 (classes with a server type);
+    // false when no server id could be had (a silent abort of the operation
+    // that posted). Overrides add only what follows the object's own message.
     virtual bool PostToServer(TServerOp op, bool withoutChildren);
     // Adds the object's element under parent (kept in XmlNode) and, inside it,
     // the elements of its children in number order. Overrides call the base
@@ -152,7 +153,8 @@ public:
 
 protected:
     // Base part of the record appliers: fields of this class only; no placement.
-    void ApplyBaseRecord(const NameValueRecord &record);
+    struct BaseRecord;
+    void ApplyBaseRecord(const BaseRecord &record);
     // Writes this class's attributes; used by SaveToXML.
     void WriteBaseAttributes(pugi::xml_node element) const;
     // Children in number order (the scene's parent->children index).

@@ -1,5 +1,6 @@
 #include "ServerRecords.h"
 
+#include "foundation/ProgramLog.h"
 #include "scene/Containers.h"
 #include "scene/ObjectFactory.h"
 #include "scene/Scene.h"
@@ -28,15 +29,21 @@ struct Key {
 const Key kBaseKeys[] = {
     {"id", nullptr, Form::Int, true},          {"flags", nullptr, Form::Int, true},
     {"owner", nullptr, Form::Int, true},       {"access_lvl", nullptr, Form::Int, true},
-    {"x1", "x", Form::Int, false},             {"y1", "y", Form::Int, false},
     {"priorx1", "px", Form::Int, false},       {"priory2", "py", Form::Int, false},
-    {"timeliney", "timeline_y", Form::Int, false}, {"parent", nullptr, Form::Int, false},
+    {"timeliney", "timeline_y", Form::Int, false},
     {"prior_parent", "pr_parent", Form::Int, false}, {"self_access", nullptr, Form::Int, false},
     {"create_date", "date_creation", Form::Real, false},
     {"modified_date", "date_modification", Form::Real, false},
     {"view_date", "date_view", Form::Real, false},
 };
+// The cell and parent: objects that are no containers read "x1" before "x";
+// containers read "x" alone.
+const Key kPlacedKeys[] = {
+    {"x1", "x", Form::Int, false}, {"y1", "y", Form::Int, false}, {"parent", nullptr, Form::Int, false},
+};
 const Key kContainerKeys[] = {
+    {"x", nullptr, Form::Int, false},           {"y", nullptr, Form::Int, false},
+    {"parent", nullptr, Form::Int, false},
     {"show_cols", nullptr, Form::Bool, true},   {"show_rows", nullptr, Form::Bool, true},
     {"sx", nullptr, Form::Int, true},           {"sy", nullptr, Form::Int, true},
     {"color", nullptr, Form::Int, true},        {"scrollx", nullptr, Form::Real, true},
@@ -94,6 +101,8 @@ std::vector<KeySet> chainOf(const QString &cls)
         || cls == QLatin1String("TEventFlag") || cls == QLatin1String("TEventPrompt");
     if (cls == QLatin1String("TArea") || person)
         chain.push_back(keys(kContainerKeys));
+    else
+        chain.push_back(keys(kPlacedKeys));
     if (person)
         chain.push_back(keys(kPersonKeys));
     if (cls == QLatin1String("TIndividuality"))
@@ -186,16 +195,27 @@ int clampSize(double v, int max)
     return int(std::min(std::nearbyint(v), double(std::max(1, max))));
 }
 
+// Runs one step of a record's application; the record's own error and any
+// other failure (memory, above all) become the result's error, so nothing
+// escapes to the dispatcher but a refused record.
+template <class F> bool guarded(QString &error, F &&step)
+{
+    try {
+        step();
+        return true;
+    } catch (const TRecordError &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        error = QStringLiteral("the record could not be applied: ") + QString::fromUtf8(e.what());
+        ProgramLog().Add(QStringLiteral("Server record refused: ") + error);
+    }
+    return false;
+}
+
 bool applyWhole(TSceneObject &o, const NameValueRecord &record, QString &error)
 {
     ApplyingRecordGuard guard(o);
-    try {
-        o.LoadFromStrings(record);
-    } catch (const TRecordError &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    return guarded(error, [&] { o.LoadFromStrings(record); });
 }
 
 } // namespace
@@ -306,7 +326,9 @@ Result CreateFromRecord(TScene &scene, const QStringList &fields)
     }
     made->ServerId = RecordValues::parseInt(r.value(QStringLiteral("id"))).value_or(0);
     ApplyingServerRecord applying(scene);
-    TSceneObject *o = scene.AddObject(std::move(made), args);
+    TSceneObject *o = nullptr;
+    if (!guarded(res.error, [&] { o = scene.AddObject(std::move(made), args); }))
+        return res;
     if (!o) {
         res.error = QStringLiteral("the object could not be placed");
         return res;

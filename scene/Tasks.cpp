@@ -1,4 +1,5 @@
 #include "Tasks.h"
+#include "foundation/Utils.h"
 
 #include "foundation/DayCount.h"
 #include "scene/Persons.h"
@@ -182,7 +183,7 @@ TColor TEventTask::GetCaptionColor(int line, int listMode) const
     if (line != 0 && line != 1)
         return s.ColorListDefaultText();
     if (IsCompletedAt(0))
-        return BlendListColors(s.ColorListDefaultText(), s.ColorLists(), 0.5);
+        return BlendColors(s.ColorListDefaultText(), s.ColorLists(), 0.5);
     if (line == 0)
         return s.ColorListDefaultText();
     if (IsPast(0))

@@ -37,8 +37,10 @@ void TScene::PerformUndo()
     if (!o)
         return;
     try {
+        // An undo restores the object and nothing else: the tree and the
+        // modified mark follow, the server is told nothing.
+        ApplyingRecordGuard applying(*o);
         o->LoadFromStrings(r);
-        // The tree, the modified mark and a shared project follow the change.
         o->Changed(TChangeKind::Modified);
     } catch (const TRecordError &e) {
         ProgramLog().Add(QStringLiteral("Undo failed: %1").arg(QString::fromStdString(e.what())));

@@ -6,6 +6,7 @@
 
 namespace kit {
 class ICanvas;
+class RasterCanvas;
 }
 
 // The main window's canvas panel, as the renderer sees it: its size, whether
@@ -55,9 +56,8 @@ public:
     void Resize(QSize size) override;
     kit::ICanvas &Canvas() override;
     void Present(IRenderPanel &panel) override;
-    const QImage &Image() const { return m_image; }
+    const QImage &Image() const;
 
 private:
-    QImage m_image;
-    std::unique_ptr<kit::ICanvas> m_canvas;
+    std::unique_ptr<kit::RasterCanvas> m_canvas;
 };

@@ -87,7 +87,7 @@ TFormQueryFileCopy::TFormQueryFileCopy(QWidget *parent)
     : TFormSkinned(parent)
 {
     setObjectName(QStringLiteral("FormQueryFileCopy"));
-    setWindowTitle(QStringLiteral("Dropped files"));
+    setWindowTitle(QStringLiteral("Перетаскивание файлов"));
     m_radio[CreateLink] = makeRadio(this, "RadioCreateLink", QStringLiteral("Создать ярлык"));
     m_radio[Copy] = makeRadio(this, "RadioCopy", QStringLiteral("Скопировать в проект"));
     m_radio[Move] = makeRadio(this, "RadioMove", QStringLiteral("Переместить в проект"));
@@ -133,7 +133,7 @@ TFormQueryCreateTask::TFormQueryCreateTask(QWidget *parent)
     : TFormSkinned(parent)
 {
     setObjectName(QStringLiteral("FormQueryCreateTask"));
-    setWindowTitle(QStringLiteral("Dropped object"));
+    setWindowTitle(QStringLiteral("Перетаскивание объекта"));
     m_radio[CreateTask] = makeRadio(this, "RadioCreateTask", QStringLiteral("Создать задачу"));
     m_radio[CreateMeeting] = makeRadio(this, "RadioCreateMeeting", QStringLiteral("Создать встречу"));
     m_radio[CreateCall] = makeRadio(this, "RadioCreateCall", QStringLiteral("Создать телефонный звонок"));

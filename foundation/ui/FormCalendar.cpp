@@ -2,7 +2,9 @@
 
 #include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
+#include "foundation/ProgramTexts.h"
 #include "foundation/Utils.h"
+#include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/GlobalWindow.h"
 #include "foundation/ui/MonthGrid.h"
 #include "foundation/ui/SkinButtons.h"
@@ -71,7 +73,7 @@ TFormCalendar::TFormCalendar(QWidget *parent)
         setButtonSkin(b);
     m_buttonToday->move(8, TMonthGrid::kHeight + kButtonTop);
     m_buttonClose->move(TMonthGrid::kWidth - 8 - 80, TMonthGrid::kHeight + kButtonTop);
-    setTexts(QStringLiteral("Today"), QStringLiteral("Отмена"), QStringLiteral("Закрыть"));
+    applyLanguage(Langs().CalendarNames());
 
     setFixedSize(TMonthGrid::kWidth, TMonthGrid::kHeight + kBottomHeight);
     m_timer.setObjectName(QStringLiteral("TimerSmoothPopup"));
@@ -92,18 +94,17 @@ TFormCalendar::~TFormCalendar() = default;
 
 void TFormCalendar::setHooks(const CalendarHooks &hooks) { m_hooks = hooks; }
 
-void TFormCalendar::setTexts(const QString &today, const QString &cancel, const QString &close)
-{
-    m_buttonToday->setText(today);
-    m_captionCancel = cancel;
-    m_captionClose = close;
-    setCloseCaption(m_timelineMode);
-}
-
 void TFormCalendar::applyCalendarNames(const QStringList &daysOfWeek, const QStringList &monthsFull)
 {
     m_calendar->setWeekdayNames(gridWeekdayNames(daysOfWeek));
     m_calendar->setMonthNames(monthsFull);
+}
+
+void TFormCalendar::applyLanguage(const TCalendarNames &names)
+{
+    applyCalendarNames(QStringList(names.weekdays.begin(), names.weekdays.end()),
+                       QStringList(names.months.begin(), names.months.end()));
+    setCloseCaption(m_timelineMode);
 }
 
 void TFormCalendar::setFirstDayOfWeek(int isoDay) { m_calendar->setFirstDayOfWeek(isoDay); }
@@ -112,7 +113,7 @@ void TFormCalendar::setMainWindowColour(const QColor &colour) { m_calendar->setG
 
 void TFormCalendar::setCloseCaption(bool timeline)
 {
-    m_buttonClose->setText(timeline ? m_captionClose : m_captionCancel);
+    m_buttonClose->setText(timeline ? Texts().LNG_CalendarClose : Texts().LNG_CalendarCancel);
 }
 
 // --- opening -----------------------------------------------------------------
@@ -276,6 +277,11 @@ void TFormCalendar::CalendarDaySelect(double day)
 void TFormCalendar::showEvent(QShowEvent *event)
 {
     loadSkin();
+    // As every window: the interface fonts and the language's window texts
+    // (the Today button); the close button keeps the language's own text for
+    // the use at hand.
+    PrepareWindowOnShow(this);
+    setCloseCaption(m_timelineMode);
     m_dblClickDone = false;
     m_wheel.reset();
     QWidget::showEvent(event);
@@ -388,3 +394,15 @@ qint64 TFormCalendar::clockMs() const
 }
 
 TFormCalendar *FormCalendar() { return GlobalWindow<TFormCalendar>(); }
+
+void InstallCalendarLanguage(TFormCalendar *calendar, TLangs &langs)
+{
+    if (!calendar)
+        return;
+    calendar->applyLanguage(langs.CalendarNames());
+    const QPointer<TFormCalendar> target(calendar);
+    langs.SetCalendarNamesHook([target](const TCalendarNames &names) {
+        if (target)
+            target->applyLanguage(names);
+    });
+}

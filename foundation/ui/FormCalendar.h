@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Langs.h"
 #include "foundation/ui/CalendarRules.h"
 
 #include <QLineEdit>
@@ -61,12 +62,15 @@ public:
     void CalendarPopupInMousePos(double date);
 
     void setHooks(const CalendarHooks &hooks);
-    // Captions: the Today button, the close button in picker use ([Buttons]
-    // LNG_CalendarCancel) and in timeline use (LNG_CalendarClose).
-    void setTexts(const QString &today, const QString &cancel, const QString &close);
     // The language's short weekday names (DaysOfWeek1..7, Sunday first; cut to
     // one letter when the first has 3 or more) and full month names (MonthsFull1..12).
     void applyCalendarNames(const QStringList &daysOfWeek, const QStringList &monthsFull);
+    // The names a language load gives (TLangs::CalendarNames()); the close
+    // button's caption is brought up to the language's texts as well. The close
+    // button reads [Buttons] LNG_CalendarCancel in picker use and
+    // LNG_CalendarClose in timeline use; the Today button is translated from
+    // the language's window texts each time the calendar shows.
+    void applyLanguage(const TCalendarNames &names);
     // 1 Monday .. 7 Sunday, from the options.
     void setFirstDayOfWeek(int isoDay);
     // The main window's colour starts the grid's gradient when the skin has no
@@ -125,9 +129,12 @@ private:
     bool m_skinLoaded = false;
     int m_alpha = 255;
     qint64 m_lastFadeStep = 0;
-    QString m_captionCancel;
-    QString m_captionClose;
 };
 
 // The one calendar of the program, made on first use, freed when the application quits.
 TFormCalendar *FormCalendar();
+
+// Gives `calendar` the language's day and month names now and after every
+// language load of `langs`, for as long as the calendar lives (start-up calls
+// it with FormCalendar()).
+void InstallCalendarLanguage(TFormCalendar *calendar, TLangs &langs = Langs());

@@ -2,6 +2,8 @@
 
 #include "GlobalWindow.h"
 
+#include "foundation/ProgramTexts.h"
+
 #include "SkinButtons.h"
 #include "SkinFileNames.h"
 #include "SkinFiles.h"
@@ -13,8 +15,6 @@
 #include <QTimer>
 
 std::function<KeyboardStateInfo()> TFormPasswordRequest::KeyboardSource = [] { return ReadKeyboardState(); };
-std::function<QString()> TFormPasswordRequest::CapsLockOnText = [] { return QStringLiteral("CapsLock"); };
-std::function<QString()> TFormPasswordRequest::CapsLockOffText = [] { return QString(); };
 
 namespace {
 constexpr int kKeyboardIntervalMs = 100;
@@ -24,7 +24,7 @@ TFormPasswordRequest::TFormPasswordRequest(QWidget *parent)
     : TFormSkinned(parent)
 {
     setObjectName(QStringLiteral("FormPasswordRequest"));
-    setWindowTitle(QStringLiteral("Password"));
+    setWindowTitle(QStringLiteral("Пароль"));
     resize(380, 190);
 
     m_glyph = new QLabel(this);
@@ -34,7 +34,7 @@ TFormPasswordRequest::TFormPasswordRequest(QWidget *parent)
     if (!glyph.isNull())
         m_glyph->setPixmap(QPixmap::fromImage(glyph));
 
-    m_prompt = new QLabel(QStringLiteral("Enter the password:"), this);
+    m_prompt = new QLabel(QStringLiteral("Введите пароль:"), this);
     m_prompt->setObjectName(QStringLiteral("LabelEnterPass"));
     m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setGeometry(100, 52, 250, 20);
@@ -82,8 +82,7 @@ void TFormPasswordRequest::UpdateKeyboardIndicator()
         return;
     m_shown = state;
     m_shownValid = true;
-    m_keyboard->setText(IndicatorText(state, CapsLockOnText ? CapsLockOnText() : QString(),
-                                      CapsLockOffText ? CapsLockOffText() : QString()));
+    m_keyboard->setText(IndicatorText(state, Texts().LNG_CapslockOnShort, Texts().LNG_CapslockOffShort));
 }
 
 bool TFormPasswordRequest::Run(bool textMode, const QString &expected)

@@ -31,12 +31,9 @@ public:
 
     // Where the keyboard state comes from (tests put a fake here).
     static std::function<KeyboardStateInfo()> KeyboardSource;
-    // The Caps Lock texts of the current language (LNG_CapslockOnShort,
-    // LNG_CapslockOffShort); the program wires them to its text table.
-    static std::function<QString()> CapsLockOnText;
-    static std::function<QString()> CapsLockOffText;
-
-    // Reads the keyboard and rewrites the indicator when it changed.
+    // Reads the keyboard and rewrites the indicator when it changed; the Caps
+    // Lock texts are the current language's LNG_CapslockOnShort and
+    // LNG_CapslockOffShort.
     void UpdateKeyboardIndicator();
 
     // "EN " / "RU " / "" for the layout, then the Caps Lock text; nothing for

@@ -4,6 +4,7 @@
 #include "foundation/Langs.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramTexts.h"
+#include "support/TestEnv.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -78,7 +79,18 @@ private:
 inline void resetLanguageState()
 {
     Langs().SetInterface(nullptr);
+    Langs().SetCalendarNamesHook({});
     Langs().Reset();
+}
+
+// The language packs the program ships, as the source tree holds them, on a
+// fresh language state.
+inline void useShippedLanguages()
+{
+    resetLanguageState();
+    ProgramFolderValues v;
+    v.dataFolder = TestEnv::sourceDir() + QStringLiteral("/data/");
+    SetProgramFolders(v);
 }
 
 } // namespace LangsFixture

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -404,6 +405,109 @@ TEST(ReadDateTime, FallbacksOfTheNonTryForms)
     EXPECT_EQ(StrToTime("x", 0.25, f), 0.25);
     EXPECT_EQ(StrToDateTime("x", 3.0, f), 3.0);
     EXPECT_EQ(StrToDate("05.03.2026", 0.0, f), encodeDate(2026, 3, 5));
+}
+
+// ------------------------------------------------------------ round trips
+
+// Days to write and read: every 23rd day over four centuries, the ends of the
+// calendar and the leap days around the century years. Two-digit years only
+// name the hundred years of the century window.
+std::vector<double> roundTripDays(bool twoDigitYears)
+{
+    const int year = DayCount::decodeDate(DayCount::today()).year;
+    const int first = twoDigitYears ? year - 50 : 1800;
+    const int last = twoDigitYears ? year + 49 : 2199;
+    std::vector<double> days;
+    for (double d = encodeDate(first, 1, 1); d <= encodeDate(last, 12, 31); d += 23)
+        days.push_back(d);
+    days.push_back(encodeDate(last, 12, 31));
+    if (!twoDigitYears) {
+        for (const double d : {encodeDate(1, 1, 1), encodeDate(9999, 12, 31), encodeDate(1900, 2, 28),
+                               encodeDate(2000, 2, 29), encodeDate(2100, 2, 28), encodeDate(1899, 12, 30),
+                               encodeDate(1899, 12, 29), encodeDate(10, 10, 10)})
+            days.push_back(d);
+    }
+    return days;
+}
+
+// Writes every day with the set's short date format and reads it back; stops
+// at the first day that does not come back.
+void expectRoundTrips(const TFormatSettings &fs, bool twoDigitYears, const std::string &what)
+{
+    for (const double day : roundTripDays(twoDigitYears)) {
+        const QString text = DateToStr(day, fs);
+        const auto back = TryStrToDate(text, fs);
+        ASSERT_TRUE(back.has_value()) << what << ": \"" << text.toStdString() << "\" is refused";
+        ASSERT_EQ(*back, day) << what << ": \"" << text.toStdString() << "\"";
+        const auto withTime = TryStrToDateTime(text + " 10:15", fs);
+        ASSERT_TRUE(withTime.has_value()) << what << ": \"" << text.toStdString() << " 10:15\" is refused";
+        ASSERT_NEAR(*withTime, DayCount::combine(day, encodeTime(10, 15)), 1e-9) << what;
+    }
+}
+
+struct RoundTripCase {
+    const char *name;
+    const char *format;
+    const char *locale; // the names of this locale
+    bool twoDigitYears;
+};
+
+class DateRoundTrip : public InitFormatsTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+// A custom format as the options give it: the program normalises it, writes
+// with it and must read back every date it wrote.
+TEST_P(DateRoundTrip, CustomFormatReadsBackWhatItWrites)
+{
+    const RoundTripCase &c = GetParam();
+    InitDateFormats(true, QString::fromUtf8(c.format), QLocale(c.locale));
+    expectRoundTrips(FormatSettings(), false, std::string(c.format) + " as " + FormatSettings().ShortDateFormat.toStdString());
+}
+
+// The format as it stands, names and short years included.
+TEST_P(DateRoundTrip, FormatAsItStandsReadsBackWhatItWrites)
+{
+    const RoundTripCase &c = GetParam();
+    TFormatSettings fs = TFormatSettings::fromLocale(QLocale(c.locale));
+    fs.ShortDateFormat = QString::fromUtf8(c.format);
+    fs.DateSeparator = GetDateSeparatorOf(fs.ShortDateFormat);
+    expectRoundTrips(fs, c.twoDigitYears, c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DateRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"dotSpaceLongMonth", "d. MMMM yyyy", "de_DE", false},
+        RoundTripCase{"dotSpaceShortMonth", "dd. MMM yyyy", "en_US", false},
+        RoundTripCase{"dotsThenSpaces", "d. M. yyyy", "cs_CZ", false},
+        RoundTripCase{"yearFirstDotsSpaces", "yyyy. MM. dd.", "hu_HU", false},
+        RoundTripCase{"longDayName", "dddd, d MMMM yyyy", "en_US", false},
+        RoundTripCase{"shortDayName", "ddd dd.MM.yyyy", "de_DE", false},
+        RoundTripCase{"russianNames", "d MMMM yyyy", "ru_RU", false},
+        RoundTripCase{"monthNameFirst", "MMMM d, yyyy", "en_US", false},
+        RoundTripCase{"dashedShortMonth", "dd-MMM-yy", "en_GB", true},
+        RoundTripCase{"slashTwoDigitYear", "d/M/yy", "en_GB", true},
+        RoundTripCase{"dotTwoDigitYear", "dd.MM.yy", "de_DE", true},
+        RoundTripCase{"yearFirstTwoDigits", "yy/MM/dd", "ja_JP", true},
+        RoundTripCase{"yearInTheMiddle", "dd.yy.MM", "de_DE", true},
+        RoundTripCase{"fixed", "dd.MM.yyyy", "de_DE", false},
+        RoundTripCase{"usual", "MM/dd/yyyy", "en_US", false},
+        RoundTripCase{"iso", "yyyy-MM-dd", "sv_SE", false},
+        RoundTripCase{"blanks", "dd MM yyyy", "C", false},
+        RoundTripCase{"noSeparators", "ddMMyyyy", "de_DE", false},
+        RoundTripCase{"noSeparatorsYearFirst", "yyyyMMdd", "de_DE", false},
+        RoundTripCase{"twoSeparators", "dd/MM-yyyy", "de_DE", false},
+        RoundTripCase{"quotedText", "'Tag' d 'im' M yyyy", "de_DE", false},
+        RoundTripCase{"quotedSuffix", "yyyy'年'M'月'd'日'", "ja_JP", false},
+        RoundTripCase{"upperCaseLetters", "DD.MM.YYYY", "de_DE", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What a locale's own short date format writes comes back too.
+TEST_F(InitFormatsTest, EveryLocalesFormatReadsBackWhatItWrites)
+{
+    for (const char *locale : {"de_DE", "en_US", "en_GB", "ru_RU", "ja_JP", "ko_KR", "hu_HU", "bg_BG", "cs_CZ",
+                               "fr_CA", "zh_CN", "nl_NL", "fi_FI", "lt_LT", "C"}) {
+        InitDateFormats(false, {}, QLocale(locale));
+        expectRoundTrips(FormatSettings(), false, std::string(locale) + " " + FormatSettings().ShortDateFormat.toStdString());
+    }
 }
 
 } // namespace

@@ -260,8 +260,12 @@ public:
     {
         calls << QStringLiteral("font %1 '%2' scene=%3").arg(charset).arg(fontName, Texts().LNG_SceneName);
     }
-    void ApplyCalendarNames(const TCalendarNames &names) override { calls << "calendar " + names.weekdays[0]; }
     QStringList calls;
+    // The calendar's names join the same record.
+    void recordCalendar()
+    {
+        Langs().SetCalendarNamesHook([this](const TCalendarNames &names) { calls << "calendar " + names.weekdays[0]; });
+    }
 };
 
 struct FontCase {
@@ -276,6 +280,7 @@ TEST_P(LanguageFont, LoadingTranslatesWindowsAndMenusThenAppliesTheFont)
 {
     RecordingInterface rec;
     Langs().SetInterface(&rec);
+    rec.recordCalendar();
     data.addLanguage("F", {{"Service.ini", iniBytes({"[SERVICE INFORMATION]",
                                                      QStringLiteral("CurrentCharSet=") + GetParam().charsetName,
                                                      QStringLiteral("FontName=") + GetParam().fontName})},
@@ -292,6 +297,7 @@ TEST_F(LangsTest, AFailedLoadAsksNothingOfTheWindows)
 {
     RecordingInterface rec;
     Langs().SetInterface(&rec);
+    rec.recordCalendar();
     data.addLanguage("Broken", {}, "Forms.ini");
     EXPECT_FALSE(Langs().LoadLanguage(data.folder("Broken"), "Broken"));
     EXPECT_TRUE(rec.calls.isEmpty());
@@ -322,13 +328,7 @@ TEST_F(LangsTest, LoadingWritesItsStepsToTheLog)
 class ShippedLanguages : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LangsFixture::resetLanguageState();
-        ProgramFolderValues v;
-        v.dataFolder = TestEnv::sourceDir() + "/data/";
-        SetProgramFolders(v);
-    }
+    void SetUp() override { LangsFixture::useShippedLanguages(); }
     void TearDown() override { LangsFixture::resetLanguageState(); }
 };
 
@@ -364,6 +364,7 @@ TEST_F(ShippedLanguages, EnglishAndRussianGiveDifferentTexts)
     EXPECT_EQ(english.LNG_SceneName, u"Project");
     EXPECT_EQ(english.DaysOfWeek[0], u"Sun");
     EXPECT_EQ(english.LNG_GraphInitError, u"Error initializing graphics: ");
+    EXPECT_EQ(english.LNG_CantConnect, u"Can't connect to the ");
     EXPECT_EQ(Langs().CalendarNames().weekdays[0], u"S");
 
     ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));

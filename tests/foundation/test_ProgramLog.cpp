@@ -1,5 +1,6 @@
 #include "foundation/ProgramLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -57,6 +58,23 @@ TEST_F(LogTest, RotatesOnlyAboveTheLimit)
             EXPECT_TRUE(now.mid(int(size)).startsWith("\r\nStarting ("));
         }
     }
+}
+
+// A folder in the way of the previous-log name defeats both the move and the
+// copy: the oversized log must then stay, with the new header appended.
+TEST_F(LogTest, FailedRotationKeepsTheLog)
+{
+    ASSERT_TRUE(QDir().mkpath(prev() + "/blocker"));
+    const QByteArray old(nLog::kRotateAbove + 1, 'x');
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    log.StartSession();
+    const QByteArray now = readAll(path());
+    EXPECT_TRUE(now.startsWith(old));
+    EXPECT_TRUE(now.mid(old.size()).startsWith("\r\nStarting (")) << now.mid(old.size(), 40).toStdString();
 }
 
 TEST_F(LogTest, DisabledWritesNothing)

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BuiltIn{"NewObjects", "LNG_NewMeetingNick", u"Встреча c"},
                     BuiltIn{"Messages", "LNG_Action_RestoreFromTrash", u"Восстановить из корины выбранные елементы?"},
                     BuiltIn{"Windows", "LNG_GraphInitError", u"Error initializing graphics: "},
+                    // The update check appends the update site's host name.
+                    BuiltIn{"OnlineUpdate", "LNG_CantConnect", u"Can't connect to the "},
                     BuiltIn{"Network", "LNG_UserNameNotAvailable", u"Username /U NOT available."}));
 
 TEST(ProgramTexts, KeysOutsideTheFamiliesOrSectionsFindNothing)

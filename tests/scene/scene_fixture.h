@@ -81,6 +81,7 @@ struct FakeClock : IClock {
 struct FakeSettings : ISceneSettings {
     int gridX = 50, gridY = 50, maxX = 100, maxY = 100;
     bool softZoom = true, softScroll = true, zoomToCursor = true;
+    TColor defaultText = 0x00000000, lists = 0x00FFFFFF;
     int SceneGridX() const override { return gridX; }
     int SceneGridY() const override { return gridY; }
     int SceneMaxX() const override { return maxX; }
@@ -88,6 +89,8 @@ struct FakeSettings : ISceneSettings {
     bool SoftZoom() const override { return softZoom; }
     bool SoftScroll() const override { return softScroll; }
     bool ZoomToCursor() const override { return zoomToCursor; }
+    TColor ColorListDefaultText() const override { return defaultText; }
+    TColor ColorLists() const override { return lists; }
 };
 
 struct FakeView : ISceneView {

@@ -1,4 +1,5 @@
 #include "records_fixture.h"
+#include "foundation/Utils.h"
 #include "scene/Events.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ TEST_F(Events, CaptionsShowTheYearOnlyWhenNeeded)
 TEST_F(Events, CaptionColours)
 {
     const TColor text = fakes.settings.ColorListDefaultText();
-    const TColor greyed = BlendListColors(text, fakes.settings.ColorLists(), 0.5);
+    const TColor greyed = BlendColors(text, fakes.settings.ColorLists(), 0.5);
     TEventPrompt *e = prompt(dt(2026, 3, 20));
     EXPECT_EQ(e->GetCaptionColor(0, 0), text);
     e->EventImportant = true;

@@ -1,4 +1,5 @@
 #include "scene/PersonFace.h"
+#include "foundation/Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ TEST(PersonFace, AlphaFactorScalesTheTints)
     const auto steps = Compose(Parts{}, true, kPerson, 0.5, false);
     EXPECT_EQ(steps[0].color, 0x80FFCCCCu); // 255 * 0.5 = 127.5, to the even 128
     EXPECT_EQ(steps[2].color, 0x80FFFFFFu);
-    EXPECT_EQ(ScaleAlpha(0xC8123456, 2.0), 0xFF123456u);
-    EXPECT_EQ(ScaleAlpha(0x12345678, 1.0), 0x12345678u);
+    EXPECT_EQ(PersonFace::ScaleAlpha(0xC8123456, 2.0), 0xFF123456u);
+    EXPECT_EQ(PersonFace::ScaleAlpha(0x12345678, 1.0), 0x12345678u);
 }
 
 } // namespace
@@ -133,7 +134,7 @@ TEST_F(Persons, BirthdayColours)
     EXPECT_EQ(soon->GetCaptionColor(1, 5), settings.ColorListEventImportant());
     TContact *gone = contact("Gone");
     gone->birthdate = dt(1990, 3, 2); // last week
-    EXPECT_EQ(gone->GetCaptionColor(1, 5), BlendListColors(text, fakes.settings.ColorLists(), 0.5));
+    EXPECT_EQ(gone->GetCaptionColor(1, 5), BlendColors(text, fakes.settings.ColorLists(), 0.5));
     TContact *later = contact("Later");
     later->birthdate = dt(1990, 8, 2);
     EXPECT_EQ(later->GetCaptionColor(1, 5), text);

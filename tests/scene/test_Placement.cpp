@@ -228,3 +228,74 @@ TEST_F(PlacementTest, RectFreeCountsCellsOutsideTheGridAsFree)
     EXPECT_FALSE(scene->RectFree(root(), 0, 0, 2, 2, true)); // f's own cell holds f
     EXPECT_TRUE(scene->RectFree(root(), 3, 3, 2, 2, true));
 }
+
+// Far cells and huge frames from files and records: the grids stay within the
+// scene's budget and every object still lands somewhere.
+TEST_F(PlacementTest, FarCellsLandInAFreeCellWithinTheBudget)
+{
+    for (QPoint far : {QPoint(32767, 32767), QPoint(8000, 8000), QPoint(32767, 1000)}) {
+        TNote *n = note(root(), far.x(), far.y());
+        ASSERT_NE(n, nullptr) << far.x() << "," << far.y();
+        EXPECT_TRUE(n->Placed());
+        EXPECT_EQ(at(root(), n->x1(), n->y1()), n);
+        EXPECT_LT(root()->Children.columns(), 1000);
+        EXPECT_LT(root()->Children.rows(), 1000);
+    }
+    EXPECT_LT(scene->GridCellsInUse(), 1000000);
+    // Far cells the budget holds are kept as asked.
+    for (QPoint kept : {QPoint(150, 40), QPoint(3, 5000)}) {
+        TNote *n = note(root(), kept.x(), kept.y());
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(QPoint(n->x1(), n->y1()), kept);
+    }
+}
+
+TEST_F(PlacementTest, AFrameTheBudgetCannotHoldIsPlacedCollapsed)
+{
+    fakes.settings.maxX = fakes.settings.maxY = 65500;
+    TArea *f = folder(root(), 1, 1, 32767, 32767);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->sizeX, TContainerObject::kMaxFrameCells);
+    EXPECT_FALSE(f->expanded) << "4,000 x 4,000 cells pass the budget";
+    EXPECT_EQ(at(root(), 1, 1), f);
+    EXPECT_LE(scene->GridCellsInUse(), TScene::kGridCellBudget);
+    // Expanding it later is refused the same way.
+    EXPECT_FALSE(f->Expand());
+    EXPECT_EQ(at(root(), 1, 1), f);
+}
+
+TEST_F(PlacementTest, TheBudgetFollowsTheGrids)
+{
+    const int64_t empty = scene->GridCellsInUse();
+    TArea *f = folder(root(), 1, 1, 5, 4);
+    note(f, 40, 30);
+    EXPECT_GE(scene->GridCellsInUse(), empty + 41 * 31);
+    f->Delete(true);
+    EXPECT_LT(scene->GridCellsInUse(), empty + 41 * 31);
+    scene->NewProject();
+    EXPECT_LT(scene->GridCellsInUse(), 100);
+}
+
+TEST_F(PlacementTest, AStoredFarCellOrHugeFolderLoadsWithinTheBudget)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(
+        R"(<scene>
+             <TNote objNum="5" x1="32767" y1="32767" name="far"/>
+             <TArea objNum="6" x1="2" y1="2" sizeX="32767" sizeY="32767" expanded="True" name="huge">
+               <TNote objNum="7" x1="32767" y1="1" name="inside"/>
+             </TArea>
+           </scene>)"));
+    root()->LoadChildrenFromXML(doc.child("scene"));
+    TSceneObject *far = scene->Object(5);
+    auto *huge = dynamic_cast<TArea *>(scene->Object(6));
+    TSceneObject *inside = scene->Object(7);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(huge, nullptr);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(at(root(), far->x1(), far->y1()), far);
+    EXPECT_EQ(at(huge, inside->x1(), inside->y1()), inside);
+    EXPECT_EQ(huge->sizeX, fakes.settings.maxX) << "no frame is larger than the field";
+    EXPECT_EQ(huge->sizeY, fakes.settings.maxY);
+    EXPECT_LT(scene->GridCellsInUse(), 1000000);
+}

@@ -1,4 +1,5 @@
 #include "scene/XmlAttributes.h"
+#include "foundation/Utils.h"
 #include "scene_fixture.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -318,7 +319,12 @@ TEST_F(SceneObjectTest, NoteCaptionCountsExtraMemoLines)
     EXPECT_EQ(n->GetCaptionColor(1, 0), fakes.settings.ColorListDefaultText()); // weight 1
     n->memos = QStringList{"a"};
     const TColor half = n->GetCaptionColor(1, 0);
-    EXPECT_EQ(half, 0x00808080u); // black and white at one half, ties to even
+    // The foundation's blend: whole parts of each share (127 + 0), the alpha of the text colour.
+    EXPECT_EQ(half, 0x007F7F7Fu);
+    EXPECT_EQ(half, BlendColors(fakes.settings.ColorListDefaultText(), fakes.settings.ColorLists(), 0.5));
+    fakes.settings.defaultText = 0xFF000035; // alpha and a red share of 26.5
+    fakes.settings.lists = 0x00000066;
+    EXPECT_EQ(n->GetCaptionColor(1, 0), 0xFF00004Du); // 26 + 51, alpha kept
 }
 
 TEST_F(SceneObjectTest, DesktopWindowIsMadeOnceAndReused)
@@ -499,4 +505,16 @@ TEST_F(SceneObjectTest, ChildrenMapCountsStayInStep)
     g.setCover(2, 1, nullptr);
     EXPECT_EQ(g.lastUsedColumn(), -1);
     EXPECT_EQ(g.objectCount(), 0);
+}
+
+TEST_F(SceneObjectTest, HoldingAScrollerStartsTheAutoScrollAtFive)
+{
+    TArea *f = folder(root(), 1, 1, 5, 4);
+    f->scrollX = 30;
+    f->scrollY = 60;
+    scene->ScrollSpeed = 88; // where an earlier hold left it
+    f->StartScrollDrag();
+    EXPECT_EQ(scene->ScrollSpeed, 5.0);
+    EXPECT_EQ(scene->ScrollDragOriginX, 30.0);
+    EXPECT_EQ(scene->ScrollDragOriginY, 60.0);
 }

@@ -1,6 +1,7 @@
 #include "records_fixture.h"
 #include "scene/Events.h"
 #include "scene/Persons.h"
+#include "scene/ObjectFactory.h"
 #include "scene/ServerRecords.h"
 #include "scene/Tasks.h"
 
@@ -247,5 +248,103 @@ TEST_F(ServerRecordsTest, RecordValueHelpers)
     EXPECT_EQ(ServerRecords::ClassForType(7), "TEventTask");
     EXPECT_EQ(ServerRecords::ClassForType(-1), "");
 }
+
+TEST_F(ServerRecordsTest, HugeFramesAreBoundedAndNothingEscapes)
+{
+    TArea *f = folder(root(), 0, 0, 3, 3, false);
+    NameValueRecord r = NameValueRecord::fromCommaText(f->SaveToStrings());
+    f->Delete(true);
+    r.set("oid", "610");
+    r.set("sx", "20000");
+    r.set("sy", "20000");
+    r.set("exp_container", "True");
+    ServerRecords::Result res;
+    ASSERT_NO_THROW(res = ServerRecords::CreateFromRecord(*scene, message(r)));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    auto *a = dynamic_cast<TArea *>(scene->Object(610));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->sizeX, 100) << "at most the field's width";
+    EXPECT_EQ(a->sizeY, 100);
+    EXPECT_LE(root()->Children.columns(), 202);
+    EXPECT_LE(root()->Children.rows(), 202);
+
+    // Applied to an existing folder, and with a field the settings make larger
+    // than any frame may be.
+    fakes.settings.maxX = fakes.settings.maxY = 65500;
+    r.set("sx", "30000");
+    r.set("sy", "-20");
+    ASSERT_NO_THROW(res = ServerRecords::ApplyRecord(*scene, message(r, 1)));
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(a->sizeX, TContainerObject::kMaxFrameCells);
+    EXPECT_EQ(a->sizeY, 1);
+}
+
+TEST_F(ServerRecordsTest, AContainerRecordWithAGoodX1AndABadXChangesNothing)
+{
+    TArea *f = folder(root(), 2, 2, 4, 3, false);
+    f->name = "kept";
+    NameValueRecord r = NameValueRecord::fromCommaText(f->SaveToStrings());
+    const QString before = r.toCommaText();
+    r.set("name", "changed");
+    r.set("flags", "8");
+    r.set("x1", "3");
+    r.set("x", "three");
+    const auto res = ServerRecords::ApplyRecord(*scene, message(r, 1));
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(res.error.contains("x")) << res.error.toStdString();
+    EXPECT_EQ(f->name, "kept");
+    EXPECT_EQ(f->Flags, 0);
+    EXPECT_EQ(f->SaveToStrings(), before);
+    // A container does not read "x1": a bad one there is no reason to refuse.
+    r.set("x", "3");
+    r.set("x1", "three");
+    ASSERT_TRUE(ServerRecords::ApplyRecord(*scene, message(r, 1)).ok);
+    EXPECT_EQ(f->x1(), 3);
+}
+
+// Every key of a record, one at a time made unreadable: the record is either
+// applied whole or refused with the object untouched.
+class RecordCheckCoversTheApply : public ServerRecordsTest,
+                                  public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RecordCheckCoversTheApply, ARefusedRecordChangesNothing)
+{
+    TCreateArgs a;
+    a.x = 3;
+    a.y = 3;
+    a.name = QStringLiteral("item");
+    a.parent = root();
+    TSceneObject *o = ObjectFactory::Instance().Create(*scene, QString::fromLatin1(GetParam()), a);
+    ASSERT_NE(o, nullptr);
+    const QStringList readOnly = {"x1", "y1", "priorx1", "priory2", "timeliney", "prior_parent",
+                                  "create_date", "modified_date", "view_date", "self_access",
+                                  "target", "hf"};
+    QStringList keys;
+    const NameValueRecord written = NameValueRecord::fromCommaText(o->SaveToStrings());
+    for (int i = 0; i < written.count(); ++i)
+        keys << written.nameAt(i);
+    keys << readOnly;
+    for (const QString &key : keys) {
+        NameValueRecord r = NameValueRecord::fromCommaText(o->SaveToStrings());
+        const QString before = r.toCommaText();
+        const QString oldName = o->name;
+        r.set("x1", r.value("x"));
+        r.set("y1", r.value("y"));
+        r.set("name", "changed by " + key);
+        r.set(key, "bad");
+        ServerRecords::Result res;
+        ASSERT_NO_THROW(res = ServerRecords::ApplyRecord(*scene, message(r, 1))) << key.toStdString();
+        ASSERT_EQ(scene->Object(o->objNum()), o);
+        if (!res.ok) {
+            EXPECT_EQ(o->name, oldName) << key.toStdString();
+            EXPECT_EQ(o->SaveToStrings(), before) << key.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, RecordCheckCoversTheApply,
+                         ::testing::Values("TNote", "TArea", "TContact", "TFile", "TDirectory",
+                                           "TShortCut", "TIndividuality", "TEventTask",
+                                           "TEventHoliday", "TEventFlag", "TEventPrompt"));
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "scene_fixture.h"
+#include <algorithm>
 
 using namespace scene_test;
 
@@ -171,4 +172,61 @@ TEST_F(UndoTest, RecordsOfAnObjectDeletedForGoodAreDropped)
     scene->PerformUndo();
     EXPECT_EQ(QPoint(c->x1(), c->y1()), QPoint(9, 9));
     EXPECT_EQ(QPoint(b->x1(), b->y1()), QPoint(2, 1));
+}
+
+TEST_F(UndoTest, UndoInASharedProjectPostsNothing)
+{
+    fakes.server.userId = 5;
+    fakes.server.nextId = 1000;
+    scene->ServerProjectId = 3;
+    TNote *n = note(root(), 2, 3);
+    ASSERT_TRUE(n->Move(TPlaceMode::ExactCell, root(), 6, 6));
+    fakes.server.sent.clear();
+    fakes.tree.updated.clear();
+    fakes.project.modified = false;
+    scene->PerformUndo();
+    EXPECT_EQ(QPoint(n->x1(), n->y1()), QPoint(2, 3));
+    EXPECT_TRUE(fakes.server.sent.empty()) << "an undo changes only what it restores";
+    EXPECT_FALSE(n->ApplyingRecord);
+    // The landed behaviour stays: the tree node follows and the project is modified.
+    EXPECT_NE(std::find(fakes.tree.updated.begin(), fakes.tree.updated.end(), n->objNum()),
+              fakes.tree.updated.end());
+    EXPECT_TRUE(fakes.project.modified);
+}
+
+TEST_F(UndoTest, ARefusedPlacementLeavesTheObjectWhereItWas)
+{
+    TArea *f = folder(root(), 6, 1);
+    TNote *n = note(f, 1, 2);
+    // Cells no grid has: a negative column, a column past the last.
+    for (QPoint cell : {QPoint(-5, 3), QPoint(1, -4), QPoint(40000, 2)}) {
+        EXPECT_FALSE(n->PlaceAt(root(), cell.x(), cell.y()));
+        EXPECT_TRUE(n->Placed());
+        EXPECT_EQ(n->parent(), f);
+        EXPECT_EQ(QPoint(n->x1(), n->y1()), QPoint(1, 2));
+        EXPECT_EQ(at(f, 1, 2), n);
+    }
+    // The same through an applied record (an undo entry with a cell no grid has).
+    NameValueRecord r = NameValueRecord::fromCommaText(n->SaveToStrings());
+    r.set("parent", QString::number(root()->objNum()));
+    r.set("x", "-7");
+    scene->PushUndo(1, r.toCommaText());
+    scene->PerformUndo();
+    EXPECT_TRUE(n->Placed());
+    EXPECT_EQ(at(f, 1, 2), n);
+}
+
+TEST_F(UndoTest, ARefusedContainerPlacementLeavesTheFolderWhereItWas)
+{
+    TArea *outer = folder(root(), 1, 1, 8, 6);
+    TArea *inner = folder(outer, 1, 1, 3, 3, false);
+    NameValueRecord r = NameValueRecord::fromCommaText(inner->SaveToStrings());
+    r.set("x", "-6");
+    r.set("exp_container", "True");
+    scene->PushUndo(1, r.toCommaText());
+    scene->PerformUndo();
+    EXPECT_TRUE(inner->Placed());
+    EXPECT_FALSE(inner->expanded);
+    EXPECT_EQ(inner->parent(), outer);
+    EXPECT_EQ(at(outer, 1, 1), inner);
 }

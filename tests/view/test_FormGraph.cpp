@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 #include "foundation/SettingsSchema.h"
 #include "graph_fixture.h"
+#include "support/TestEnv.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
@@ -554,6 +555,55 @@ TEST_F(GraphTest, SceneViewAnswersFromTheIconSets)
     EXPECT_TRUE(graph->DrawSceneIconToBitmap(QStringLiteral("NoteDefault"), &bitmap, 7, 27, 0.5, 0));
     EXPECT_EQ(bitmap.size(), QSize(32, 32));
     EXPECT_FALSE(graph->DrawSceneIconToBitmap(QStringLiteral("Nothing"), &bitmap, 7, 27, 0.5, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The generated art of the build, as the program finds it beside itself.
+TEST(GeneratedArt, LoadsAndDrawsTheNoticeBox)
+{
+    const QString data = TestEnv::buildBin() + QStringLiteral("/Data/");
+    if (!QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")))
+        GTEST_SKIP() << "no generated art in " << data.toStdString();
+    QImage frame;
+    struct KeepingPanel : FakePanel {
+        QImage *out;
+        void Present(const QImage &f) override { *out = f; }
+    } keeping;
+    keeping.out = &frame;
+    keeping.size = QSize(640, 360);
+    FakeErrorBox box;
+    TFormGraphOptions o;
+    o.dataFolder = data;
+    o.errorBox = &box;
+    o.sheetBackground = 0x00A08060;
+    TFormGraph graph(keeping, o);
+    ASSERT_TRUE(graph.Start());
+    EXPECT_GE(graph.Fonts.Count(), 11);
+    EXPECT_GE(graph.Sprites.Count(), 58);
+    EXPECT_GE(graph.Icons.Count(), 10);
+    EXPECT_EQ(graph.SpritesMsgBox.Count(), 8);
+    for (const char *name : {"FolderDefault", "NoteDefault"})
+        EXPECT_GE(graph.IconSets.SceneIcons.IndexOf(QLatin1String(name)), 0) << name;
+    EXPECT_FALSE(graph.IconSets.FolderIconSheet.isNull());
+
+    TSettingValues plain;
+    plain.ShowBackground = false;
+    plain.ShowOverlay = false;
+    graph.SetSettings(&plain);
+    graph.ShowGraphMessageBox(7, QStringLiteral("Insufficient rights!"), 0, true, false);
+    graph.Notice().Level = 20;
+    graph.RenderScene(30, 1.0);
+    ASSERT_EQ(frame.size(), QSize(640, 360));
+    // The box's area differs from the cleared background; the rest does not.
+    const QRgb back = frame.pixel(600, 20);
+    int changed = 0;
+    for (int y = 360 - 91; y < 360 - 25; ++y)
+        for (int x = 10; x < 310; ++x)
+            changed += frame.pixel(x, y) != back;
+    EXPECT_GT(changed, 300 * 66 / 2);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "foundation/ui/FormCalendar.h"
 
 #include "foundation/DayCount.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/ProgramTexts.h"
+#include "foundation/langs_fixture.h"
 #include "foundation/ui/CalendarRules.h"
 #include "foundation/ui/MonthGrid.h"
 
@@ -445,6 +448,89 @@ TEST_F(CalendarWindow, CalendarNamesFollowTheLanguage)
     cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
     EXPECT_EQ(grid()->weekdayNames().first(), QString("S"));
     EXPECT_EQ(grid()->headerText(), QString("June 2015"));
+}
+
+TEST_F(CalendarWindow, CloseCaptionsAreTheLanguagesTexts)
+{
+    Texts().LNG_CalendarCancel = QStringLiteral("Cancel");
+    Texts().LNG_CalendarClose = QStringLiteral("Close");
+    openPicker("05.03.2021");
+    const QString picker = button("ButtonClose")->text();
+    cal.hide();
+    cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
+    const QString timeline = button("ButtonClose")->text();
+    Texts() = TProgramTexts();
+    EXPECT_EQ(picker, QString("Cancel"));
+    EXPECT_EQ(timeline, QString("Close"));
+}
+
+// The calendar against the languages the program ships.
+class CalendarLanguage : public ::testing::Test
+{
+protected:
+    void SetUp() override { LangsFixture::useShippedLanguages(); }
+    void TearDown() override
+    {
+        LangsFixture::resetLanguageState();
+        SetProgramFolders({});
+    }
+    static QString caption(const TFormCalendar &cal, const char *button)
+    {
+        return cal.findChild<QPushButton *>(button)->text();
+    }
+    static const QStringList &englishWeekdays()
+    {
+        static const QStringList names{"S", "M", "T", "W", "T", "F", "S"};
+        return names;
+    }
+};
+
+TEST_F(CalendarLanguage, NamesAndCaptionsFollowEveryLanguageLoad)
+{
+    TFormCalendar cal;
+    InstallCalendarLanguage(&cal);
+    EXPECT_EQ(cal.Calendar()->weekdayNames().first(), QStringLiteral("ВС"));
+
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    EXPECT_EQ(cal.Calendar()->weekdayNames(), englishWeekdays());
+    EXPECT_EQ(cal.Calendar()->monthNames().first(), QString("January"));
+    cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
+    EXPECT_EQ(cal.Calendar()->headerText(), QString("June 2015"));
+    EXPECT_EQ(caption(cal, "ButtonClose"), QString("Close"));
+    EXPECT_EQ(caption(cal, "ButtonToday"), QString("Today"));
+    cal.hide();
+
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    EXPECT_EQ(cal.Calendar()->weekdayNames().first(), QStringLiteral("ВС"));
+    EXPECT_EQ(cal.Calendar()->monthNames().last(), QStringLiteral("Декабрь"));
+    cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
+    EXPECT_EQ(caption(cal, "ButtonClose"), QStringLiteral("Закрыть"));
+    EXPECT_EQ(caption(cal, "ButtonToday"), QStringLiteral("Сегодня"));
+}
+
+TEST_F(CalendarLanguage, ACalendarMadeAfterALoadShowsThatLanguage)
+{
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    TFormCalendar cal;
+    cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
+    EXPECT_EQ(cal.Calendar()->weekdayNames(), englishWeekdays());
+    EXPECT_EQ(caption(cal, "ButtonClose"), QString("Close"));
+    EXPECT_EQ(caption(cal, "ButtonToday"), QString("Today"));
+    cal.hide();
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    cal.CalendarPopupXY(100, 100, day(2015, 6, 10));
+    EXPECT_EQ(caption(cal, "ButtonToday"), QStringLiteral("Сегодня"));
+}
+
+TEST_F(CalendarLanguage, ALoadAfterTheCalendarIsGoneReachesNothing)
+{
+    {
+        TFormCalendar cal;
+        InstallCalendarLanguage(&cal);
+    }
+    EXPECT_TRUE(Langs().LoadLanguageByName("English"));
+    EXPECT_EQ(Langs().CalendarNames().weekdays[0], QString("S"));
 }
 
 } // namespace

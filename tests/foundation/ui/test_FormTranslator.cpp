@@ -1,5 +1,6 @@
 #include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/DropQuestions.h"
+#include "foundation/ui/FormPasswordRequest.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/langs_fixture.h"
@@ -450,11 +451,8 @@ TEST(LanguageFlag, MasksTheBottomLeftColour)
 // The shipped languages on one of the program's own dialogs.
 TEST(ShippedLanguagesOnADialog, SwitchTheDropQuestionBetweenEnglishAndRussian)
 {
-    LangsFixture::resetLanguageState();
+    LangsFixture::useShippedLanguages();
     InstallFormTranslator();
-    ProgramFolderValues v;
-    v.dataFolder = TestEnv::sourceDir() + "/data/";
-    SetProgramFolders(v);
     TFormQueryCreateTask form;
     ASSERT_TRUE(Langs().LoadLanguageByName("English"));
     EXPECT_EQ(form.Radio(TFormQueryCreateTask::CreateTask)->text(), "Create a task");
@@ -462,6 +460,34 @@ TEST(ShippedLanguagesOnADialog, SwitchTheDropQuestionBetweenEnglishAndRussian)
     ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
     EXPECT_EQ(form.Radio(TFormQueryCreateTask::CreateTask)->text(), u"Создать задачу");
     EXPECT_EQ(form.ButtonYes()->text(), u"Да");
+    LangsFixture::resetLanguageState();
+}
+
+// The titles of the password prompt and the drop questions are texts of the
+// language; the Russian pack gives the built-in ones.
+TEST(ShippedLanguagesOnADialog, TitlesOfThePromptAndTheDropQuestionsFollowTheLanguage)
+{
+    LangsFixture::useShippedLanguages();
+    InstallFormTranslator();
+    TFormQueryFileCopy files;
+    TFormQueryCreateTask objects;
+    TFormPasswordRequest password;
+    const QList<QWidget *> windows{&files, &objects, &password};
+    auto titles = [&] {
+        QStringList t;
+        for (QWidget *w : windows)
+            t << w->windowTitle();
+        return t;
+    };
+    const QStringList builtIn = titles();
+    const QString builtInPrompt = password.findChild<QLabel *>("LabelEnterPass")->text();
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    EXPECT_EQ(titles(), QStringList({"Dropped files", "Dropped object", "Password"}));
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    EXPECT_EQ(titles(), QStringList({QStringLiteral("Перетаскивание файлов"), QStringLiteral("Перетаскивание объекта"),
+                                   QStringLiteral("Пароль")}));
+    EXPECT_EQ(titles(), builtIn);
+    EXPECT_EQ(password.findChild<QLabel *>("LabelEnterPass")->text(), builtInPrompt);
     LangsFixture::resetLanguageState();
 }
 

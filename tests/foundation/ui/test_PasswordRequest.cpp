@@ -1,4 +1,5 @@
 #include "dialogs_fixture.h"
+#include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormPasswordRequest.h"
 #include "foundation/ui/SkinButtons.h"
 #include "platform/KeyboardState.h"
@@ -191,12 +192,18 @@ TEST_F(PasswordPromptTest, IndicatorFollowsLayoutAndCapsLockWhileShown)
 
 TEST_F(PasswordPromptTest, CapsLockTextsComeFromTheLanguage)
 {
-    TFormPasswordRequest::CapsLockOnText = [] { return QStringLiteral("Caps <on>"); };
+    Texts().LNG_CapslockOnShort = QStringLiteral("Caps <on>");
+    Texts().LNG_CapslockOffShort = QStringLiteral("caps off");
     TFormPasswordRequest prompt;
     keyboard = {false, "", true, true};
     prompt.UpdateKeyboardIndicator();
-    TFormPasswordRequest::CapsLockOnText = [] { return QStringLiteral("CapsLock"); };
-    EXPECT_EQ(prompt.LabelKeyboard()->text(), "Caps <on>");
+    const QString on = prompt.LabelKeyboard()->text();
+    keyboard.capsLock = false;
+    prompt.UpdateKeyboardIndicator();
+    const QString off = prompt.LabelKeyboard()->text();
+    Texts() = TProgramTexts();
+    EXPECT_EQ(on, "Caps <on>");
+    EXPECT_EQ(off, "caps off");
     EXPECT_EQ(prompt.LabelKeyboard()->textFormat(), Qt::PlainText);
 }
 

@@ -75,6 +75,9 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     graphOptions.settings = m_settings.get();
     m_graph = std::make_unique<TFormGraph>(*m_panelCanvas, graphOptions);
     m_graph->SetLayout(m_panes.get());
+    // A renderer that cannot start shows its error box and the panel's text;
+    // the program still runs.
+    m_graph->Start();
     m_layout->OnRenderRequest = [this] { m_graph->RequestRepaint(); };
     m_panelCanvas->onResize = [this](QSize size) {
         m_layout->SetDisplaySize(size);

@@ -1,5 +1,4 @@
 #include "view/MainWindow.h"
-#include "foundation/DateFormats.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
@@ -14,6 +13,7 @@
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -45,8 +45,6 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     setObjectName(QStringLiteral("FormMain"));
     setMinimumSize(770, 440);
     log(QStringLiteral("Program start."));
-    InitDateFormats();
-
     log(QStringLiteral("Init: Program settings."));
     m_settings = std::make_unique<TProgramSettings>();
     ConnectSettingsHooks();
@@ -208,7 +206,7 @@ void TFormMain::CreateMenus()
     }
     auto toggle = [&](const char *name, const QString &caption, bool TSettingValues::*field) {
         QAction *a = item(view, name, caption, [this, field](bool on) {
-            m_settings->*field = on;
+            m_settings.get()->*field = on;
             m_graph->RequestRepaint();
         });
         a->setCheckable(true);

@@ -1,15 +1,30 @@
-// Quorvane: start-up. Each step is logged; the process ends with exit code 1.
+// Quorvane: start-up. Each step is logged; the process ends with exit code 1,
+// except a second start that handed its project to the running copy (0).
 #include "foundation/DesktopIntegration.h"
+#include "foundation/Langs.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
+#include "foundation/ProgramSettings.h"
 #include "foundation/Utils.h"
+#include "foundation/ui/FormCalendar.h"
+#include "foundation/ui/FormDumb.h"
+#include "foundation/ui/FormPasswordRequest.h"
+#include "foundation/ui/FormQuery.h"
+#include "foundation/ui/InterfaceHooks.h"
+#include "foundation/ui/LanguageMenu.h"
+#include "platform/SingleInstance.h"
+#include "view/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <memory>
 
 namespace {
 
+void log(const QString &line) { ProgramLog().Add(line); }
 
 void initProgramFolders()
 {
@@ -33,20 +48,88 @@ void openLog()
     log.AddRaw(QStringLiteral("AdminRights: ") + BoolToText(Desktop::HasAdminRights()));
 }
 
+// The per-user folder of the single-instance lock and socket.
+QString instanceFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
 
     initProgramFolders();
     openLog();
-    ProgramLog().Add(QStringLiteral("Initializing."));
-    ProgramLog().Add(QStringLiteral("Initializing: Done."));
-    ProgramLog().Add(QStringLiteral("Check for first run."));
+    log(QStringLiteral("Initializing."));
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    log(QStringLiteral("Initializing: Done."));
+
+    // One copy per user: a second start hands its command line over and ends.
+    std::unique_ptr<TSingleInstance> instance;
+    if (ReadSettingBool(QStringLiteral("OPTIONS"), QStringLiteral("AllowOnlyOneCopyOfQuorvane"), true)) {
+        log(QStringLiteral("Check for another copy."));
+        instance = std::make_unique<TSingleInstance>(instanceFolder(), QStringLiteral("quorvane"));
+        switch (instance->Start(arguments.join(QLatin1Char(' ')))) {
+        case TSingleInstance::TRole::Handed:
+            log(QStringLiteral("Found another copy. Exiting."));
+            return 0;
+        case TSingleInstance::TRole::Alone:
+            ProgramLog().AddRaw(QStringLiteral("Error: Can not write to registry."));
+            break;
+        case TSingleInstance::TRole::Primary:
+            break;
+        }
+    }
+
+    // The graphics runtime is part of the program here: the check has nothing
+    // to look for and never warns.
+    if (!ReadSettingBool(QStringLiteral("OPTIONS"), QStringLiteral("DontCheckDirectX"), false))
+        log(QStringLiteral("Check DirectX version."));
+
+    log(QStringLiteral("Check for first run."));
     CheckFirstRun();
-    // The main window does not exist yet: nothing more to run. The program
-    // always ends with exit code 1.
+
+    log(QStringLiteral("Creating forms."));
+    auto formMain = std::make_unique<TFormMain>(arguments);
+    FormDumb();
+    FormPasswordRequest();
+    FormCalendar();
+    FormQuery();
+    log(QStringLiteral("Creating forms: Done."));
+
+    InstallInterfaceHooks(FormCalendar());
+    ApplyInterfaceSettings(formMain->Settings(), FormCalendar());
+    formMain->LanguageMenu()->StartUp(
+        ReadSettingString(QStringLiteral("OPTIONS"), QStringLiteral("CurrentLanguage")));
+    formMain->UpdateTrayIcon(0); // the weekday in the language just loaded
+
+    formMain->CreateScene();
+    if (instance)
+        QObject::connect(instance.get(), &TSingleInstance::RequestReceived, formMain.get(),
+                         &TFormMain::OpenRequestedProject);
+    formMain->StartTimers();
+
+    if (!formMain->Settings().StartHidden || !arguments.isEmpty())
+        formMain->show();
+    if (formMain->TrayIcon() && (!formMain->isVisible() || formMain->Settings().AlwaysShowTrayIcon))
+        formMain->TrayIcon()->show();
+
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&] {
+        if (!formMain->isVisible() && !formMain->isMinimized())
+            app.quit();
+    });
+    QObject::connect(formMain.get(), &QObject::destroyed, &app, &QCoreApplication::quit);
+    formMain->setAttribute(Qt::WA_DeleteOnClose, false);
+    app.exec();
+    formMain.reset();
+    // The program always ends with exit code 1.
     return 1;
 }

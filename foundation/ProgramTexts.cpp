@@ -62,6 +62,7 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_ChangeBirthdateQuery);
     TEXT(LNG_SaveProjectCaption);
     TEXT(LNG_SaveProjectQuery);
+    TEXT(LNG_ReplaceFilesFolderQuery);
     TEXT(LNG_GraphInitError);
 
     section = QStringLiteral("TimeLine");

@@ -50,6 +50,8 @@ struct TProgramTexts {
     QString LNG_ChangeBirthdateQuery = QStringLiteral("Изменить дату рождения?");
     QString LNG_SaveProjectCaption;
     QString LNG_SaveProjectQuery = QStringLiteral("Сохранить текущий проект?");
+    // Save As onto a name whose files folder exists already; "/F" is that folder.
+    QString LNG_ReplaceFilesFolderQuery = QStringLiteral("Папка /F уже существует. Заменить её файлами проекта?");
     // Followed by the error text.
     QString LNG_GraphInitError = QStringLiteral("Error initializing graphics: ");
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
 {
-    const QMap<QString, int> expected{{"NewObjects", 22}, {"Windows", 10},    {"TimeLine", 84},
+    const QMap<QString, int> expected{{"NewObjects", 22}, {"Windows", 11},    {"TimeLine", 84},
                                       {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 20},
                                       {"OnlineUpdate", 3}, {"Messages", 35}, {"Network", 39}};
     QMap<QString, int> counts;
@@ -24,9 +24,9 @@ TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
         targets.insert(&k.text(texts));
     }
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(ProgramTextKeys().size(), 227u);
+    EXPECT_EQ(ProgramTextKeys().size(), 228u);
     // Each key sets a text of its own.
-    EXPECT_EQ(targets.size(), 227);
+    EXPECT_EQ(targets.size(), 228);
 }
 
 struct BuiltIn {

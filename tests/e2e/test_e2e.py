@@ -1,0 +1,183 @@
+"""End-to-end runs of the real program under a real X server.
+
+    python3 test_e2e.py <build/bin folder> <artefact folder>
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+
+BIN = ARTIFACTS = None
+
+
+class Program(unittest.TestCase):
+    """One desktop per test, a fresh HOME each time."""
+
+    def setUp(self):
+        missing = desktop.missing_tools()
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        self.desk = desktop.Desktop(ARTIFACTS)
+        self.program = os.path.join(BIN, "quorvane")
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait(timeout=10)
+        self.desk.close()
+
+    def start(self, *args):
+        p = self.desk.start(self.program, *args)
+        self.procs.append(p)
+        return p
+
+    def main_window(self, timeout=30):
+        ids = self.desk.wait_window("Quorvane", timeout)
+        self.assertTrue(ids, "the main window shows:\n" + self.desk.log_text())
+        return ids[0]
+
+    def wait_log(self, line, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if line in self.desk.log_lines():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def quit(self, proc):
+        """Ends the program through its window manager's close, as a user would."""
+        for wid in self.desk.visible_windows("Quorvane"):
+            self.desk.xdotool("windowclose", wid)
+        try:
+            return proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            return None
+
+    def write_setting(self, section, key, value):
+        ini = os.path.join(self.desk.settings_folder, "Settings.ini")
+        with open(ini, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        out, in_section, done = [], False, False
+        for line in lines:
+            stripped = line.strip()
+            if stripped.startswith("["):
+                if in_section and not done:
+                    out.append(f"{key}={value}")
+                    done = True
+                in_section = stripped.lower() == f"[{section.lower()}]"
+            elif in_section and stripped.lower().startswith(key.lower() + "="):
+                line, done = f"{key}={value}", True
+            out.append(line)
+        if not done:
+            out += [f"[{section}]", f"{key}={value}"] if not in_section else [f"{key}={value}"]
+        with open(ini, "w", encoding="utf-8") as f:
+            f.write("\r\n".join(out) + "\r\n")
+
+    def test_first_start_shows_the_window_and_logs_its_steps_in_order(self):
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("Create new project: Done.")
+                        or self.wait_log("Try to load last opened project: Done."), self.desk.log_text())
+        self.desk.screenshot("first-start")
+        self.assertTrue(desktop.in_order(self.desk.log_lines(), [
+            "Initializing.", "Initializing: Done.", "Check for another copy.",
+            "Check for first run.", "Creating forms.", "Program start.",
+            "Init: Program settings.", "Creating forms: Done.", "Loading Language.",
+            "Language: Added to menu.", "Creating scene.", "Creating scene: Done.",
+            "AfterStartupTimer.",
+        ]), self.desk.log_text())
+        sample = os.path.join(self.desk.documents_folder, "Sample Project.qvx")
+        self.assertTrue(os.path.isfile(sample), "the first run copies the sample project")
+        self.assertEqual(self.quit(proc), 1)
+        self.assertTrue(desktop.in_order(self.desk.log_lines(), [
+            "Finality.", "Finality: Registry.", "Finality: DragAccept.", "Finality: Scene close.",
+            "Finality: Settings.", "Finality: Done.",
+        ]), self.desk.log_text())
+
+    def test_a_second_start_hands_its_project_to_the_first(self):
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        sample = os.path.join(self.desk.documents_folder, "Sample Project.qvx")
+        code, output = self.desk.run(self.program, *sample.split(" "), timeout=60)
+        self.assertEqual(code, 0, output)
+        self.assertTrue(self.wait_log("Found another copy. Exiting."))
+        # The first copy opened it: the title names the project.
+        end = time.time() + 20
+        while time.time() < end and not self.desk.visible_windows("Sample Project"):
+            time.sleep(0.3)
+        self.assertTrue(self.desk.visible_windows("Sample Project"), self.desk.log_text())
+        self.desk.screenshot("second-start-opened-sample")
+        self.quit(proc)
+
+    def test_save_close_and_restart_reopen_the_last_project(self):
+        proc = self.start(os.path.join(self.desk.documents_folder, "Sample Project.qvx"))
+        self.main_window()
+        self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
+        self.assertEqual(self.quit(proc), 1)
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("Try to load last opened project: Done."), self.desk.log_text())
+        self.quit(proc)
+
+    def test_close_to_tray_hides_the_window_and_the_tray_brings_it_back(self):
+        # A first start lays out the settings; then switch CloseToTray on.
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
+        self.write_setting("OPTIONS TRAY", "CloseToTray", "1")
+        proc = self.start()
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.desk.xdotool("windowclose", wid)
+        end = time.time() + 10
+        while time.time() < end and self.desk.visible_windows("^Quorvane"):
+            time.sleep(0.2)
+        self.assertFalse(self.desk.visible_windows("^Quorvane"), "closing hides into the tray")
+        self.assertIsNone(proc.poll(), "the program goes on running")
+        self.desk.screenshot("closed-to-tray")
+        # A click on the tray icon (trayer sits at the top right) restores it.
+        icons = self.desk.xdotool("search", "--classname", "quorvane")
+        clicked = False
+        for icon in icons:
+            geometry = self.desk.xdotool("getwindowgeometry", icon)
+            if "16x16" in " ".join(geometry) or "22x22" in " ".join(geometry) or "24x24" in " ".join(geometry):
+                self.desk.xdotool("mousemove", "--window", icon, "5", "5", "click", "1")
+                clicked = True
+                break
+        if clicked:
+            self.assertTrue(self.desk.wait_window("^Quorvane", 15), "the tray icon brings it back")
+        proc.kill()
+
+    def test_an_idle_window_uses_no_cpu(self):
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        time.sleep(3)
+        ticks = os.sysconf("SC_CLK_TCK")
+
+        def cpu():
+            with open(f"/proc/{proc.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / ticks
+
+        before, t0 = cpu(), time.time()
+        time.sleep(30)
+        used, elapsed = cpu() - before, time.time() - t0
+        share = 100.0 * used / elapsed
+        print(f"idle CPU over {elapsed:.0f} s: {share:.2f} %", file=sys.stderr)
+        self.assertLess(share, 0.5)
+        self.quit(proc)
+
+
+if __name__ == "__main__":
+    BIN, ARTIFACTS = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,284 @@
+#include "view/ProjectCommands.h"
+#include "../foundation/fake_settings.h"
+#include "foundation/ProgramSettings.h"
+#include "foundation/ProgramTexts.h"
+#include "scene/Containers.h"
+#include "scene/Notes.h"
+#include "scene/ProjectFile.h"
+#include "scene/Scene.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <deque>
+
+namespace {
+
+// A main window whose questions and dialogs answer from a script.
+struct ScriptedHost : IProjectCommandsHost {
+    std::deque<TAnswer> answers;
+    std::deque<bool> yesNo;
+    std::deque<QString> saveNames, openNames;
+    QStringList asked, notices;
+    int restores = 0, copies = 0;
+    bool lockedAfterRestore = false;
+    TProgramSettings *settings = nullptr;
+
+    TAnswer AskYesNoCancel(const QString &text, const QString &) override
+    {
+        asked << text;
+        TAnswer a = answers.empty() ? Cancel : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    }
+    bool AskYesNo(const QString &text) override
+    {
+        asked << text;
+        bool a = !yesNo.empty() && yesNo.front();
+        if (!yesNo.empty())
+            yesNo.pop_front();
+        return a;
+    }
+    QString AskSaveFileName(const QString &, const QString &, const QString &) override
+    {
+        QString n = saveNames.empty() ? QString() : saveNames.front();
+        if (!saveNames.empty())
+            saveNames.pop_front();
+        return n;
+    }
+    QString AskOpenFileName(const QString &, const QString &) override
+    {
+        QString n = openNames.empty() ? QString() : openNames.front();
+        if (!openNames.empty())
+            openNames.pop_front();
+        return n;
+    }
+    void ShowNotice(TNoticeKind kind, const QString &text, double, bool, bool) override
+    {
+        notices << QString::number(int(kind)) + ":" + text;
+    }
+    void RestoreWindow() override
+    {
+        ++restores;
+        if (settings && !lockedAfterRestore)
+            settings->Locked = false;
+    }
+    bool CopyFolder(const QString &from, const QString &to) override
+    {
+        ++copies;
+        return IProjectCommandsHost::CopyFolder(from, to);
+    }
+};
+
+class ProjectCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TProgramSettingsOptions o;
+        o.settingsFile = dir.filePath("Settings.ini");
+        o.keyring = &keyring;
+        o.desktopIntegration = false;
+        o.loadIconSets = false;
+        settings = std::make_unique<TProgramSettings>(o);
+        host.settings = settings.get();
+        scene = std::make_unique<TScene>();
+        scene->NewProject();
+        scene->CreateDefaultFolders();
+        commands = std::make_unique<TProjectCommands>(*scene, *settings, fileHost, host);
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void addNote(const QString &name)
+    {
+        TCreateArgs a;
+        a.parent = scene->RootContainer();
+        a.name = name;
+        a.mode = TPlaceMode::ExactCell;
+        scene->Make<TNote>(a);
+        settings->SetProjectModified(true);
+    }
+    bool hasObjectNamed(const QString &name) const
+    {
+        for (int n = 1; n <= scene->MaxObjNum(); ++n)
+            if (TSceneObject *o = scene->Object(n); o && o->GetName() == name)
+                return true;
+        return false;
+    }
+    // A project file on disk holding one note of that name.
+    void writeProject(const QString &file, const QString &noteName)
+    {
+        TScene other;
+        other.NewProject();
+        TCreateArgs a;
+        a.parent = other.RootContainer();
+        a.name = noteName;
+        a.mode = TPlaceMode::ExactCell;
+        other.Make<TNote>(a);
+        IProjectFileHost h;
+        ASSERT_TRUE(ProjectFile(other, h).SaveToFile(file, "1.0.0.0", false));
+    }
+
+    QTemporaryDir dir;
+    FakeKeyring keyring;
+    std::unique_ptr<TProgramSettings> settings;
+    std::unique_ptr<TScene> scene;
+    IProjectFileHost fileHost;
+    ScriptedHost host;
+    std::unique_ptr<TProjectCommands> commands;
+};
+
+TEST_F(ProjectCommandsTest, NothingIsAskedWhileTheProjectIsUnchanged)
+{
+    writeProject(path("b.qvx"), "from b");
+    host.openNames = {path("b.qvx")};
+    commands->NewProject();
+    commands->OpenProject();
+    EXPECT_TRUE(host.asked.isEmpty());
+    EXPECT_TRUE(hasObjectNamed("from b"));
+    EXPECT_EQ(settings->ProjectFile, path("b.qvx"));
+}
+
+TEST_F(ProjectCommandsTest, SaveQuestionAnswers)
+{
+    // answer, expected to go on, project kept
+    struct Case {
+        IProjectCommandsHost::TAnswer answer;
+        QString saveName;
+        bool goOn;
+    };
+    const Case cases[] = {
+        {IProjectCommandsHost::Cancel, {}, false},
+        {IProjectCommandsHost::No, {}, true},
+        {IProjectCommandsHost::Yes, "saved.qvx", true},
+        {IProjectCommandsHost::Yes, {}, false}, // the save dialog is cancelled
+    };
+    for (const Case &c : cases) {
+        addNote("mine");
+        host.answers = {c.answer};
+        host.saveNames = {c.saveName.isEmpty() ? QString() : path(c.saveName)};
+        EXPECT_EQ(commands->AskToSaveCurrentProject(), c.goOn) << int(c.answer);
+        EXPECT_EQ(host.asked.last(), Texts().LNG_SaveProjectQuery);
+        if (!c.saveName.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(path(c.saveName)));
+            EXPECT_EQ(settings->ProjectFile, path(c.saveName));
+        }
+        commands->ClearProject();
+        settings->SetCurrentProjectFile(QString());
+    }
+}
+
+TEST_F(ProjectCommandsTest, CancelKeepsTheProject)
+{
+    addNote("keep me");
+    writeProject(path("b.qvx"), "from b");
+    host.answers = {IProjectCommandsHost::Cancel, IProjectCommandsHost::Cancel};
+    host.openNames = {path("b.qvx")};
+    commands->OpenProject();
+    commands->NewProject();
+    EXPECT_TRUE(hasObjectNamed("keep me"));
+    EXPECT_TRUE(settings->Modified);
+}
+
+TEST_F(ProjectCommandsTest, FailedLoadLeavesANewProject)
+{
+    QFile bad(path("bad.qvx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a project");
+    bad.close();
+    host.openNames = {path("bad.qvx")};
+    commands->OpenProject();
+    EXPECT_TRUE(settings->ProjectFile.isEmpty());
+    EXPECT_NE(scene->TasksFolder(), nullptr) << "the default system folders are made";
+}
+
+TEST_F(ProjectCommandsTest, SaveOfANeverSavedProjectAsksForAName)
+{
+    addNote("mine");
+    commands->SaveProject(); // the dialog is cancelled
+    EXPECT_TRUE(settings->Modified);
+    EXPECT_TRUE(settings->ProjectFile.isEmpty());
+
+    host.saveNames = {path("a.qvx")};
+    commands->SaveProject();
+    EXPECT_EQ(settings->ProjectFile, path("a.qvx"));
+    EXPECT_EQ(host.notices.last(), "4:" + Texts().LNG_Saved);
+}
+
+TEST_F(ProjectCommandsTest, SaveAsCopiesTheFilesFolderOnlyAfterASuccessfulSave)
+{
+    host.saveNames = {path("a.qvx")};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    QDir().mkpath(settings->ProjectFilesFolder);
+    QFile f(QDir(settings->ProjectFilesFolder).filePath("kept.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    // A target that cannot be written (below a plain file, so not even root
+    // can): nothing switches, nothing is copied.
+    QFile plain(path("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    host.saveNames = {path("plain/b.qvx")};
+    EXPECT_FALSE(commands->SaveProjectAs());
+    EXPECT_EQ(settings->ProjectFile, path("a.qvx"));
+    EXPECT_EQ(host.copies, 0);
+    EXPECT_EQ(host.notices.last(), "5:" + Texts().LNG_WasSaveError);
+
+    host.saveNames = {path("c.qvx")};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    EXPECT_EQ(settings->ProjectFile, path("c.qvx"));
+    EXPECT_TRUE(QFile::exists(path("c.files/kept.txt")));
+}
+
+TEST_F(ProjectCommandsTest, SaveAsAsksBeforeReplacingAFilesFolder)
+{
+    host.saveNames = {path("a.qvx")};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    QDir().mkpath(settings->ProjectFilesFolder);
+    QDir().mkpath(path("c.files"));
+
+    host.saveNames = {path("c.qvx")};
+    host.yesNo = {false};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    EXPECT_EQ(host.copies, 0) << "the user kept the folder that was there";
+    EXPECT_TRUE(host.asked.last().contains(path("c.files")));
+
+    // Save As onto the open file is a plain save: no copy onto itself.
+    host.saveNames = {path("c.qvx")};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    EXPECT_EQ(host.copies, 0);
+}
+
+TEST_F(ProjectCommandsTest, RequestedProjectFromASecondStart)
+{
+    writeProject(path("b.qvx"), "from b");
+
+    // An empty request only brings the window back.
+    EXPECT_FALSE(commands->OpenRequestedProject(QString()));
+    EXPECT_EQ(host.restores, 1);
+
+    // A modified project is not dropped unasked.
+    addNote("mine");
+    host.answers = {IProjectCommandsHost::Cancel};
+    EXPECT_FALSE(commands->OpenRequestedProject(path("b.qvx")));
+    EXPECT_TRUE(hasObjectNamed("mine"));
+
+    // A program that stays locked opens nothing and asks nothing.
+    settings->Locked = true;
+    host.lockedAfterRestore = true;
+    const int asked = host.asked.size();
+    EXPECT_FALSE(commands->OpenRequestedProject(path("b.qvx")));
+    EXPECT_EQ(host.asked.size(), asked);
+    EXPECT_TRUE(hasObjectNamed("mine"));
+
+    // Unlocked by the restore, saved question answered No: it opens.
+    host.lockedAfterRestore = false;
+    host.answers = {IProjectCommandsHost::No};
+    EXPECT_TRUE(commands->OpenRequestedProject(path("b.qvx")));
+    EXPECT_TRUE(hasObjectNamed("from b"));
+    EXPECT_FALSE(hasObjectNamed("mine"));
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+#include "view/MainWindow.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/ProgramLog.h"
+#include "foundation/ProgramSettings.h"
+#include "foundation/ProgramTexts.h"
+#include "foundation/ui/FormPasswordRequest.h"
+#include "foundation/ui/FormQuery.h"
+#include "foundation/ui/LanguageMenu.h"
+#include "platform/FileOperations.h"
+#include "scene/FilesFolder.h"
+#include "scene/Scene.h"
+#include "view/FormGraph.h"
+#include "view/PanelCanvas.h"
+#include "view/SceneLayout.h"
+#include "view/SceneLayoutPanes.h"
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+
+TFormMain *g_formMain = nullptr;
+
+constexpr int kSceneTimerMs = 500;
+constexpr int kPromptsTimerMs = 5000;
+constexpr int kAutosaveTimerMs = 120000;
+constexpr int kAfterStartupMs = 500;
+constexpr int kRenderOnRestoreMs = 300;
+
+void log(const QString &line) { ProgramLog().Add(line); }
+
+} // namespace
+
+TFormMain *FormMain() { return g_formMain; }
+
+TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(arguments)
+{
+    g_formMain = this;
+    setObjectName(QStringLiteral("FormMain"));
+    setMinimumSize(770, 440);
+    log(QStringLiteral("Program start."));
+    log(QStringLiteral("Init: Program settings."));
+    m_settings = std::make_unique<TProgramSettings>();
+    ConnectSettingsHooks();
+    m_settings->LoadSettings();
+    m_sceneSettings = std::make_unique<TSceneSettingsBridge>(*m_settings);
+    m_projectState = std::make_unique<TProjectStateBridge>(*m_settings);
+    m_recordSettings = std::make_unique<TRecordSettingsBridge>(*m_settings);
+    m_disk = createDesktopFileOperations();
+    RecordHooks().settings = m_recordSettings.get();
+    RecordHooks().files = m_disk.get();
+    setWindowTitle(m_settings->ProjectTitle);
+
+    log(QStringLiteral("Init: MouseVars."));
+    log(QStringLiteral("Init: Panel Canvas."));
+    auto *panelMain = new QWidget(this);
+    panelMain->setObjectName(QStringLiteral("PanelMain"));
+    auto *box = new QVBoxLayout(panelMain);
+    box->setContentsMargins(8, 2, 8, 7);
+    m_panelCanvas = new TPanelCanvas(panelMain);
+    box->addWidget(m_panelCanvas);
+    setCentralWidget(panelMain);
+
+    m_layout = std::make_unique<TSceneLayout>(*m_settings);
+    m_panes = std::make_unique<TSceneLayoutPanes>(*m_layout);
+    TFormGraphOptions graphOptions;
+    graphOptions.settings = m_settings.get();
+    m_graph = std::make_unique<TFormGraph>(*m_panelCanvas, graphOptions);
+    m_graph->SetLayout(m_panes.get());
+    // A renderer that cannot start shows its error box and the panel's text;
+    // the program still runs.
+    m_graph->Start();
+    m_layout->OnRenderRequest = [this] { m_graph->RequestRepaint(); };
+    m_panelCanvas->onResize = [this](QSize size) {
+        m_layout->SetDisplaySize(size);
+        m_graph->Resize(size);
+        m_graph->RequestRepaint();
+    };
+
+    log(QStringLiteral("Init: Buttons."));
+    CreateMenus();
+    log(QStringLiteral("Init: Drag."));
+    log(QStringLiteral("Init: Timeline."));
+    log(QStringLiteral("Init: Trees."));
+    CreateTray();
+    UpdateTrayIcon(1);
+
+    m_commands = nullptr; // made with the scene
+    TimerAfterStartup.setSingleShot(true);
+    TimerAfterStartup.setInterval(kAfterStartupMs);
+    SceneTimer.setInterval(kSceneTimerMs);
+    TimerProcessPrompts.setInterval(kPromptsTimerMs);
+    TimerAutosave.setInterval(kAutosaveTimerMs);
+    TimerStartRenderOnRestore.setSingleShot(true);
+    TimerStartRenderOnRestore.setInterval(kRenderOnRestoreMs);
+    connect(&TimerAfterStartup, &QTimer::timeout, this, &TFormMain::OnAfterStartup);
+    connect(&SceneTimer, &QTimer::timeout, this, &TFormMain::OnSceneTimer);
+    connect(&TimerProcessPrompts, &QTimer::timeout, this, &TFormMain::OnProcessPrompts);
+    connect(&TimerAutosave, &QTimer::timeout, this, &TFormMain::OnAutosave);
+    connect(&TimerStartRenderOnRestore, &QTimer::timeout, this, [this] { m_graph->SetMayRender(true); });
+
+    m_errors.showError = [](const QString &message) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quorvane"), message);
+    };
+    m_errors.terminate = [this] {
+        // A modified project is saved silently before the program gives up.
+        if (m_settings->Modified && !m_settings->ProjectFile.isEmpty() && m_commands)
+            m_commands->SaveCurrentProject(true, false);
+        m_closingForReal = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    resize(1000, 700);
+}
+
+TFormMain::~TFormMain()
+{
+    // Each step is logged; a failure skips the rest, the process still ends.
+    try {
+        log(QStringLiteral("Finality."));
+        log(QStringLiteral("Finality: Registry."));
+        log(QStringLiteral("Finality: DragAccept."));
+        m_panelCanvas->setAcceptDrops(false);
+        log(QStringLiteral("Finality: Scene close."));
+        if (m_scene)
+            FilesFolder::CleanForScene(*m_scene, m_settings->ProjectFile);
+        log(QStringLiteral("Finality: Settings."));
+        m_graph.reset();
+        m_commands.reset();
+        m_scene.reset();
+        RecordHooks().settings = nullptr;
+        RecordHooks().files = nullptr;
+        RecordHooks() = RecordsHooks();
+        m_settings.reset(); // writes Settings.ini and the autorun entry
+        log(QStringLiteral("Finality: Done."));
+    } catch (const std::exception &e) {
+        log(QString::fromUtf8(e.what()));
+    }
+    g_formMain = nullptr;
+}
+
+void TFormMain::ConnectSettingsHooks()
+{
+    TProgramSettingsHooks &h = m_settings->Hooks();
+    h.titleChanged = [this](const QString &title) { setWindowTitle(title); };
+    h.lockChanged = [this](bool) { UpdateTrayIcon(1); };
+    h.applySettings = [this](const TProgramSettings &s) {
+        if (s.MainMaximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    };
+    h.captureWindowState = [this](TProgramSettings &s) {
+        if (m_layout) {
+            s.SceneLayout = m_layout->Mode;
+            s.SplitterMainPos = m_layout->SplitterPos;
+        }
+        s.MainMaximized = isMaximized();
+    };
+}
+
+void TFormMain::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuBarMain"));
+    auto item = [this](QMenu *menu, const char *name, const QString &caption, auto slot) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu *project = bar->addMenu(tr("Project"));
+    project->setObjectName(QStringLiteral("NProjectMenu"));
+    item(project, "NNewProject", tr("New"), [this] { m_commands->NewProject(); });
+    item(project, "NOpenProject", tr("Open..."), [this] { m_commands->OpenProject(); });
+    item(project, "NSaveProject", tr("Save"), [this] { m_commands->SaveProject(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(project, "NSaveProjectAs", tr("Save As..."), [this] { m_commands->SaveProjectAs(); });
+    project->addSeparator();
+    item(project, "NExit", tr("Exit"), [this] { NExitClick(); });
+
+    QMenu *view = bar->addMenu(tr("View"));
+    view->setObjectName(QStringLiteral("NViewMenu"));
+    QMenu *layout = view->addMenu(tr("Timeline Layout"));
+    layout->setObjectName(QStringLiteral("NTimelineLayout"));
+    auto *modes = new QActionGroup(this);
+    const std::pair<const char *, std::pair<QString, int>> layoutItems[] = {
+        {"NTimelineFull", {tr("Full Screen"), 1}},
+        {"NTimelineBottom", {tr("Bottom"), 3}},
+        {"NTimelineRight", {tr("Right"), 2}},
+        {"NNoTimeline", {tr("Hide"), 0}},
+    };
+    for (const auto &[name, v] : layoutItems) {
+        const int mode = v.second;
+        QAction *a = item(layout, name, v.first, [this, mode] {
+            m_layout->SetMode(uint8_t(mode));
+            m_graph->RequestRepaint();
+        });
+        a->setCheckable(true);
+        a->setChecked(m_settings->SceneLayout == mode);
+        modes->addAction(a);
+    }
+    auto toggle = [&](const char *name, const QString &caption, bool TSettingValues::*field) {
+        QAction *a = item(view, name, caption, [this, field](bool on) {
+            m_settings.get()->*field = on;
+            m_graph->RequestRepaint();
+        });
+        a->setCheckable(true);
+        a->setChecked(m_settings.get()->*field);
+    };
+    view->addSeparator();
+    toggle("NShowBackground", tr("Show Background"), &TSettingValues::ShowBackground);
+    toggle("NShowShadows", tr("Show Shadows"), &TSettingValues::ShowBorderShadow);
+    toggle("NShowOverlay", tr("Show Overlay"), &TSettingValues::ShowOverlay);
+    toggle("NShowGrid", tr("Show Grid"), &TSettingValues::ShowGrid);
+
+    QMenu *options = bar->addMenu(tr("Options"));
+    options->setObjectName(QStringLiteral("NOptionsMenu"));
+    m_languageItem = options->addMenu(tr("Language"));
+    m_languageItem->setObjectName(QStringLiteral("NLanguage"));
+    m_languageMenu = new TLanguageMenu(m_languageItem, this);
+
+    // Rendering pauses while a menu is open.
+    for (QMenu *m : {project, view, options}) {
+        connect(m, &QMenu::aboutToShow, this, [this] { m_graph->SetMayRender(false); });
+        connect(m, &QMenu::aboutToHide, this, [this] { m_graph->SetMayRender(true); });
+    }
+}
+
+void TFormMain::CreateTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
+    m_lockAction = m_trayMenu->addAction(Texts().LNG_Lock);
+    m_lockAction->setObjectName(QStringLiteral("NLockProgram"));
+    QAction *restore = m_trayMenu->addAction(tr("Restore"));
+    restore->setObjectName(QStringLiteral("NRestoreApplication"));
+    QAction *exit = m_trayMenu->addAction(tr("Exit"));
+    exit->setObjectName(QStringLiteral("NTrayExit"));
+    connect(restore, &QAction::triggered, this, [this] { RestoreApplicationFromTray(); });
+    // Every item asks for the password first while the program is locked.
+    connect(exit, &QAction::triggered, this, [this] {
+        if (m_settings->Locked && !FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword()))
+            return;
+        NExitClick();
+    });
+    connect(m_lockAction, &QAction::triggered, this, [this] {
+        if (m_settings->Locked) {
+            if (FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword())) {
+                m_settings->IdleSeconds = 0;
+                m_settings->SetProgramLocked(false);
+            }
+        } else if (!m_settings->GetProjectPassword().isEmpty()) {
+            m_settings->SetProgramLocked(true);
+            MinimizeApplication();
+        }
+    });
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+        const bool hasPassword = !m_settings->GetProjectPassword().isEmpty();
+        m_lockAction->setVisible(hasPassword);
+        m_lockAction->setText(m_settings->Locked ? Texts().LNG_Unlock : Texts().LNG_Lock);
+    });
+
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon"));
+    m_tray->setContextMenu(m_trayMenu);
+    m_tray->setToolTip(QStringLiteral("Quorvane"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r != QSystemTrayIcon::Trigger)
+            return;
+        if (isMinimized() || !isVisible() || m_settings->Minimized)
+            RestoreApplicationFromTray();
+        else
+            MinimizeApplication();
+    });
+}
+
+void TFormMain::UpdateTrayIcon(int state)
+{
+    if (!m_settings || !m_tray)
+        return;
+    const std::optional<QImage> image =
+        m_trayImage.Update(state, m_settings->Locked, QDate::currentDate(), *m_settings,
+                           m_settings->TrayIcons, Texts().DaysOfWeek);
+    if (image)
+        m_tray->setIcon(QIcon(QPixmap::fromImage(*image)));
+}
+
+void TFormMain::CreateScene()
+{
+    log(QStringLiteral("Creating scene."));
+    SceneHooks hooks;
+    hooks.settings = m_sceneSettings.get();
+    hooks.project = m_projectState.get();
+    m_scene = std::make_unique<TScene>(hooks);
+    m_graph->SetScene(m_scene.get());
+    m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
+    m_layout->OnRecalculated = [this] {
+        if (m_scene)
+            m_scene->SetTargetScale(m_scene->TargetScale);
+    };
+    log(QStringLiteral("Creating scene: Done."));
+}
+
+void TFormMain::StartTimers()
+{
+    TimerAfterStartup.start();
+    SceneTimer.start();
+    TimerProcessPrompts.start();
+    TimerAutosave.start();
+}
+
+bool TFormMain::StartedHidden() const
+{
+    return m_settings->StartHidden && m_arguments.isEmpty();
+}
+
+void TFormMain::OnAfterStartup()
+{
+    log(QStringLiteral("AfterStartupTimer."));
+    TimerAfterStartup.stop();
+    log(QStringLiteral("Tools Panel Resize."));
+    bool loaded = false;
+    if (!m_arguments.isEmpty()) {
+        log(QStringLiteral("Try to load project from command line."));
+        loaded = m_commands->LoadProject(m_arguments.join(QLatin1Char(' ')));
+        log(loaded ? QStringLiteral("Try to load project from command line: Done.")
+                   : QStringLiteral("Try to load project from command line: Can't load."));
+    } else if (m_settings->LoadLastProjectOnStartup && !m_settings->LastOpenedProject.isEmpty()) {
+        log(QStringLiteral("Try to load last opened project."));
+        loaded = m_commands->LoadProject(m_settings->LastOpenedProject);
+        log(loaded ? QStringLiteral("Try to load last opened project: Done.")
+                   : QStringLiteral("Try to load last opened project: Can't load."));
+    }
+    if (!loaded) {
+        log(QStringLiteral("Create new project."));
+        m_commands->ClearProject();
+        m_scene->CreateDefaultFolders();
+        log(QStringLiteral("Create new project: Done."));
+    }
+    m_graph->RequestRepaint();
+}
+
+void TFormMain::OnSceneTimer()
+{
+    SceneTimerElapsed += SceneTimer.interval();
+    if (SceneTimerElapsed % 5000 == 0) {
+        m_graph->RequestRepaint();
+        UpdateTrayIcon(0);
+        if (SceneTimerElapsed % 60000 == 0 && !WindowMinimized && m_scene)
+            m_scene->MarkEventsChanged(true);
+    }
+    if (m_scene && !m_scene->Updating)
+        m_scene->FlushRefresh();
+}
+
+void TFormMain::OnProcessPrompts()
+{
+    m_errors.Tick();
+}
+
+void TFormMain::OnAutosave()
+{
+    if (m_settings->AutoSaveCurrentProject && m_settings->Modified &&
+        !m_settings->ProjectFile.isEmpty())
+        m_commands->SaveCurrentProject(false, false);
+}
+
+void TFormMain::MinimizeApplication()
+{
+    showMinimized();
+}
+
+void TFormMain::OnMinimize()
+{
+    m_graph->SetMayRender(false);
+    WindowMinimized = true;
+    const bool toTray = m_settings->MinimizeToTray ||
+                        (m_settings->CloseToTray && m_settings->MinimizedByClose);
+    // Without a tray on this desktop the window never hides into it.
+    if (toTray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray->show();
+        UpdateTrayIcon(1);
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    }
+    if (m_settings->IdleTimeThreshold == 0 && m_settings->IdleLock &&
+        !m_settings->GetProjectPassword().isEmpty())
+        m_settings->SetProgramLocked(true);
+    m_settings->MinimizedByClose = false;
+}
+
+void TFormMain::OnRestore()
+{
+    m_settings->Minimized = false;
+    WindowMinimized = false;
+    m_graph->SetMayRender(true);
+    if (m_scene)
+        m_scene->MarkEventsChanged(true);
+    TimerStartRenderOnRestore.start();
+}
+
+void TFormMain::RestoreApplicationFromTray()
+{
+    if (m_settings->Locked) {
+        if (!FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword()))
+            return;
+        m_settings->SetProgramLocked(false);
+    }
+    showNormal();
+    raise();
+    activateWindow();
+    m_settings->Minimized = false;
+    if (m_settings->ShowTaskBarIcon && !m_settings->AlwaysShowTrayIcon)
+        m_tray->hide();
+    OnRestore();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized())
+            OnMinimize();
+        else if (WindowMinimized)
+            OnRestore();
+    } else if (event->type() == QEvent::ActivationChange && m_graph) {
+        if (isActiveWindow() && !isMinimized() && !m_settings->Minimized)
+            m_graph->SetMayRender(true);
+    }
+}
+
+void TFormMain::NExitClick()
+{
+    m_settings->ExitRequested = true;
+    close();
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    const bool closeToTray = m_settings->CloseToTray && QSystemTrayIcon::isSystemTrayAvailable();
+    if (closeToTray && !m_settings->ExitRequested && !ShutdownPending && !m_closingForReal) {
+        m_settings->MinimizedByClose = true;
+        MinimizeApplication();
+        return false;
+    }
+    m_settings->ExitRequested = false;
+    bool canClose = true;
+    if (m_settings->Modified || m_settings->ViewModified) {
+        if ((ShutdownPending || m_settings->AutoSaveCurrentProject) &&
+            !m_settings->ProjectFile.isEmpty()) {
+            if (!m_commands->SaveCurrentProject(true, false) &&
+                FormQuery()->QuestionYesNo(Texts().LNG_WasSaveErrorWhileExit, QString(),
+                                           TFormQuery::GlyphWarning) != TFormQuery::AnswerYes)
+                canClose = false;
+        } else {
+            switch (AskYesNoCancel(Texts().LNG_SaveProjectQuery, Texts().LNG_SaveProjectCaption)) {
+            case Yes:
+                if (m_scene->ServerProjectId != 0)
+                    m_scene->PostSettings();
+                // A save that fails keeps the window open with the project.
+                else if (!m_commands->SaveCurrentProject(true, true))
+                    canClose = false;
+                break;
+            case Cancel:
+                canClose = false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    RememberLastProject();
+    return canClose;
+}
+
+void TFormMain::RememberLastProject()
+{
+    if (m_settings->ProjectFile.isEmpty())
+        return;
+    WriteSettingString(QStringLiteral("FILES"), QStringLiteral("LastOpenedProject"),
+                       StoredProjectPath(m_settings->ProjectFile, ProgramFolders()));
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+    m_closingForReal = false;
+}
+
+void TFormMain::OpenRequestedProject(const QString &request)
+{
+    if (m_commands)
+        m_commands->OpenRequestedProject(request);
+}
+
+void TFormMain::AllowRendering()
+{
+    m_graph->SetMayRender(true);
+    m_graph->RequestRepaint();
+}
+
+// ---- IProjectCommandsHost
+
+IProjectCommandsHost::TAnswer TFormMain::AskYesNoCancel(const QString &text, const QString &caption)
+{
+    switch (FormQuery()->QuestionYesNoCancel(text, caption, TFormQuery::GlyphWarning)) {
+    case TFormQuery::AnswerYes:
+        return Yes;
+    case TFormQuery::AnswerNo:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+bool TFormMain::AskYesNo(const QString &text)
+{
+    return FormQuery()->QuestionYesNo(text, QString(), TFormQuery::GlyphWarning) ==
+           TFormQuery::AnswerYes;
+}
+
+QString TFormMain::AskSaveFileName(const QString &title, const QString &folder, const QString &fileName)
+{
+    QString start = folder.isEmpty() ? DocumentsFolder() : folder;
+    if (!fileName.isEmpty())
+        start = QDir(start).filePath(fileName);
+    QString file = QFileDialog::getSaveFileName(this, title, start,
+                                                QStringLiteral("Quorvane project (*.qvx)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".qvx");
+    return file;
+}
+
+QString TFormMain::AskOpenFileName(const QString &title, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(
+        this, title, folder.isEmpty() ? DocumentsFolder() : folder,
+        QStringLiteral("Quorvane projects (*.qvx);;XML Files (*.xml);;All Files (*)"));
+}
+
+void TFormMain::ShowNotice(TNoticeKind kind, const QString &text, double seconds, bool frame, bool slide)
+{
+    m_graph->ShowGraphMessageBox(int(kind), text, int(seconds), frame, slide);
+}
+
+// ---- IProjectFileHost
+
+int TFormMain::AskYesNo(const QString &text, const QString &caption)
+{
+    return FormQuery()->QuestionYesNo(text, caption, TFormQuery::GlyphWarning) == TFormQuery::AnswerYes
+               ? 6
+               : 7;
+}
+
+bool TFormMain::AskPassword(const QString &, QString *password)
+{
+    *password = FormPasswordRequest()->GetPasswordString();
+    return !password->isEmpty();
+}
+
+QString TFormMain::ProjectPassword() const { return m_settings->GetProjectPassword(); }
+void TFormMain::SetProjectPassword(const QString &password) { m_settings->SetProjectPassword(password); }
+QString TFormMain::UnmaskPassword(const QByteArray &masked) const
+{
+    return TProgramSettings::UnmaskPassword(masked);
+}
+bool TFormMain::StartsHidden() const { return StartedHidden(); }
+void TFormMain::LockProgram() { m_settings->SetProgramLocked(true); }
+void TFormMain::AfterLoad(TScene &) { m_graph->RequestRepaint(); }

@@ -1,0 +1,131 @@
+#pragma once
+#include "scene/ProjectFile.h"
+#include "view/ErrorGuard.h"
+#include "view/ProgramHooks.h"
+#include "view/ProjectCommands.h"
+#include "view/TrayIconImage.h"
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class TFormGraph;
+class TLanguageMenu;
+class TPanelCanvas;
+class TProgramSettings;
+class TScene;
+class TSceneLayout;
+class TSceneLayoutPanes;
+class IFileOperations;
+
+// The main window: the render panel with the work field and the timeline, the
+// menus, the timers that drive the periodic work, the tray icon, and the
+// project commands. One instance, FormMain(), lives from start-up to the end.
+class TFormMain : public QMainWindow,
+                  public IProjectCommandsHost,
+                  public IProjectFileHost {
+    Q_OBJECT
+public:
+    // `arguments`: the command line without the program; joined with blanks
+    // they name the project to open.
+    explicit TFormMain(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // The main block's last steps: the scene, then the timers.
+    void CreateScene();
+    void StartTimers();
+    // A second start handed over its command line.
+    void OpenRequestedProject(const QString &request);
+
+    TProgramSettings &Settings() const { return *m_settings; }
+    TScene &Scene() const { return *m_scene; }
+    TFormGraph &Graph() const { return *m_graph; }
+    TSceneLayout &Layout() const { return *m_layout; }
+    TProjectCommands &Commands() const { return *m_commands; }
+    TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
+    TErrorGuard &Errors() { return m_errors; }
+    QSystemTrayIcon *TrayIcon() const { return m_tray; }
+    TLanguageMenu *LanguageMenu() const { return m_languageMenu; }
+    QMenu *LanguageMenuWidget() const { return m_languageItem; }
+
+    // Windows is ending the session: close without the tray and questions.
+    bool ShutdownPending = false;
+    bool WindowMinimized = false;
+    qint64 SceneTimerElapsed = 0;
+
+    QTimer TimerAfterStartup, SceneTimer, TimerProcessPrompts, TimerAutosave,
+        TimerStartRenderOnRestore;
+
+    void UpdateTrayIcon(int state);
+    void RestoreApplicationFromTray();
+    void MinimizeApplication();
+    // Exit from the menus: closes for real, past CloseToTray.
+    void NExitClick();
+
+    // ---- IProjectCommandsHost
+    TAnswer AskYesNoCancel(const QString &text, const QString &caption) override;
+    bool AskYesNo(const QString &text) override;
+    QString AskSaveFileName(const QString &title, const QString &folder,
+                            const QString &fileName) override;
+    QString AskOpenFileName(const QString &title, const QString &folder) override;
+    void ShowNotice(TNoticeKind kind, const QString &text, double seconds, bool frame,
+                    bool slide) override;
+    void RestoreWindow() override { RestoreApplicationFromTray(); }
+    void AllowRendering() override;
+
+    // ---- IProjectFileHost
+    int AskYesNo(const QString &text, const QString &caption) override;
+    bool AskPassword(const QString &fileName, QString *password) override;
+    QString ProjectPassword() const override;
+    void SetProjectPassword(const QString &password) override;
+    QString UnmaskPassword(const QByteArray &masked) const override;
+    bool CanUnmaskPasswords() const override { return true; }
+    bool StartsHidden() const override;
+    void LockProgram() override;
+    void AfterLoad(TScene &) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void CreateMenus();
+    void CreateTray();
+    void ConnectSettingsHooks();
+    void OnAfterStartup();
+    void OnSceneTimer();
+    void OnProcessPrompts();
+    void OnAutosave();
+    void OnMinimize();
+    void OnRestore();
+    bool FormCloseQuery();
+    void RememberLastProject();
+    bool StartedHidden() const;
+
+    QStringList m_arguments;
+    std::unique_ptr<TProgramSettings> m_settings;
+    std::unique_ptr<TSceneSettingsBridge> m_sceneSettings;
+    std::unique_ptr<TProjectStateBridge> m_projectState;
+    std::unique_ptr<TRecordSettingsBridge> m_recordSettings;
+    std::unique_ptr<TScene> m_scene;
+    std::unique_ptr<TSceneLayout> m_layout;
+    std::unique_ptr<TSceneLayoutPanes> m_panes;
+    std::unique_ptr<TFormGraph> m_graph;
+    std::unique_ptr<TProjectCommands> m_commands;
+    std::unique_ptr<IFileOperations> m_disk;
+    TPanelCanvas *m_panelCanvas = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QAction *m_lockAction = nullptr;
+    QMenu *m_languageItem = nullptr;
+    TLanguageMenu *m_languageMenu = nullptr;
+    TTrayIconImage m_trayImage;
+    TErrorGuard m_errors;
+    bool m_closingForReal = false;
+};
+
+// The one main window; nullptr before it is made and after it is gone.
+TFormMain *FormMain();

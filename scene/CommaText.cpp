@@ -1,4 +1,5 @@
 #include "scene/CommaText.h"
+#include "foundation/DayCount.h"
 #include <charconv>
 #include <cmath>
 
@@ -285,6 +286,11 @@ double NameValueRecord::real(const QString &key, const QString &altKey) const
 double NameValueRecord::real(const QString &key, const QString &altKey, double def) const
 {
     return lookup(key, altKey) ? real(key, altKey) : def;
+}
+
+double NameValueRecord::date(const QString &key, const QString &altKey, double def) const
+{
+    return DayCount::clampToSupported(real(key, altKey, def));
 }
 
 uint32_t NameValueRecord::color(const QString &key, const QString &altKey) const

@@ -1,6 +1,7 @@
 #include "scene/ProjectFile.h"
 
 #include "foundation/ProgramLog.h"
+#include "foundation/ProgramSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -57,6 +59,21 @@ bool copyReplacing(const QString &from, const QString &to)
 {
     QFile::remove(to);
     return QFile::copy(from, to);
+}
+
+// `to` becomes a second name of `from` (a hard link), or a synced copy of it
+// where the file system has no links; an existing `to` is replaced.
+bool linkOrCopy(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::unlink(t.constData()) != 0 && errno != ENOENT)
+        return false;
+    if (::link(f.constData(), t.constData()) == 0)
+        return true;
+    if (!copyReplacing(from, to))
+        return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) && syncFile(copy);
 }
 
 // Passwords are stored as UTF-8; projects of older versions may carry them in
@@ -165,6 +182,11 @@ private:
 };
 
 } // namespace
+
+QString IProjectFileHost::UnmaskPassword(const QByteArray &masked) const
+{
+    return TProgramSettings::UnmaskPassword(masked);
+}
 
 ProjectFile::ProjectFile(TScene &scene, IProjectFileHost &host) : m_scene(scene), m_host(host) {}
 
@@ -309,19 +331,21 @@ bool ProjectFile::writeAndRotate(const QString &file, const QByteArray &archive,
 
     const QString backup = BackupName(file);
     const bool hadFile = QFileInfo::exists(file);
-    if (hadFile) // a private project stays private
+    if (hadFile) { // a private project stays private
         QFile::setPermissions(temp, QFile::permissions(file));
-    if (hadFile) {
-        const bool rotated = !failing(SaveStep::RotateBackup) &&
-                             (renameReplacing(file, backup) || copyReplacing(file, backup));
-        if (!rotated)
-            log(QStringLiteral("Saving. Warning, can't make the backup file."));
+        // The previous version becomes the backup while it stays under the
+        // project's name too (a second link to it, or a copy), so that at every
+        // moment the project's name holds a whole project.
+        if (failing(SaveStep::RotateBackup) || !linkOrCopy(file, backup)) {
+            log(QStringLiteral("Saving error. Can't make the backup file."));
+            QFile::remove(temp);
+            return false;
+        }
     }
+    // rename(2) puts the new version in place of the old one in one step.
     if (failing(SaveStep::RenameIntoPlace) || !renameReplacing(temp, file)) {
         // The new archive stays under the "~" name, which the next load offers
-        // to restore; the previous version is in the file or its backup.
-        if (hadFile && !QFileInfo::exists(file))
-            renameReplacing(backup, file);
+        // to restore; the previous version is still in the file.
         log(QStringLiteral("Saving error. Can't rename the temporary file."));
         return false;
     }

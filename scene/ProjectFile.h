@@ -27,10 +27,11 @@ public:
 
     virtual QString ProjectPassword() const { return m_password; }
     virtual void SetProjectPassword(const QString &password) { m_password = password; }
-    // The legacy file's 16 stored password bytes and their unmasking.
+    // The legacy file's 16 stored password bytes and their unmasking: by
+    // default the program settings' own masking, which wrote them.
     virtual void SetMaskedPassword(const QByteArray &masked) {}
-    virtual QString UnmaskPassword(const QByteArray &masked) const { return QString(); }
-    virtual bool CanUnmaskPasswords() const { return false; }
+    virtual QString UnmaskPassword(const QByteArray &masked) const;
+    virtual bool CanUnmaskPasswords() const { return true; }
 
     // A start-up load while the program starts hidden (StartHidden, no
     // command-line argument): the program locks itself instead of asking.
@@ -61,8 +62,10 @@ private:
 // is one. Plain XML files and the older binary format are read too.
 //
 // A save never touches the only good copy: the new archive is written beside
-// the file under its "~" name, synced and read back, then the old file becomes
-// the ".bak" file and the new one is renamed into place.
+// the file under its "~" name, synced and read back, then the old file is
+// linked (or copied) to the ".bak" name and the new one is renamed over the
+// file, so the project's name always holds a whole project. A backup that
+// cannot be made fails the save.
 class ProjectFile {
 public:
     ProjectFile(TScene &scene, IProjectFileHost &host);

@@ -329,9 +329,9 @@ void TSceneObject::ApplyBaseRecord(const NameValueRecord &r)
     name = r.text(QStringLiteral("name"));
     const uint16_t flags = uint16_t(r.integer(QStringLiteral("flags")));
     Flags = uint16_t((flags & ~SceneLimits::kSelectedBit) | (Flags & SceneLimits::kSelectedBit));
-    createDate = r.real(QStringLiteral("create_date"), QStringLiteral("date_creation"), 0);
-    ModifyDate = r.real(QStringLiteral("modified_date"), QStringLiteral("date_modification"), 0);
-    ViewDate = r.real(QStringLiteral("view_date"), QStringLiteral("date_view"), 0);
+    createDate = r.date(QStringLiteral("create_date"), QStringLiteral("date_creation"), 0);
+    ModifyDate = r.date(QStringLiteral("modified_date"), QStringLiteral("date_modification"), 0);
+    ViewDate = r.date(QStringLiteral("view_date"), QStringLiteral("date_view"), 0);
     m_priorX = int(r.integer(QStringLiteral("priorx1"), QStringLiteral("px"), 0));
     m_priorY = int(r.integer(QStringLiteral("priory2"), QStringLiteral("py"), 0));
     SetIconName(r.text(QStringLiteral("icon_name")));

@@ -168,6 +168,7 @@ char *putDigits(char *out, int value, int width)
 // "dd.MM.yyyy", plus " hh:nn:ss" unless exactly midnight; returns the length.
 int formatDateInto(char (&buf)[24], double dayCount)
 {
+    dayCount = DayCount::clampToSupported(dayCount);
     const DayCount::CivilDate d = DayCount::decodeDate(dayCount);
     const DayCount::TimeOfDay t = DayCount::decodeTime(dayCount);
     char *p = buf;
@@ -296,7 +297,7 @@ double readDate(const pugi::xml_node &el, const char *name)
         int di, mi, yi;
         dateOrder(f.shortDateFormat, di, mi, yi);
         if (auto v = dateFromBytes(raw, char(f.dateSeparator.unicode()), di, mi, yi))
-            return *v;
+            return DayCount::clampToSupported(*v);
     }
     const QString t = QString::fromUtf8(a.value()).trimmed();
     if (t.isEmpty())
@@ -304,7 +305,7 @@ double readDate(const pugi::xml_node &el, const char *name)
     auto v = parseDate(t);
     if (!v)
         bad(name, t);
-    return *v;
+    return DayCount::clampToSupported(*v);
 }
 
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -78,6 +79,12 @@ public:
     // by tests and benchmarks. Read raises on a broken document.
     void BuildDocument(XmlDocument &doc, const QString &version) const;
     void ReadDocument(const XmlDocument &doc);
+    // Reads the document text given in blocks of ElementStream's size (as the
+    // archive reader gives them): a document that starts with "<scene" is read
+    // one top-level object at a time, freeing the text behind it; any other is
+    // parsed whole. Raises on a broken document.
+    void ReadBlocks(QList<QByteArray> blocks);
+    static bool IsStreamable(const QList<QByteArray> &blocks);
 
     // F with its extension replaced by ".bak"; a name that already ends in
     // ".bak" gets a second ".bak", so the backup never is the file itself.
@@ -95,11 +102,16 @@ public:
 
 private:
     bool failing(SaveStep s) const { return FailAt && FailAt(s); }
-    bool writeAndRotate(const QString &file, const QByteArray &archive, const QByteArray &xml,
+    struct ContentSum {
+        quint64 size = 0;
+        quint32 crc = 0;
+    };
+    bool writeAndRotate(const QString &file, const QByteArray &archive, const ContentSum &content,
                         const QByteArray &password);
     bool recoverTemp(const QString &file);
     bool recoverBackup(const QString &file);
-    bool readZipped(const QString &file, XmlDocument &doc);
+    bool readZipped(const QString &file, QList<QByteArray> *blocks);
+    void ReadStream(QList<QByteArray> blocks);
     bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
     int countUnreachable() const;
     void loadFailed() const;

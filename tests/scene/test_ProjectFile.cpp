@@ -630,3 +630,102 @@ TEST_F(ProjectFileTest, ABackupThatCannotBeMadeFailsTheSave)
     EXPECT_FALSE(QFileInfo::exists(file + "~"));
     EXPECT_TRUE(logText().contains("Saving error. Can't make the backup file."));
 }
+
+// The reader that takes a document one top-level object at a time gives what
+// the reader of the whole document gives, whatever lies between and inside the
+// elements, and where the blocks of text end.
+namespace {
+
+QList<QByteArray> inBlocks(const QByteArray &text)
+{
+    QList<QByteArray> blocks;
+    const qsizetype size = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < text.size(); at += size)
+        blocks << text.mid(at, size);
+    return blocks;
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
+{
+    const QByteArray docs[] = {
+        "<scene GridX=\"40\"><!-- a comment with <TNote objNum=\"5\"/> inside -->\n"
+        "  <TNote objNum=\"3\" x1=\"1\" y1=\"1\" name=\"a &gt; b &lt; c\" memos='single &apos;quoted&apos; > value'/>\n"
+        "  <?pi with > inside?>text between<![CDATA[<TNote objNum=\"6\"/>]]>"
+        "<TArea objNum=\"7\" x1=\"4\" y1=\"1\" name=\"Box\" sizeX=\"5\" sizeY=\"4\" expanded=\"True\">"
+        "some text<TNote objNum=\"9\" x1=\"1\" y1=\"1\" name=\"in / box\"></TNote><!-- --></TArea>"
+        "<TUnknown><TNote objNum=\"12\" name=\"lost\"/></TUnknown>"
+        "<TNote objNum=\"10\" x1=\"12\" y1=\"1\" name=\"last\"/></scene><!-- after -->",
+        "<scene GridX=\"40\"/>",
+        "<scene\n GridX = '40' ></scene>",
+    };
+    for (const QByteArray &text : docs) {
+        ASSERT_TRUE(ProjectFile::IsStreamable(inBlocks(text)));
+        TScene whole(fakes.hooks()), streamed(fakes.hooks());
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromBytes(text, nullptr));
+        ProjectFile(whole, host).ReadDocument(doc);
+        ProjectFile(streamed, host).ReadBlocks(inBlocks(text));
+        EXPECT_EQ(documentOf(streamed).toStdString(), documentOf(whole).toStdString()) << text.constData();
+        EXPECT_EQ(streamed.GridX, 40);
+    }
+}
+
+TEST_F(ProjectFileTest, ObjectsAcrossTheEndsOfTextBlocksLoad)
+{
+    // Memos of a megabyte and more put element and attribute boundaries at
+    // every place of the blocks the archive reader gives.
+    for (int i = 0; i < 5; ++i) {
+        TNote *n = note(root(), 2 * i, 8);
+        n->SetMemoText(QString(700000 + 1000 * i, QChar('a' + i)) + "\r\n\"quoted\" <line>");
+        n->name = QString("note %1").arg(i);
+    }
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(documentOf(*loaded), documentOf(*scene).replace("priorParent=\"0\"", "priorParent=\"1\""));
+}
+
+TEST_F(ProjectFileTest, ADocumentCutShortFailsTheLoad)
+{
+    const QByteArray cuts[] = {"<scene><TNote objNum=\"3\"", "<scene><TNote objNum=\"3\" name=\"x>",
+                               "<scene><TArea objNum=\"3\"><TNote/>", "<scene><!-- open",
+                               "<scene GridX=\"4", "<scene><TNote objNum=\"3\"></TArea></scene>"};
+    for (const QByteArray &text : cuts) {
+        writeAll(file, text);
+        bool ok = true;
+        load(host, file, &ok);
+        EXPECT_FALSE(ok) << text.constData();
+    }
+}
+
+TEST(ProjectArchive, PiecesBlocksAndVerification)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zip");
+    const QByteArray content = QByteArray("<scene>") + QByteArray(100000, 'x') + "</scene>";
+    for (const QByteArray pw : {QByteArray(), QByteArray("secret")}) {
+        ZipArchive::EntryWriter w("qProject", pw, 1);
+        for (qsizetype at = 0; at < content.size(); at += 777)
+            w.write(content.constData() + at, std::min<qsizetype>(777, content.size() - at));
+        QByteArray archive;
+        ASSERT_TRUE(w.finish(&archive, nullptr));
+        writeAll(path, archive);
+        EXPECT_EQ(ZipArchive::ReadEntry(path, "qProject", pw).data, content);
+        const auto blocks = ZipArchive::ReadEntryInBlocks(path, "qProject", pw, 4096);
+        ASSERT_TRUE(blocks.ok());
+        EXPECT_EQ(blocks.blocks.size(), (content.size() + 4095) / 4096);
+        EXPECT_EQ(blocks.blocks.join(), content);
+        quint64 size = 0;
+        quint32 crc = 0;
+        EXPECT_EQ(ZipArchive::VerifyEntry(path, "qProject", pw, &size, &crc), ZipArchive::Status::Ok);
+        EXPECT_EQ(size, quint64(content.size()));
+        EXPECT_EQ(crc, w.crc());
+        EXPECT_EQ(w.size(), quint64(content.size()));
+        if (!pw.isEmpty())
+            EXPECT_EQ(ZipArchive::VerifyEntry(path, "qProject", "wrong", &size, &crc),
+                      ZipArchive::Status::WrongPassword);
+    }
+}

@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <ctime>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -211,9 +213,21 @@ qint64 statusKb(const char *key)
     return 0;
 }
 
+// Gives the free memory of the heap back to the system first, so a load cannot
+// reuse pages that are already resident and the peak counts all it needs.
 void resetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Processor time of this process: on a shared machine the wall clock mostly
+// measures the other processes.
+qint64 cpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 void BM_SaveProject(benchmark::State &state)
@@ -225,15 +239,51 @@ void BM_SaveProject(benchmark::State &state)
     state.counters["xmlMB"] = double(f.xmlBytes) / 1e6;
 }
 
+// Where a save's processor time goes: building the document, serialising and
+// compressing it, and writing and reading the archive back.
+void BM_SavePhases(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 build = 0, write = 0, verify = 0;
+    for (auto _ : state) {
+        qint64 t = cpuNs();
+        XmlDocument doc;
+        ProjectFile(*f.scene, f.host).BuildDocument(doc, "1.0.0.0");
+        build += cpuNs() - t;
+        t = cpuNs();
+        const QByteArray xml = doc.SaveToBytes();
+        doc.Clear();
+        ZipArchive::EntryWriter entry("qProject", {}, 1);
+        entry.write(xml.constData(), xml.size());
+        QByteArray archive;
+        entry.finish(&archive, nullptr);
+        write += cpuNs() - t;
+        t = cpuNs();
+        const QString path = f.dir.filePath("phases.zip");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(archive);
+        out.close();
+        quint64 size = 0;
+        quint32 crc = 0;
+        ZipArchive::VerifyEntry(path, "qProject", {}, &size, &crc);
+        verify += cpuNs() - t;
+    }
+    const double n = double(state.iterations()) * 1e6;
+    state.counters["buildMs"] = double(build) / n;
+    state.counters["serialiseAndDeflateMs"] = double(write) / n;
+    state.counters["writeAndVerifyMs"] = double(verify) / n;
+}
+
 // The floor a load cannot go below: reading the entry and parsing the document.
 qint64 unzipAndParseNs(const QString &file)
 {
-    QElapsedTimer t;
-    t.start();
+    malloc_trim(0); // as before a load: fresh pages for both
+    const qint64 start = cpuNs();
     const auto r = ZipArchive::ReadEntry(file, "qProject", {});
     XmlDocument doc;
     doc.LoadFromBytes(r.data, nullptr);
-    return t.nsecsElapsed();
+    return cpuNs() - start;
 }
 
 void BM_LoadProject(benchmark::State &state)
@@ -241,32 +291,36 @@ void BM_LoadProject(benchmark::State &state)
     Fixture &f = fixture();
     qint64 bare = unzipAndParseNs(f.file);
     qint64 loadNs = std::numeric_limits<qint64>::max();
-    qint64 peakKb = 0;
+    qint64 peakKb = 0, sceneKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<TScene>(hooks());
-        const qint64 before = statusKb("VmRSS");
         resetPeak();
+        const qint64 before = statusKb("VmRSS");
         state.ResumeTiming();
         ProjectFile pf(*scene, f.host);
-        QElapsedTimer t;
-        t.start();
+        const qint64 start = cpuNs();
         if (!pf.LoadFromFile(f.file, false))
             state.SkipWithError("the project did not load");
-        loadNs = std::min(loadNs, t.nsecsElapsed());
+        loadNs = std::min(loadNs, cpuNs() - start);
         state.PauseTiming();
         peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        malloc_trim(0);
+        sceneKb = std::max(sceneKb, statusKb("VmRSS") - before);
         state.counters["objects"] = scene->ObjectCount();
         scene.reset();
         bare = std::min(bare, unzipAndParseNs(f.file));
         state.ResumeTiming();
     }
-    // The best load time per the best bare unzip-and-parse time, so that both
-    // sides are measured alike on a busy machine.
+    // The best load time per the best bare unzip-and-parse time, both in
+    // processor time, so that both sides are measured alike on a busy machine.
     state.counters["perUnzipParse"] = double(loadNs) / double(std::max<qint64>(1, bare));
     state.counters["bestLoadMs"] = double(loadNs) / 1e6;
     state.counters["bareMs"] = double(bare) / 1e6;
     state.counters["peakMB"] = double(peakKb) / 1024.0;
+    // What stays resident after the load once freed memory is given back: the
+    // loaded scene itself.
+    state.counters["sceneMB"] = double(sceneKb) / 1024.0;
 }
 
 void BM_UnzipAndParse(benchmark::State &state)
@@ -282,6 +336,7 @@ void BM_UnzipAndParse(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 

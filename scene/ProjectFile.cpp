@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -315,7 +316,10 @@ void readSceneEnd(TScene &scene, const pugi::xml_node &el)
 // beside the scene.
 class ElementStream {
 public:
-    static constexpr int kShift = 20;
+    // Blocks this large are mapped from the system one by one whatever the
+    // allocator has learnt (its own heap stops at 32 MiB), so each block freed
+    // goes back at once instead of staying in the heap beside the new objects.
+    static constexpr int kShift = 25;
     static constexpr qsizetype kBlock = qsizetype(1) << kShift;
 
     explicit ElementStream(QList<QByteArray> blocks) : m_blocks(std::move(blocks))
@@ -331,11 +335,12 @@ public:
         bool selfClosing = false;
         if (at(0) != '<' || !startTagEnd(1, end, selfClosing))
             throw TRecordError("the document does not start with its root element");
-        std::string root = copy(0, end);
+        // "<scene ...>" becomes "<scene .../>": its children come one by one.
+        std::string root = copy(0, selfClosing ? end : end - 1);
         if (selfClosing) {
             m_done = true;
         } else {
-            root.insert(root.size() - 1, "/");
+            root += "/>";
             m_depth = 1;
         }
         m_pos = end;
@@ -465,15 +470,35 @@ private:
         return out;
     }
 
-    // Frees the blocks wholly before g.
+    // Frees the blocks wholly before g, and gives the pages of the current
+    // block before g back to the system (the text there is never read again).
     void release(qint64 g)
     {
-        for (qsizetype i = 0; i < qsizetype(g >> kShift) && i < m_blocks.size(); ++i)
+        const qsizetype current = qsizetype(g >> kShift);
+        for (qsizetype i = 0; i < current && i < m_blocks.size(); ++i)
             if (!m_blocks[i].isNull())
                 m_blocks[i] = QByteArray();
+        if (current >= m_blocks.size())
+            return;
+        const QByteArray &b = m_blocks[current];
+        const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(b.constData());
+        const uintptr_t from = std::max(m_advisedUpTo, (begin + page - 1) & ~(page - 1));
+        const uintptr_t to = (begin + uintptr_t(g & (kBlock - 1))) & ~(page - 1);
+        if (m_advisedBlock != current) {
+            m_advisedBlock = current;
+            m_advisedUpTo = 0;
+            return release(g);
+        }
+        if (to > from) {
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+            m_advisedUpTo = to;
+        }
     }
 
     QList<QByteArray> m_blocks;
+    qsizetype m_advisedBlock = -1;
+    uintptr_t m_advisedUpTo = 0;
     qint64 m_size = 0;
     qint64 m_pos = 0;
     int m_depth = 0;

@@ -257,7 +257,26 @@ static void setRaw(pugi::xml_node el, const char *name, const char *v)
 
 static void set(pugi::xml_node el, const char *name, const QByteArray &v) { setRaw(el, name, v.constData()); }
 
-void writeText(pugi::xml_node el, const char *name, const QString &v) { set(el, name, v.toUtf8()); }
+void writeText(pugi::xml_node el, const char *name, const QString &v)
+{
+    // Most texts are short and plain ASCII: those skip the conversion.
+    char buf[256];
+    const qsizetype n = v.size();
+    if (n < qsizetype(sizeof buf)) {
+        const ushort *p = v.utf16();
+        qsizetype i = 0;
+        while (i < n && p[i] < 0x80 && p[i] != 0) {
+            buf[i] = char(p[i]);
+            ++i;
+        }
+        if (i == n) {
+            buf[n] = 0;
+            setRaw(el, name, buf);
+            return;
+        }
+    }
+    set(el, name, v.toUtf8());
+}
 void writeInt(pugi::xml_node el, const char *name, int64_t v)
 {
     char buf[24];

@@ -1,20 +1,41 @@
-// Saving and loading a project of 65,500 objects (the most a project holds):
-// each must stay within 1.5 s, and loading within three times the bare unzip
-// and parse of the same file ("LoadPerUnzipParse" below).
+// Saving and loading a realistic project of 65,500 objects (the most a project
+// holds): folders three to five deep, names of 10 to 40 characters, memos of a
+// few lines, a third of the objects dated, links to files and folders; about
+// 62 MB of XML.
+//
+// Goals, on this project:
+// - a load takes at most twice the bare unzip and parse of the same file
+//   (counter "perUnzipParse" of BM_LoadProject, in processor time);
+// - a save takes at most 1.0 s (BM_SaveProject, read-back check included; on
+//   a shared machine read its processor time);
+// - the memory a load needs on top of what was in use before it stays within
+//   150 MB (counter "peakMB" of BM_LoadProject: the peak resident size during
+//   the load less the resident size before it, the heap trimmed first;
+//   "sceneMB" is what the loaded scene itself keeps).
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
 #include "scene/Containers.h"
+#include "scene/Events.h"
+#include "scene/Links.h"
+#include "scene/NotedObject.h"
 #include "scene/ObjectFactory.h"
+#include "scene/Persons.h"
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <ctime>
 #include <limits>
+#include <malloc.h>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -33,28 +54,127 @@ SceneHooks hooks()
     return h;
 }
 
-// Folders of 16 x 16 cells in the root, each filled with a mix of notes,
-// tasks, reminders and contacts, up to kObjects objects in all.
+class Words {
+public:
+    explicit Words(unsigned seed) : m_rng(seed) {}
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    // Words of 2 to 9 letters up to a length between lo and hi characters.
+    QString text(int lo, int hi)
+    {
+        static const char *kSyllables[] = {"ka", "ro", "mi", "ten", "sa", "lo", "ve", "dor",
+                                           "pri", "an", "ze", "mol", "tu", "ri", "gen", "ba"};
+        const int want = between(lo, hi);
+        QString out;
+        while (out.size() < want) {
+            if (!out.isEmpty())
+                out += ' ';
+            const int syl = between(1, 4);
+            for (int i = 0; i < syl; ++i)
+                out += QLatin1String(kSyllables[between(0, 15)]);
+        }
+        out.truncate(want);
+        return out.trimmed().isEmpty() ? QStringLiteral("item") : out.trimmed();
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// The kinds of the leaves, roughly as a busy project holds them.
+const char *leafKind(Words &w)
+{
+    const int r = w.between(0, 99);
+    if (r < 34)
+        return "TNote";
+    if (r < 54)
+        return "TEventTask";
+    if (r < 64)
+        return "TEventPrompt";
+    if (r < 76)
+        return "TContact";
+    if (r < 90)
+        return "TFile";
+    if (r < 96)
+        return "TDirectory";
+    return "TShortCut";
+}
+
+void fillLeaf(TSceneObject &o, Words &w, int index)
+{
+    o.name = w.text(10, 40);
+    o.createDate = 44000 + index % 1500 + 0.25;
+    o.ModifyDate = o.createDate + 3.5;
+    if (auto *n = dynamic_cast<TNotedObject *>(&o); n && w.between(0, 3) != 0) {
+        const int lines = w.between(2, 7);
+        QString memo;
+        for (int i = 0; i < lines; ++i)
+            memo += (i ? QStringLiteral("\r\n") : QString()) + w.text(70, 170);
+        n->SetMemoText(memo);
+    }
+    if (auto *e = dynamic_cast<TEventObject *>(&o)) {
+        e->StartDate = 45000 + index % 900 + (index % 48) / 48.0;
+        e->EndDate = e->StartDate + 1.0 / 24;
+        if (index % 4 == 0)
+            e->RemindOn = e->StartDate - 1.0 / 96;
+    }
+    if (auto *p = dynamic_cast<TPersonObject *>(&o)) {
+        p->firstname = w.text(4, 10);
+        p->lastname = w.text(5, 14);
+        p->birthdate = 25000 + index % 9000;
+    }
+    if (auto *l = dynamic_cast<TLinkObject *>(&o)) {
+        const QString base = w.text(6, 20).replace(' ', '_');
+        l->SetPath(dynamic_cast<TFile *>(&o) ? base + QStringLiteral(".txt") : base);
+        l->alias = o.name;
+    }
+}
+
+// Top-level folders, each a tree three to five folders deep; every folder holds
+// some sub-folders and a few dozen leaves, up to kObjects objects in all.
 std::unique_ptr<TScene> generateProject()
 {
     auto scene = std::make_unique<TScene>(hooks());
     BatchUpdate batch(*scene);
     const ObjectFactory &f = ObjectFactory::Instance();
-    const char *kinds[] = {"TNote", "TEventTask", "TEventPrompt", "TNote", "TContact"};
-    TContainerObject *root = scene->RootContainer();
+    Words w(20261215);
     int made = scene->ObjectCount();
-    for (int folderIndex = 0; made < kObjects; ++folderIndex) {
-        auto *folder = static_cast<TContainerObject *>(
-            f.CreateForElement(*scene, "TArea", root, -1, folderIndex % 16, folderIndex / 16));
-        if (!folder)
-            break;
-        folder->name = QStringLiteral("Folder %1").arg(folderIndex);
+    int index = 0;
+    struct Pending {
+        TContainerObject *folder;
+        int depth, maxDepth;
+    };
+    std::vector<Pending> queue;
+    TContainerObject *root = scene->RootContainer();
+    for (int t = 0; t < 12; ++t) {
+        auto *top = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TArea", root, -1, (t % 6) * 4, (t / 6) * 4));
+        top->name = w.text(10, 30);
         ++made;
-        for (int i = 0; i < 255 && made < kObjects; ++i) {
-            TSceneObject *o = f.CreateForElement(*scene, kinds[i % 5], folder, -1, i % 16, i / 16);
-            if (!o)
+        queue.push_back({top, 1, 3 + t % 3});
+    }
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const Pending p = queue[q];
+        const int subfolders = p.depth < p.maxDepth ? w.between(2, 4) : 0;
+        for (int i = 0; i < subfolders; ++i) {
+            auto *sub = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TArea", p.folder, -1, i * 4, 0));
+            sub->name = w.text(10, 30);
+            ++made;
+            queue.push_back({sub, p.depth + 1, p.maxDepth});
+        }
+    }
+    // The leaves, dealt out to the folders a few at a time until the project is full.
+    std::vector<int> used(queue.size(), 0);
+    int refused = 0;
+    for (size_t k = 0; made < kObjects; k = (k + 1) % queue.size()) {
+        const int batch = w.between(1, 6);
+        for (int i = 0; i < batch && made < kObjects; ++i) {
+            const int j = used[k]++;
+            TSceneObject *o = f.CreateForElement(*scene, leafKind(w), queue[k].folder, -1, j % 16, 4 + j / 16);
+            if (!o) {
+                if (++refused > 1000)
+                    return scene;
                 continue;
-            o->name = QStringLiteral("Item %1 of folder %2").arg(i).arg(folderIndex);
+            }
+            fillLeaf(*o, w, ++index);
             ++made;
         }
     }
@@ -66,11 +186,13 @@ struct Fixture {
     QString file;
     std::unique_ptr<TScene> scene;
     IProjectFileHost host;
+    qint64 xmlBytes = 0;
     Fixture()
     {
         file = dir.filePath("Big.qvx");
         scene = generateProject();
         ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true);
+        xmlBytes = ZipArchive::ReadEntry(file, "qProject", {}).data.size();
     }
 };
 
@@ -80,23 +202,90 @@ Fixture &fixture()
     return f;
 }
 
+// Resident sizes of this process in kB: the current one and the peak since the
+// last reset.
+qint64 statusKb(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stoll(line.substr(k.size()));
+    return 0;
+}
+
+// Gives the free memory of the heap back to the system first, so a load cannot
+// reuse pages that are already resident and the peak counts all it needs.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Processor time of this process: on a shared machine the wall clock mostly
+// measures the other processes.
+qint64 cpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 void BM_SaveProject(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state)
         benchmark::DoNotOptimize(ProjectFile(*f.scene, f.host).SaveToFile(f.file, "1.0.0.0", true));
     state.counters["objects"] = f.scene->ObjectCount();
+    state.counters["xmlMB"] = double(f.xmlBytes) / 1e6;
+}
+
+// Where a save's processor time goes: building the document, serialising and
+// compressing it, and writing and reading the archive back.
+void BM_SavePhases(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 build = 0, write = 0, verify = 0;
+    for (auto _ : state) {
+        qint64 t = cpuNs();
+        XmlDocument doc;
+        ProjectFile(*f.scene, f.host).BuildDocument(doc, "1.0.0.0");
+        build += cpuNs() - t;
+        t = cpuNs();
+        const QByteArray xml = doc.SaveToBytes();
+        doc.Clear();
+        ZipArchive::EntryWriter entry("qProject", {}, 1);
+        entry.write(xml.constData(), xml.size());
+        QByteArray archive;
+        entry.finish(&archive, nullptr);
+        write += cpuNs() - t;
+        t = cpuNs();
+        const QString path = f.dir.filePath("phases.zip");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(archive);
+        out.close();
+        quint64 size = 0;
+        quint32 crc = 0;
+        ZipArchive::VerifyEntry(path, "qProject", {}, &size, &crc);
+        verify += cpuNs() - t;
+    }
+    const double n = double(state.iterations()) * 1e6;
+    state.counters["buildMs"] = double(build) / n;
+    state.counters["serialiseAndDeflateMs"] = double(write) / n;
+    state.counters["writeAndVerifyMs"] = double(verify) / n;
 }
 
 // The floor a load cannot go below: reading the entry and parsing the document.
 qint64 unzipAndParseNs(const QString &file)
 {
-    QElapsedTimer t;
-    t.start();
+    malloc_trim(0); // as before a load: fresh pages for both
+    const qint64 start = cpuNs();
     const auto r = ZipArchive::ReadEntry(file, "qProject", {});
     XmlDocument doc;
     doc.LoadFromBytes(r.data, nullptr);
-    return t.nsecsElapsed();
+    return cpuNs() - start;
 }
 
 void BM_LoadProject(benchmark::State &state)
@@ -104,25 +293,36 @@ void BM_LoadProject(benchmark::State &state)
     Fixture &f = fixture();
     qint64 bare = unzipAndParseNs(f.file);
     qint64 loadNs = std::numeric_limits<qint64>::max();
+    qint64 peakKb = 0, sceneKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<TScene>(hooks());
+        resetPeak();
+        const qint64 before = statusKb("VmRSS");
         state.ResumeTiming();
         ProjectFile pf(*scene, f.host);
-        QElapsedTimer t;
-        t.start();
+        const qint64 start = cpuNs();
         if (!pf.LoadFromFile(f.file, false))
             state.SkipWithError("the project did not load");
-        loadNs = std::min(loadNs, t.nsecsElapsed());
-        state.counters["objects"] = scene->ObjectCount();
+        loadNs = std::min(loadNs, cpuNs() - start);
         state.PauseTiming();
+        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        malloc_trim(0);
+        sceneKb = std::max(sceneKb, statusKb("VmRSS") - before);
+        state.counters["objects"] = scene->ObjectCount();
         scene.reset();
         bare = std::min(bare, unzipAndParseNs(f.file));
         state.ResumeTiming();
     }
-    // The three-times limit: the best load time per the best bare unzip-and-parse
-    // time, so that both sides are measured alike on a busy machine.
+    // The best load time per the best bare unzip-and-parse time, both in
+    // processor time, so that both sides are measured alike on a busy machine.
     state.counters["perUnzipParse"] = double(loadNs) / double(std::max<qint64>(1, bare));
+    state.counters["bestLoadMs"] = double(loadNs) / 1e6;
+    state.counters["bareMs"] = double(bare) / 1e6;
+    state.counters["peakMB"] = double(peakKb) / 1024.0;
+    // What stays resident after the load once freed memory is given back: the
+    // loaded scene itself.
+    state.counters["sceneMB"] = double(sceneKb) / 1024.0;
 }
 
 void BM_UnzipAndParse(benchmark::State &state)
@@ -138,6 +338,7 @@ void BM_UnzipAndParse(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 

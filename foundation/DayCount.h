@@ -30,6 +30,22 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay &) const = default;
 };
 
+// The dates the program keeps: 1 January 0001 up to the last millisecond of
+// 31 December 9999 (the whole part names the day also below zero).
+constexpr double kMinSupported = -693593.0 - 86399999.0 / kMsecsPerDay;
+constexpr double kMaxSupported = 2958465.0 + 86399999.0 / kMsecsPerDay;
+
+// A date read from a file or a record, brought into that range: a value beyond
+// an end becomes that end, one that is not a number becomes 0 (no date). Every
+// reader of stored dates passes them through here, and the project writer too,
+// so nothing is written that the reader refuses.
+inline double clampToSupported(double dt)
+{
+    if (std::isnan(dt))
+        return 0;
+    return dt < kMinSupported ? kMinSupported : dt > kMaxSupported ? kMaxSupported : dt;
+}
+
 // Rounding to the nearest whole number, ties to even, as the program rounds everywhere.
 inline double roundEven(double v) { return std::nearbyint(v); }
 inline qint64 roundToInt(double v) { return qint64(std::nearbyint(v)); }

@@ -112,6 +112,12 @@ int XmlDocument::ReplaceForbiddenCharacters()
     return changed;
 }
 
+void XmlDocument::SaveTo(pugi::xml_writer &writer)
+{
+    ReplaceForbiddenCharacters();
+    m_doc.save(writer, "", kFormatFlags, pugi::encoding_utf8);
+}
+
 QByteArray XmlDocument::SaveToBytes()
 {
     ReplaceForbiddenCharacters();

@@ -24,6 +24,8 @@ public:
 
     // Replaces the characters XML forbids, then serialises the document.
     QByteArray SaveToBytes();
+    // The same, handing the text to the writer piece by piece.
+    void SaveTo(pugi::xml_writer &writer);
     // Writes the document; any write error fails the save.
     bool SaveToFile(const QString &path, QString *error);
 

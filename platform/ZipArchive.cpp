@@ -1,6 +1,8 @@
 #include "platform/ZipArchive.h"
 
 #include <QBuffer>
+#include <QList>
+#include <algorithm>
 #include <QDateTime>
 #include <QFile>
 #include <quazip/quazip.h>
@@ -22,7 +24,10 @@ const char *passwordOrNull(const QByteArray &password)
 // Reads the current entry completely. A wrong password shows only here: a
 // deflated entry fails to inflate (Z_DATA_ERROR), a stored one fails its CRC
 // when the entry is closed.
-ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
+// blockSize 0: the data in one piece; above 0: in blocks; below 0: not kept,
+// only its CRC-32 (crcOut).
+ReadResult readCurrent(QuaZip &zip, const QByteArray &password, qsizetype blockSize,
+                       quint32 *crcOut = nullptr, quint64 *sizeOut = nullptr)
 {
     ReadResult r;
     // Without the entry's information (a damaged directory entry) its flags and
@@ -47,7 +52,9 @@ ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
         return r;
     }
     QByteArray data;
-    if (info.uncompressedSize > 0 && info.uncompressedSize < (quint64(1) << 30))
+    QList<QByteArray> blocks;
+    quint64 total = 0;
+    if (blockSize <= 0 && info.uncompressedSize > 0 && info.uncompressedSize < (quint64(1) << 30))
         data.reserve(qsizetype(info.uncompressedSize));
     char buf[65536];
     bool readFailed = false;
@@ -59,7 +66,25 @@ ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
         }
         if (n == 0)
             break;
-        data.append(buf, n);
+        total += quint64(n);
+        if (blockSize < 0) {
+            if (crcOut)
+                *crcOut = quint32(crc32_z(*crcOut, reinterpret_cast<const Bytef *>(buf), size_t(n)));
+            continue;
+        }
+        if (blockSize == 0) {
+            data.append(buf, n);
+            continue;
+        }
+        for (qint64 at = 0; at < n;) {
+            if (blocks.isEmpty() || blocks.back().size() >= blockSize) {
+                blocks.append(QByteArray());
+                blocks.back().reserve(blockSize);
+            }
+            const qint64 take = std::min<qint64>(n - at, blockSize - blocks.back().size());
+            blocks.back().append(buf + at, take);
+            at += take;
+        }
     }
     const int readError = file.getZipError();
     file.close();
@@ -73,17 +98,22 @@ ReadResult readCurrent(QuaZip &zip, const QByteArray &password)
                                : QStringLiteral("the entry's data is damaged (zip error %1)").arg(error);
         return r;
     }
-    if (info.uncompressedSize != quint64(data.size())) {
+    if (info.uncompressedSize != total) {
         r.status = r.encrypted ? Status::WrongPassword : Status::Damaged;
         r.error = QStringLiteral("the entry's size does not match");
         return r;
     }
     r.status = Status::Ok;
+    if (sizeOut)
+        *sizeOut = total;
     r.data = std::move(data);
+    r.blocks = std::move(blocks);
     return r;
 }
 
-ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &password)
+ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &password,
+                    qsizetype blockSize = 0, quint32 *crcOut = nullptr,
+                    quint64 *sizeOut = nullptr)
 {
     ReadResult r;
     if (!zip.open(QuaZip::mdUnzip)) {
@@ -100,7 +130,7 @@ ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &pas
         zip.close();
         return r;
     }
-    r = readCurrent(zip, password);
+    r = readCurrent(zip, password, blockSize, crcOut, sizeOut);
     zip.close();
     return r;
 }
@@ -143,6 +173,74 @@ bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
     return true;
 }
 
+struct EntryWriter::State {
+    QByteArray archive;
+    QBuffer buffer{&archive};
+    QuaZip zip{&buffer};
+    QuaZipFile file{&zip};
+    QString error;
+    bool ok = true;
+    bool fail(const QString &what, int code)
+    {
+        if (ok)
+            error = QStringLiteral("%1 (zip error %2)").arg(what).arg(code);
+        ok = false;
+        return false;
+    }
+};
+
+EntryWriter::EntryWriter(const QString &entryName, const QByteArray &password, int compressionLevel)
+    : m_state(new State)
+{
+    State &st = *m_state;
+    if (!st.zip.open(QuaZip::mdCreate)) {
+        st.fail(QStringLiteral("cannot create the archive"), st.zip.getZipError());
+        return;
+    }
+    // As BuildSingleEntry: crc 0 with the data descriptor.
+    QuaZipNewInfo info(entryName);
+    const int level = compressionLevel >= 1 && compressionLevel <= 9 ? compressionLevel
+                                                                      : Z_DEFAULT_COMPRESSION;
+    if (!st.file.open(QIODevice::WriteOnly, info, passwordOrNull(password), 0, Z_DEFLATED, level))
+        st.fail(QStringLiteral("cannot add the entry"), st.file.getZipError());
+}
+
+EntryWriter::~EntryWriter() { delete m_state; }
+
+void EntryWriter::write(const char *data, qint64 size)
+{
+    State &st = *m_state;
+    if (!st.ok || size <= 0)
+        return;
+    m_crc = quint32(crc32_z(m_crc, reinterpret_cast<const Bytef *>(data), size_t(size)));
+    m_size += quint64(size);
+    if (st.file.write(data, size) != size)
+        st.fail(QStringLiteral("cannot write the entry"), st.file.getZipError());
+}
+
+bool EntryWriter::finish(QByteArray *archive, QString *error)
+{
+    State &st = *m_state;
+    if (st.ok) {
+        st.file.close();
+        if (st.file.getZipError() != ZIP_OK)
+            st.fail(QStringLiteral("cannot finish the entry"), st.file.getZipError());
+    }
+    if (st.ok) {
+        st.zip.close();
+        if (st.zip.getZipError() != ZIP_OK)
+            st.fail(QStringLiteral("cannot finish the archive"), st.zip.getZipError());
+    }
+    if (!st.ok) {
+        if (error)
+            *error = st.error;
+        archive->clear();
+        return false;
+    }
+    *archive = std::move(st.archive);
+    return true;
+}
+
 // Every read goes through the archive's bytes in memory: the zip library treats
 // a seek past the end of a file and of a buffer differently, so reading a
 // damaged archive from the file directly gave another answer than from memory.
@@ -174,9 +272,10 @@ struct OpenArchive {
     QuaZip zip;
 };
 
-} // namespace
-
-ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password)
+// One file reader for whole entries, blocks and the save's check: the bytes
+// first, then the archive over them.
+ReadResult readFile(const QString &path, const QString &entryName, const QByteArray &password,
+                    qsizetype blockSize, quint32 *crcOut = nullptr, quint64 *sizeOut = nullptr)
 {
     QByteArray bytes;
     ReadResult r;
@@ -184,7 +283,29 @@ ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteA
         r.status = Status::FileError;
         return r;
     }
-    return ReadEntryFromBytes(bytes, entryName, password);
+    OpenArchive a(bytes);
+    return readFrom(a.zip, entryName, password, blockSize, crcOut, sizeOut);
+}
+
+} // namespace
+
+Status VerifyEntry(const QString &path, const QString &entryName, const QByteArray &password,
+                   quint64 *size, quint32 *crc)
+{
+    *crc = 0;
+    *size = 0;
+    return readFile(path, entryName, password, -1, crc, size).status;
+}
+
+ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password)
+{
+    return readFile(path, entryName, password, 0);
+}
+
+ReadResult ReadEntryInBlocks(const QString &path, const QString &entryName,
+                             const QByteArray &password, qsizetype blockSize)
+{
+    return readFile(path, entryName, password, std::max<qsizetype>(1, blockSize));
 }
 
 ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ enum class Status {
 struct ReadResult {
     Status status = Status::FileError;
     QByteArray data;
+    QList<QByteArray> blocks; // ReadEntryInBlocks: the data in blocks, in order
     bool encrypted = false;
     QString error; // for the log; never holds the password
     bool ok() const { return status == Status::Ok; }
@@ -34,8 +36,39 @@ bool BuildSingleEntry(const QString &entryName, const QByteArray &content,
                       const QByteArray &password, QByteArray *archive, QString *error,
                       int compressionLevel = -1);
 
+// Builds the same archive from content given piece by piece, so the content
+// never has to be held in one piece. Any failure sticks: finish() reports it.
+class EntryWriter {
+public:
+    EntryWriter(const QString &entryName, const QByteArray &password, int compressionLevel = -1);
+    ~EntryWriter();
+    EntryWriter(const EntryWriter &) = delete;
+    EntryWriter &operator=(const EntryWriter &) = delete;
+
+    void write(const char *data, qint64 size);
+    // The archive bytes; false (with error) when any step failed.
+    bool finish(QByteArray *archive, QString *error);
+    quint64 size() const { return m_size; }
+    quint32 crc() const { return m_crc; } // CRC-32 of the content written
+
+private:
+    struct State;
+    State *m_state;
+    quint64 m_size = 0;
+    quint32 m_crc = 0;
+};
+
+// Reads the entry through without keeping its content: the status as ReadEntry
+// gives it, with the content's size and CRC-32.
+Status VerifyEntry(const QString &path, const QString &entryName, const QByteArray &password,
+                   quint64 *size, quint32 *crc);
+
 // Reads one entry of the archive in a file or in memory.
 ReadResult ReadEntry(const QString &path, const QString &entryName, const QByteArray &password);
+// As ReadEntry, with the data in blocks of blockSize bytes (the last one
+// shorter) instead of one piece, so a reader can free what it has used.
+ReadResult ReadEntryInBlocks(const QString &path, const QString &entryName,
+                             const QByteArray &password, qsizetype blockSize);
 ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
                               const QByteArray &password);
 

@@ -1,5 +1,6 @@
 #include "scene/CommaText.h"
 #include <algorithm>
+#include "foundation/DayCount.h"
 #include <charconv>
 #include <cmath>
 
@@ -304,6 +305,11 @@ double NameValueRecord::real(const QString &key, const QString &altKey) const
 double NameValueRecord::real(const QString &key, const QString &altKey, double def) const
 {
     return lookup(key, altKey) ? real(key, altKey) : def;
+}
+
+double NameValueRecord::date(const QString &key, const QString &altKey, double def) const
+{
+    return DayCount::clampToSupported(real(key, altKey, def));
 }
 
 uint32_t NameValueRecord::color(const QString &key, const QString &altKey) const

@@ -67,6 +67,9 @@ public:
     double real(const QString &key, const QString &altKey = QString()) const;
     double real(const QString &key, const QString &altKey, double def) const;
     uint32_t color(const QString &key, const QString &altKey = QString()) const;
+    // A date-time (day count) as real(), brought into the range of dates the
+    // program keeps, so a record never leaves a date that a save cannot write.
+    double date(const QString &key, const QString &altKey, double def) const;
 
     // The raw lookup behind the readers: the value under key, else under altKey;
     // nullopt when both are missing or empty.

@@ -1,5 +1,6 @@
 #include "scene/LegacyReader.h"
 
+#include "foundation/DayCount.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/Utils.h"
 #include "platform/TextCodec.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <queue>
@@ -92,7 +94,7 @@ std::optional<File> ParseFile(const QByteArray &bytes, QString *error)
     h.zoom = r.at<float>(30);
     h.displayedContainer = r.at<int32_t>(34);
     h.daySize = r.at<double>(42);
-    h.visibleStart = r.at<double>(50);
+    h.visibleStart = DayCount::clampToSupported(r.at<double>(50));
     h.maxWindowSizeX = r.at<uint16_t>(58);
     h.maxWindowSizeY = r.at<uint16_t>(60);
     h.maskedPassword = bytes.mid(284, 16);
@@ -130,12 +132,14 @@ RecordStatus ParseRecord(const QByteArray &bytes, uint32_t offset, const QByteAr
     o.kind = r.at<uint8_t>(8);
     o.subtype = r.at<uint8_t>(9);
     o.flags = r.at<uint16_t>(10);
-    o.createDate = r.at<double>(12);
-    o.modifyDate = r.at<double>(20);
-    o.viewDate = r.at<double>(28);
-    o.date1 = r.at<double>(36);
-    o.date2 = r.at<double>(44);
-    o.finalDate = r.at<double>(52);
+    // Damaged records may hold any bit pattern where a date belongs.
+    auto date = [&](qsizetype at) { return DayCount::clampToSupported(r.at<double>(at)); };
+    o.createDate = date(12);
+    o.modifyDate = date(20);
+    o.viewDate = date(28);
+    o.date1 = date(36);
+    o.date2 = date(44);
+    o.finalDate = date(52);
     o.bits = r.at<uint16_t>(60);
     o.daysOfWeek = r.at<uint8_t>(62);
     o.timelineY = r.at<int16_t>(63);
@@ -186,7 +190,10 @@ QString ContactEntries(const QStringList &strings)
     for (int i = 0; i < 8 && i < strings.size(); ++i) {
         if (strings[i].isEmpty())
             continue;
-        out += '"' + QChar::fromLatin1(kLetters[i]) + strings[i] + QStringLiteral("\",");
+        // Each entry is one quoted item of the comma text the contact reads.
+        QString item = QChar::fromLatin1(kLetters[i]) + strings[i];
+        item.replace('"', QLatin1String("\"\""));
+        out += '"' + item + QStringLiteral("\",");
     }
     if (out.endsWith(','))
         out.chop(1);
@@ -195,7 +202,7 @@ QString ContactEntries(const QStringList &strings)
 
 uint8_t RuleWeekPattern(uint8_t stored)
 {
-    return uint8_t(((stored >> 1) & 0x3F) | ((stored & 1) << 6));
+    return uint8_t((stored >> 1) | ((stored & 1) << 6));
 }
 
 uint8_t RuleType(uint16_t bits)
@@ -247,9 +254,22 @@ std::unique_ptr<TSceneObject> makeFor(TScene &scene, const Record &r)
     }
 }
 
-void applyFields(TSceneObject &o, const Record &r)
+// The project root's grid as a file may ask for it: at least the 2 x 2 cells
+// placement needs, and no more than a sensible window's worth, so a damaged
+// record cannot make the grid take gigabytes.
+constexpr int kMaxRootCells = 1000;
+
+int rootCells(int16_t stored, int current)
 {
-    o.Flags = uint16_t(r.flags & ~SceneLimits::kSelectedBit);
+    return stored > 0 ? std::clamp<int>(stored, 2, kMaxRootCells) : current;
+}
+
+// The stored fields of a record; the project root (isRoot) keeps its own flags,
+// takes its size and state here (it is not placed) and stays the root.
+void applyFields(TSceneObject &o, const Record &r, bool isRoot = false)
+{
+    if (!isRoot)
+        o.Flags = uint16_t(r.flags & ~SceneLimits::kSelectedBit);
     o.createDate = r.createDate;
     o.ModifyDate = r.modifyDate;
     o.ViewDate = r.viewDate;
@@ -291,8 +311,15 @@ void applyFields(TSceneObject &o, const Record &r)
         c->scrollY = r.scrollY;
         c->maxScrollX = r.maxScrollX;
         c->maxScrollY = r.maxScrollY;
+        if (isRoot) {
+            c->sizeX = rootCells(r.sizeX, c->sizeX);
+            c->sizeY = rootCells(r.sizeY, c->sizeY);
+            if (r.containerState == 1 || r.containerState == 2)
+                c->expanded = r.containerState == 2;
+        }
     }
-    o.SetName(r.name);
+    if (!isRoot || !r.name.isEmpty())
+        o.SetName(r.name);
     if (auto *link = dynamic_cast<TLinkObject *>(&o))
         link->SetPath(r.path);
     if (auto *contact = dynamic_cast<TContact *>(&o))
@@ -378,10 +405,9 @@ private:
             m_rootRead = true;
             if (root) {
                 root->SetSystemKind(TSystemFolderKind::ProjectRoot);
-                root->scrollX = r.scrollX;
-                root->scrollY = r.scrollY;
-                m_scene.TargetScrollX = r.scrollX;
-                m_scene.TargetScrollY = r.scrollY;
+                applyFields(*root, r, true);
+                m_scene.TargetScrollX = root->scrollX;
+                m_scene.TargetScrollY = root->scrollY;
             }
             if (n != 0 && !m_table.count(n)) {
                 m_table[n] = root;

@@ -1,13 +1,26 @@
 #include "scene/NotedObject.h"
 #include "scene/XmlAttributes.h"
-#include <QRegularExpression>
 
 QString TNotedObject::MemoText() const { return memos.join(QStringLiteral("\r\n")); }
 
 void TNotedObject::SetMemoText(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    memos = text.isEmpty() ? QStringList() : text.split(breaks);
+    // Lines end at CR LF, CR or LF (a project load splits every memo: no
+    // regular expression here).
+    memos.clear();
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != '\r' && p[i] != '\n')
+            continue;
+        memos.append(text.mid(start, i - start));
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (n > 0)
+        memos.append(text.mid(start));
     // A final line break ends the last line; it does not start an empty one.
     if (!memos.isEmpty() && memos.last().isEmpty())
         memos.removeLast();

@@ -30,7 +30,7 @@ struct PersonRecord {
         , mname(r.text("mname"))
         , male(r.boolean("male"))
         , prefix(r.text("prefix"))
-        , birth(r.real("birth_date", QString(), 0))
+        , birth(r.date("birth_date", QString(), 0))
         , celebrate(r.boolean("celeb_birth"))
         , showOnTimeline(r.boolean("show_ontimeline"))
         , hat(r.integer("icon_hat"))
@@ -386,7 +386,7 @@ void TIndividuality::SetDeathDate(int snapMode, double date)
 
 void TIndividuality::LoadFromStrings(const NameValueRecord &record)
 {
-    const double death = record.real("death_date", QString(), 0);
+    const double death = record.date("death_date", QString(), 0);
     const bool show = record.boolean("show_death");
     TPersonObject::LoadFromStrings(record);
     deathdate = death;

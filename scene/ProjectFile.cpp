@@ -1,6 +1,7 @@
 #include "scene/ProjectFile.h"
 
 #include "foundation/ProgramLog.h"
+#include "foundation/ProgramSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
@@ -14,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -57,6 +60,21 @@ bool copyReplacing(const QString &from, const QString &to)
 {
     QFile::remove(to);
     return QFile::copy(from, to);
+}
+
+// `to` becomes a second name of `from` (a hard link), or a synced copy of it
+// where the file system has no links; an existing `to` is replaced.
+bool linkOrCopy(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::unlink(t.constData()) != 0 && errno != ENOENT)
+        return false;
+    if (::link(f.constData(), t.constData()) == 0)
+        return true;
+    if (!copyReplacing(from, to))
+        return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) && syncFile(copy);
 }
 
 // Passwords are stored as UTF-8; projects of older versions may carry them in
@@ -166,6 +184,11 @@ private:
 
 } // namespace
 
+QString IProjectFileHost::UnmaskPassword(const QByteArray &masked) const
+{
+    return TProgramSettings::UnmaskPassword(masked);
+}
+
 ProjectFile::ProjectFile(TScene &scene, IProjectFileHost &host) : m_scene(scene), m_host(host) {}
 
 QString ProjectFile::BackupName(const QString &fileName)
@@ -210,61 +233,325 @@ void ProjectFile::BuildDocument(XmlDocument &doc, const QString &version) const
             o->SaveToXML(scene);
 }
 
+namespace {
+
+// What a read of the objects holds for its whole length: the formats the file
+// records, the load's number map, one clock reading, and no change
+// notifications (the tree is filled and the event lists are rebuilt once after
+// the load, and nothing of a file is posted to a server).
+struct ReadGuards {
+    ReadGuards(TScene &s, const pugi::xml_node &sceneEl)
+        : formats(formatsOf(sceneEl)), session(s), clock(s), quiet(s.SuppressChanges, true)
+    {
+    }
+    XmlFormatScope formats;
+    TScene::LoadSession session;
+    FrozenClock clock;
+    SceneFlagGuard quiet;
+};
+
+void checkSceneElement(const pugi::xml_node &sceneEl)
+{
+    if (!sceneEl || std::strcmp(sceneEl.name(), "scene") != 0)
+        throw TRecordError("the document's root element is not \"scene\"");
+}
+
+// The scene's own attributes that come before the objects.
+void readSceneStart(TScene &scene, IProjectFileHost &host, const pugi::xml_node &el)
+{
+    scene.GridX = std::max(1, readSceneInt(el, "GridX", 48));
+    scene.GridY = std::max(1, readSceneInt(el, "GridY", 48));
+    scene.HalfGridY = scene.GridY / 2;
+    const double scale = readSceneDouble(el, "Scale", 1.0);
+    scene.SetScale(scale);
+    scene.SetTargetScale(scale);
+    const int gridXT = readSceneInt(el, "GridXTimeLine", 150);
+    const int gridYT = readSceneInt(el, "GridYTimeLine", 24);
+    const double daySize = readSceneDouble(el, "TimeLineDaySize", 700);
+    const double visStart = XmlAttr::readDate(el, "TimeLineVisStart");
+    host.ApplyTimeline(gridXT, gridYT, daySize, visStart);
+    scene.MaxWindowSizeX = readSceneInt(el, "MaxWindowSizeX", 100);
+    scene.MaxWindowSizeY = readSceneInt(el, "MaxWindowSizeY", 100);
+    scene.LastObjNum = readSceneInt(el, "LastObjNum", 0);
+}
+
+// One child element of "scene": an object of the project root with everything
+// inside it; other elements are skipped with their subtree.
+void readTopElement(TScene &scene, const pugi::xml_node &el)
+{
+    if (el.type() != pugi::node_element)
+        return;
+    const ObjectFactory &factory = ObjectFactory::Instance();
+    const QString cls = QString::fromUtf8(el.name());
+    if (!factory.Knows(cls))
+        return;
+    const XmlAttr::ReadScope reading(el);
+    const int x = int(std::lround(XmlAttr::readDouble(el, "x1", -1)));
+    const int y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
+    const int parentNum = readSceneInt(el, "parent", 0);
+    const int num = readSceneInt(el, "objNum", 0);
+    TContainerObject *parent = scene.ParentByNum(scene.LoadedNumber(parentNum));
+    if (TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y))
+        o->LoadFromXML(el);
+}
+
+// The scene's attributes that name objects, once they all exist.
+void readSceneEnd(TScene &scene, const pugi::xml_node &el)
+{
+    const int top = readSceneInt(el, "CurrentTopObjNum", 0);
+    scene.SetTopContainer(scene.ParentByNum(scene.LoadedNumber(top)));
+    if (TContainerObject *root = scene.RootContainer()) {
+        root->scrollX = readSceneDouble(el, "TopObjectScrollX", 0);
+        root->scrollY = readSceneDouble(el, "TopObjectScrollY", 0);
+        scene.TargetScrollX = root->scrollX;
+        scene.TargetScrollY = root->scrollY;
+    }
+    scene.ClearSelection(false);
+}
+
+// The document text in blocks of kBlock bytes, walked once from the start: it
+// hands out the start tag of the root element and then each child element of
+// the root in one piece, and frees the blocks it has passed. So a load holds
+// the parsed form of one top-level object at a time, never the whole document
+// beside the scene.
+class ElementStream {
+public:
+    // Blocks this large are mapped from the system one by one whatever the
+    // allocator has learnt (its own heap stops at 32 MiB), so each block freed
+    // goes back at once instead of staying in the heap beside the new objects.
+    static constexpr int kShift = 25;
+    static constexpr qsizetype kBlock = qsizetype(1) << kShift;
+
+    explicit ElementStream(QList<QByteArray> blocks) : m_blocks(std::move(blocks))
+    {
+        for (const QByteArray &b : m_blocks)
+            m_size += b.size();
+    }
+
+    // The root's start tag, completed to a whole element ("<scene .../>").
+    std::string RootElement()
+    {
+        qint64 end = 0;
+        bool selfClosing = false;
+        if (at(0) != '<' || !startTagEnd(1, end, selfClosing))
+            throw TRecordError("the document does not start with its root element");
+        // "<scene ...>" becomes "<scene .../>": its children come one by one.
+        std::string root = copy(0, selfClosing ? end : end - 1);
+        if (selfClosing) {
+            m_done = true;
+        } else {
+            root += "/>";
+            m_depth = 1;
+        }
+        m_pos = end;
+        return root;
+    }
+
+    // The next child element of the root; false after the root's end tag.
+    bool NextChild(std::string &piece)
+    {
+        qint64 start = -1;
+        while (!m_done) {
+            const qint64 lt = find('<', m_pos);
+            if (lt < 0)
+                throw TRecordError("the document ends inside its root element");
+            qint64 end = 0;
+            const char c = at(lt + 1);
+            if (c == '!' && at(lt + 2) == '-' && at(lt + 3) == '-') {
+                end = findSeq("-->", lt + 4);
+            } else if (c == '!' && at(lt + 2) == '[') {
+                end = findSeq("]]>", lt + 3);
+            } else if (c == '?') {
+                end = findSeq("?>", lt + 2);
+            } else if (c == '!') {
+                end = find('>', lt + 2) + 1;
+            } else if (c == '/') {
+                end = find('>', lt + 2) + 1;
+                if (end <= 0)
+                    break;
+                if (--m_depth == 0)
+                    m_done = true;
+            } else {
+                bool selfClosing = false;
+                if (!startTagEnd(lt + 1, end, selfClosing))
+                    break;
+                if (m_depth == 1)
+                    start = lt;
+                if (!selfClosing)
+                    ++m_depth;
+            }
+            if (end <= 0)
+                break;
+            m_pos = end;
+            if (start >= 0 && m_depth == 1) {
+                piece = copy(start, end);
+                release(end);
+                return true;
+            }
+        }
+        if (!m_done)
+            throw TRecordError("the document ends inside an element");
+        return false;
+    }
+
+private:
+    char at(qint64 g) const
+    {
+        if (g < 0 || g >= m_size)
+            return 0;
+        return m_blocks[qsizetype(g >> kShift)].constData()[g & (kBlock - 1)];
+    }
+
+    // The first c at or after g; -1 when none.
+    qint64 find(char c, qint64 g) const
+    {
+        while (g < m_size) {
+            const QByteArray &b = m_blocks[qsizetype(g >> kShift)];
+            const qint64 off = g & (kBlock - 1);
+            const void *hit = std::memchr(b.constData() + off, c, size_t(b.size() - off));
+            if (hit)
+                return (g - off) + (static_cast<const char *>(hit) - b.constData());
+            g += b.size() - off;
+        }
+        return -1;
+    }
+
+    // The position after the first seq at or after g; 0 when none.
+    qint64 findSeq(const char *seq, qint64 g) const
+    {
+        const qint64 n = qint64(std::strlen(seq));
+        for (qint64 p = find(seq[0], g); p >= 0; p = find(seq[0], p + 1)) {
+            qint64 k = 1;
+            while (k < n && at(p + k) == seq[k])
+                ++k;
+            if (k == n)
+                return p + n;
+        }
+        return 0;
+    }
+
+    // From just after "<": the position after the tag's ">", quoted values
+    // skipped whole; false when the document ends first.
+    bool startTagEnd(qint64 g, qint64 &end, bool &selfClosing) const
+    {
+        char prev = 0;
+        while (g < m_size) {
+            const char c = at(g);
+            if (c == '"' || c == '\'') {
+                const qint64 close = find(c, g + 1);
+                if (close < 0)
+                    return false;
+                g = close + 1;
+                prev = c;
+                continue;
+            }
+            if (c == '>') {
+                selfClosing = prev == '/';
+                end = g + 1;
+                return true;
+            }
+            prev = c;
+            ++g;
+        }
+        return false;
+    }
+
+    std::string copy(qint64 from, qint64 to) const
+    {
+        std::string out;
+        out.reserve(size_t(to - from));
+        while (from < to) {
+            const QByteArray &b = m_blocks[qsizetype(from >> kShift)];
+            const qint64 off = from & (kBlock - 1);
+            const qint64 take = std::min<qint64>(to - from, b.size() - off);
+            out.append(b.constData() + off, size_t(take));
+            from += take;
+        }
+        return out;
+    }
+
+    // Frees the blocks wholly before g, and gives the pages of the current
+    // block before g back to the system (the text there is never read again).
+    void release(qint64 g)
+    {
+        const qsizetype current = qsizetype(g >> kShift);
+        for (qsizetype i = 0; i < current && i < m_blocks.size(); ++i)
+            if (!m_blocks[i].isNull())
+                m_blocks[i] = QByteArray();
+        if (current >= m_blocks.size())
+            return;
+        const QByteArray &b = m_blocks[current];
+        const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(b.constData());
+        const uintptr_t from = std::max(m_advisedUpTo, (begin + page - 1) & ~(page - 1));
+        const uintptr_t to = (begin + uintptr_t(g & (kBlock - 1))) & ~(page - 1);
+        if (m_advisedBlock != current) {
+            m_advisedBlock = current;
+            m_advisedUpTo = 0;
+            return release(g);
+        }
+        if (to > from) {
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+            m_advisedUpTo = to;
+        }
+    }
+
+    QList<QByteArray> m_blocks;
+    qsizetype m_advisedBlock = -1;
+    uintptr_t m_advisedUpTo = 0;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    int m_depth = 0;
+    bool m_done = false;
+};
+
+void parsePiece(pugi::xml_document &doc, std::string &text)
+{
+    const pugi::xml_parse_result r =
+        doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!r)
+        throw TRecordError(std::string("the document is not well-formed: ") + r.description());
+}
+
+} // namespace
+
 void ProjectFile::ReadDocument(const XmlDocument &doc)
 {
     const pugi::xml_node scene = doc.Root();
-    if (!scene || std::strcmp(scene.name(), "scene") != 0)
-        throw TRecordError("the document's root element is not \"scene\"");
+    checkSceneElement(scene);
     dropEmptyNumericAttributes(scene);
-    XmlFormatScope formats(formatsOf(scene));
-    TScene::LoadSession session(m_scene);
-    FrozenClock clock(m_scene);
-    // No change notifications while the objects are made: the tree is filled
-    // and the event lists are rebuilt once after the load, and nothing of a
-    // file is posted to a server.
-    SceneFlagGuard quiet(m_scene.SuppressChanges, true);
+    ReadGuards guards(m_scene, scene);
+    readSceneStart(m_scene, m_host, scene);
+    for (pugi::xml_node el = scene.first_child(); el; el = el.next_sibling())
+        readTopElement(m_scene, el);
+    readSceneEnd(m_scene, scene);
+}
 
-    m_scene.GridX = std::max(1, readSceneInt(scene, "GridX", 48));
-    m_scene.GridY = std::max(1, readSceneInt(scene, "GridY", 48));
-    m_scene.HalfGridY = m_scene.GridY / 2;
-    const double scale = readSceneDouble(scene, "Scale", 1.0);
-    m_scene.SetScale(scale);
-    m_scene.SetTargetScale(scale);
-    const int gridXT = readSceneInt(scene, "GridXTimeLine", 150);
-    const int gridYT = readSceneInt(scene, "GridYTimeLine", 24);
-    const double daySize = readSceneDouble(scene, "TimeLineDaySize", 700);
-    const double visStart = XmlAttr::readDate(scene, "TimeLineVisStart");
-    m_host.ApplyTimeline(gridXT, gridYT, daySize, visStart);
-    m_scene.MaxWindowSizeX = readSceneInt(scene, "MaxWindowSizeX", 100);
-    m_scene.MaxWindowSizeY = readSceneInt(scene, "MaxWindowSizeY", 100);
-    m_scene.LastObjNum = readSceneInt(scene, "LastObjNum", 0);
+bool ProjectFile::IsStreamable(const QList<QByteArray> &blocks)
+{
+    return !blocks.isEmpty() && blocks.front().startsWith("<scene");
+}
 
-    const ObjectFactory &factory = ObjectFactory::Instance();
-    for (pugi::xml_node el = scene.first_child(); el; el = el.next_sibling()) {
-        if (el.type() != pugi::node_element)
-            continue;
-        const QString cls = QString::fromUtf8(el.name());
-        if (!factory.Knows(cls))
-            continue; // skipped with everything inside it
-        const XmlAttr::ReadScope reading(el);
-        const int x = int(std::lround(XmlAttr::readDouble(el, "x1", -1)));
-        const int y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
-        const int parentNum = readSceneInt(el, "parent", 0);
-        const int num = readSceneInt(el, "objNum", 0);
-        TContainerObject *parent = m_scene.ParentByNum(m_scene.LoadedNumber(parentNum));
-        if (TSceneObject *o = factory.CreateForElement(m_scene, cls, parent, num, x, y))
-            o->LoadFromXML(el);
+void ProjectFile::ReadStream(QList<QByteArray> blocks)
+{
+    ElementStream stream(std::move(blocks));
+    std::string rootText = stream.RootElement();
+    pugi::xml_document rootDoc;
+    parsePiece(rootDoc, rootText);
+    const pugi::xml_node scene = rootDoc.document_element();
+    checkSceneElement(scene);
+    dropEmptyNumericAttributes(scene);
+    ReadGuards guards(m_scene, scene);
+    readSceneStart(m_scene, m_host, scene);
+    std::string piece;
+    while (stream.NextChild(piece)) {
+        pugi::xml_document doc;
+        parsePiece(doc, piece);
+        const pugi::xml_node el = doc.document_element();
+        dropEmptyNumericAttributes(el);
+        readTopElement(m_scene, el);
     }
-
-    const int top = readSceneInt(scene, "CurrentTopObjNum", 0);
-    m_scene.SetTopContainer(m_scene.ParentByNum(m_scene.LoadedNumber(top)));
-    if (TContainerObject *root = m_scene.RootContainer()) {
-        root->scrollX = readSceneDouble(scene, "TopObjectScrollX", 0);
-        root->scrollY = readSceneDouble(scene, "TopObjectScrollY", 0);
-        m_scene.TargetScrollX = root->scrollX;
-        m_scene.TargetScrollY = root->scrollY;
-    }
-    m_scene.ClearSelection(false);
+    readSceneEnd(m_scene, scene);
 }
 
 int ProjectFile::countUnreachable() const
@@ -287,7 +574,7 @@ int ProjectFile::countUnreachable() const
 // ---------------------------------------------------------------- saving
 
 bool ProjectFile::writeAndRotate(const QString &file, const QByteArray &archive,
-                                 const QByteArray &xml, const QByteArray &password)
+                                 const ContentSum &content, const QByteArray &password)
 {
     const QString temp = TempName(file);
     auto failTemp = [&](const QString &why) {
@@ -303,25 +590,31 @@ bool ProjectFile::writeAndRotate(const QString &file, const QByteArray &archive,
         if (failing(SaveStep::SyncTemp) || !syncFile(out))
             return failTemp(QStringLiteral("Can't flush the temporary file."));
     }
-    const ZipArchive::ReadResult back = ZipArchive::ReadEntry(temp, kEntryName, password);
-    if (failing(SaveStep::VerifyTemp) || !back.ok() || back.data != xml)
+    // The archive on disk must give back exactly what was written.
+    quint64 backSize = 0;
+    quint32 backCrc = 0;
+    const ZipArchive::Status back = ZipArchive::VerifyEntry(temp, kEntryName, password, &backSize, &backCrc);
+    if (failing(SaveStep::VerifyTemp) || back != ZipArchive::Status::Ok || backSize != content.size ||
+        backCrc != content.crc)
         return failTemp(QStringLiteral("The temporary file does not read back."));
 
     const QString backup = BackupName(file);
     const bool hadFile = QFileInfo::exists(file);
-    if (hadFile) // a private project stays private
+    if (hadFile) { // a private project stays private
         QFile::setPermissions(temp, QFile::permissions(file));
-    if (hadFile) {
-        const bool rotated = !failing(SaveStep::RotateBackup) &&
-                             (renameReplacing(file, backup) || copyReplacing(file, backup));
-        if (!rotated)
-            log(QStringLiteral("Saving. Warning, can't make the backup file."));
+        // The previous version becomes the backup while it stays under the
+        // project's name too (a second link to it, or a copy), so that at every
+        // moment the project's name holds a whole project.
+        if (failing(SaveStep::RotateBackup) || !linkOrCopy(file, backup)) {
+            log(QStringLiteral("Saving error. Can't make the backup file."));
+            QFile::remove(temp);
+            return false;
+        }
     }
+    // rename(2) puts the new version in place of the old one in one step.
     if (failing(SaveStep::RenameIntoPlace) || !renameReplacing(temp, file)) {
         // The new archive stays under the "~" name, which the next load offers
-        // to restore; the previous version is in the file or its backup.
-        if (hadFile && !QFileInfo::exists(file))
-            renameReplacing(backup, file);
+        // to restore; the previous version is still in the file.
         log(QStringLiteral("Saving error. Can't rename the temporary file."));
         return false;
     }
@@ -344,19 +637,43 @@ bool ProjectFile::SaveToFile(const QString &fileName, const QString &version, bo
         if (m_unreachable > 0)
             log(QStringLiteral("Saving. Warning, %1 objects are not reachable from the root and are not saved.")
                     .arg(m_unreachable));
-        const QByteArray xml = doc.SaveToBytes();
-        doc.Clear();
         const QString password = m_host.ProjectPassword();
         const QByteArray pw = password.toUtf8();
         QByteArray archive;
         QString error;
-        // The fastest level: a big project's document compresses well anyway,
-        // and saving runs on every change of a large project.
-        if (!ZipArchive::BuildSingleEntry(kEntryName, xml, pw, &archive, &error, 1)) {
-            log(QStringLiteral("Saving error."));
-            return false;
+        ContentSum content;
+        {
+            // The fastest level: a big project's document compresses well
+            // anyway, and saving runs on every change of a large project. The
+            // text goes straight into the archive, never held in one piece.
+            ZipArchive::EntryWriter entry(kEntryName, pw, 1);
+            struct ToEntry : pugi::xml_writer {
+                ZipArchive::EntryWriter *entry;
+                QByteArray pending;
+                void write(const void *data, size_t size) override
+                {
+                    pending.append(static_cast<const char *>(data), qsizetype(size));
+                    if (pending.size() >= (1 << 18))
+                        flush();
+                }
+                void flush()
+                {
+                    entry->write(pending.constData(), pending.size());
+                    pending.resize(0);
+                }
+            } sink;
+            sink.entry = &entry;
+            sink.pending.reserve((1 << 18) + 65536);
+            doc.SaveTo(sink);
+            sink.flush();
+            doc.Clear();
+            content = {entry.size(), entry.crc()};
+            if (!entry.finish(&archive, &error)) {
+                log(QStringLiteral("Saving error."));
+                return false;
+            }
         }
-        if (!writeAndRotate(fileName, archive, xml, pw))
+        if (!writeAndRotate(fileName, archive, content, pw))
             return false;
         m_host.SetProjectPassword(password);
         m_scene.Hooks().project->SetModified(false);
@@ -451,20 +768,18 @@ bool ProjectFile::recoverBackup(const QString &file)
     return true;
 }
 
-bool ProjectFile::readZipped(const QString &file, XmlDocument &doc)
+bool ProjectFile::readZipped(const QString &file, QList<QByteArray> *blocks)
 {
     QString password = m_host.ProjectPassword();
     for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
         ZipArchive::ReadResult r;
         for (const QByteArray &pw : passwordBytes(password)) {
-            r = ZipArchive::ReadEntry(file, kEntryName, pw);
+            r = ZipArchive::ReadEntryInBlocks(file, kEntryName, pw, ElementStream::kBlock);
             if (r.status != ZipArchive::Status::WrongPassword)
                 break;
         }
         if (r.ok()) {
-            QString error;
-            if (!doc.LoadFromBytes(r.data, &error))
-                throw TRecordError(error.toStdString());
+            *blocks = std::move(r.blocks);
             m_host.SetProjectPassword(r.encrypted ? password : QString());
             return true;
         }
@@ -478,23 +793,63 @@ bool ProjectFile::readZipped(const QString &file, XmlDocument &doc)
     return false;
 }
 
+namespace {
+
+bool readPlain(const QString &file, QList<QByteArray> *blocks)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        log(QStringLiteral("Loading error. ") + f.errorString());
+        return false;
+    }
+    for (;;) {
+        QByteArray b = f.read(ElementStream::kBlock);
+        if (b.isEmpty())
+            break;
+        blocks->append(std::move(b));
+        if (blocks->back().size() < ElementStream::kBlock)
+            break;
+    }
+    return f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+void ProjectFile::ReadBlocks(QList<QByteArray> blocks)
+{
+    if (IsStreamable(blocks)) {
+        ReadStream(std::move(blocks));
+        return;
+    }
+    // Another writer's form (a declaration or a byte-order mark first): the
+    // whole document is parsed at once.
+    QByteArray bytes;
+    for (QByteArray &b : blocks) {
+        bytes += b;
+        b = QByteArray();
+    }
+    XmlDocument doc;
+    QString error;
+    if (!doc.LoadFromBytes(bytes, &error))
+        throw TRecordError(error.toStdString());
+    bytes = QByteArray();
+    ReadDocument(doc);
+}
+
 bool ProjectFile::loadXml(const QString &file, const QByteArray &head, bool atStartup)
 {
-    XmlDocument doc;
-    bool ok = false;
     try {
+        QList<QByteArray> blocks;
+        bool ok = false;
         if (head.startsWith("PK")) {
             if (atStartup && m_host.StartsHidden())
                 m_host.LockProgram();
-            ok = readZipped(file, doc);
+            ok = readZipped(file, &blocks);
         } else {
-            QString error;
-            ok = doc.LoadFromFile(file, &error);
-            if (!ok)
-                log(QStringLiteral("Loading error. ") + error);
+            ok = readPlain(file, &blocks);
         }
         if (ok) {
-            ReadDocument(doc);
+            ReadBlocks(std::move(blocks));
             m_scene.Hooks().project->SetModified(false);
             m_host.AfterLoad(m_scene);
             m_scene.MarkEventsChanged(true);
@@ -506,8 +861,8 @@ bool ProjectFile::loadXml(const QString &file, const QByteArray &head, bool atSt
                         .arg(m_unreachable));
             return true;
         }
-    } catch (const std::exception &) {
-        ok = false;
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Loading error. ") + QString::fromUtf8(e.what()));
     }
     log(QStringLiteral("Loading error. Can't parse scene."));
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -27,10 +28,11 @@ public:
 
     virtual QString ProjectPassword() const { return m_password; }
     virtual void SetProjectPassword(const QString &password) { m_password = password; }
-    // The legacy file's 16 stored password bytes and their unmasking.
+    // The legacy file's 16 stored password bytes and their unmasking: by
+    // default the program settings' own masking, which wrote them.
     virtual void SetMaskedPassword(const QByteArray &masked) {}
-    virtual QString UnmaskPassword(const QByteArray &masked) const { return QString(); }
-    virtual bool CanUnmaskPasswords() const { return false; }
+    virtual QString UnmaskPassword(const QByteArray &masked) const;
+    virtual bool CanUnmaskPasswords() const { return true; }
 
     // A start-up load while the program starts hidden (StartHidden, no
     // command-line argument): the program locks itself instead of asking.
@@ -61,8 +63,10 @@ private:
 // is one. Plain XML files and the older binary format are read too.
 //
 // A save never touches the only good copy: the new archive is written beside
-// the file under its "~" name, synced and read back, then the old file becomes
-// the ".bak" file and the new one is renamed into place.
+// the file under its "~" name, synced and read back, then the old file is
+// linked (or copied) to the ".bak" name and the new one is renamed over the
+// file, so the project's name always holds a whole project. A backup that
+// cannot be made fails the save.
 class ProjectFile {
 public:
     ProjectFile(TScene &scene, IProjectFileHost &host);
@@ -75,6 +79,12 @@ public:
     // by tests and benchmarks. Read raises on a broken document.
     void BuildDocument(XmlDocument &doc, const QString &version) const;
     void ReadDocument(const XmlDocument &doc);
+    // Reads the document text given in blocks of ElementStream's size (as the
+    // archive reader gives them): a document that starts with "<scene" is read
+    // one top-level object at a time, freeing the text behind it; any other is
+    // parsed whole. Raises on a broken document.
+    void ReadBlocks(QList<QByteArray> blocks);
+    static bool IsStreamable(const QList<QByteArray> &blocks);
 
     // F with its extension replaced by ".bak"; a name that already ends in
     // ".bak" gets a second ".bak", so the backup never is the file itself.
@@ -92,11 +102,16 @@ public:
 
 private:
     bool failing(SaveStep s) const { return FailAt && FailAt(s); }
-    bool writeAndRotate(const QString &file, const QByteArray &archive, const QByteArray &xml,
+    struct ContentSum {
+        quint64 size = 0;
+        quint32 crc = 0;
+    };
+    bool writeAndRotate(const QString &file, const QByteArray &archive, const ContentSum &content,
                         const QByteArray &password);
     bool recoverTemp(const QString &file);
     bool recoverBackup(const QString &file);
-    bool readZipped(const QString &file, XmlDocument &doc);
+    bool readZipped(const QString &file, QList<QByteArray> *blocks);
+    void ReadStream(QList<QByteArray> blocks);
     bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
     int countUnreachable() const;
     void loadFailed() const;

@@ -41,8 +41,8 @@ int TScene::NewObjectNumber(int num)
 {
     const int limit = SceneLimits::kMaxObjectNumber;
     if (num != -1) {
-        const bool free = num >= TableLength() || !m_objects[size_t(num)];
-        if (num >= 2 && num <= limit && free) {
+        // The range first: a number from a file may be anything.
+        if (num >= 2 && num <= limit && (num >= TableLength() || !m_objects[size_t(num)])) {
             if (num >= TableLength()) {
                 m_objects.resize(size_t(num) + 1, nullptr);
                 m_children.resize(size_t(num) + 1);

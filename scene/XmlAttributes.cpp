@@ -5,12 +5,33 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace {
 XmlFormats &formats()
 {
     static XmlFormats f;
     return f;
+}
+
+void dateOrder(const QString &fmt, int &d, int &m, int &y);
+
+// The order of day, month and year of the date format in force, found once per
+// format instead of once per date read.
+struct DateOrder {
+    QString format;
+    int d = 0, m = 1, y = 2;
+};
+
+const DateOrder &orderInForce()
+{
+    static DateOrder cached{QStringLiteral("dd.MM.yyyy"), 0, 1, 2};
+    const QString &fmt = formats().shortDateFormat;
+    if (cached.format != fmt) {
+        cached.format = fmt;
+        dateOrder(fmt, cached.d, cached.m, cached.y);
+    }
+    return cached;
 }
 
 // Order of day, month and year in a date format such as "dd.MM.yyyy".
@@ -168,6 +189,7 @@ char *putDigits(char *out, int value, int width)
 // "dd.MM.yyyy", plus " hh:nn:ss" unless exactly midnight; returns the length.
 int formatDateInto(char (&buf)[24], double dayCount)
 {
+    dayCount = DayCount::clampToSupported(dayCount);
     const DayCount::CivilDate d = DayCount::decodeDate(dayCount);
     const DayCount::TimeOfDay t = DayCount::decodeTime(dayCount);
     char *p = buf;
@@ -189,17 +211,72 @@ int formatDateInto(char (&buf)[24], double dayCount)
 }
 } // namespace
 
+namespace {
+// The element being written and a short hash of each attribute name set on it
+// so far. An element gets about forty attributes, nearly all of them once: a
+// name whose hash is new is appended without looking (looking compared the
+// name with every attribute already written, for every attribute).
+struct WriteCursor {
+    pugi::xml_node node;
+    pugi::xml_attribute last; // the element's last attribute as this writer left it
+    std::vector<uint32_t> hashes;
+};
+thread_local WriteCursor t_writing;
+
+uint32_t nameHash(const char *name)
+{
+    uint32_t h = 2166136261u;
+    for (const char *p = name; *p; ++p)
+        h = (h ^ uint8_t(*p)) * 16777619u;
+    return h;
+}
+} // namespace
+
 static void setRaw(pugi::xml_node el, const char *name, const char *v)
 {
-    pugi::xml_attribute a = el.attribute(name);
-    if (!a)
+    WriteCursor &w = t_writing;
+    if (w.node != el || w.last != el.last_attribute()) {
+        w.node = el;
+        w.last = el.last_attribute();
+        w.hashes.clear();
+        // An element that had attributes before this writer came to it.
+        for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute())
+            w.hashes.push_back(nameHash(a.name()));
+    }
+    const uint32_t h = nameHash(name);
+    pugi::xml_attribute a;
+    if (std::find(w.hashes.begin(), w.hashes.end(), h) != w.hashes.end())
+        a = el.attribute(name);
+    if (!a) {
         a = el.append_attribute(name);
+        w.hashes.push_back(h);
+        w.last = a;
+    }
     a.set_value(v);
 }
 
 static void set(pugi::xml_node el, const char *name, const QByteArray &v) { setRaw(el, name, v.constData()); }
 
-void writeText(pugi::xml_node el, const char *name, const QString &v) { set(el, name, v.toUtf8()); }
+void writeText(pugi::xml_node el, const char *name, const QString &v)
+{
+    // Most texts are short and plain ASCII: those skip the conversion.
+    char buf[256];
+    const qsizetype n = v.size();
+    if (n < qsizetype(sizeof buf)) {
+        const ushort *p = v.utf16();
+        qsizetype i = 0;
+        while (i < n && p[i] < 0x80 && p[i] != 0) {
+            buf[i] = char(p[i]);
+            ++i;
+        }
+        if (i == n) {
+            buf[n] = 0;
+            setRaw(el, name, buf);
+            return;
+        }
+    }
+    set(el, name, v.toUtf8());
+}
 void writeInt(pugi::xml_node el, const char *name, int64_t v)
 {
     char buf[24];
@@ -293,10 +370,9 @@ double readDate(const pugi::xml_node &el, const char *name)
         const std::string_view raw = trimmedBytes(a.value());
         if (raw.empty())
             return 0;
-        int di, mi, yi;
-        dateOrder(f.shortDateFormat, di, mi, yi);
-        if (auto v = dateFromBytes(raw, char(f.dateSeparator.unicode()), di, mi, yi))
-            return *v;
+        const DateOrder &o = orderInForce();
+        if (auto v = dateFromBytes(raw, char(f.dateSeparator.unicode()), o.d, o.m, o.y))
+            return DayCount::clampToSupported(*v);
     }
     const QString t = QString::fromUtf8(a.value()).trimmed();
     if (t.isEmpty())
@@ -304,7 +380,7 @@ double readDate(const pugi::xml_node &el, const char *name)
     auto v = parseDate(t);
     if (!v)
         bad(name, t);
-    return *v;
+    return DayCount::clampToSupported(*v);
 }
 
 
@@ -325,8 +401,8 @@ std::optional<double> parseDate(const QString &text)
     const QStringList dp = datePart.split(f.dateSeparator);
     if (dp.size() != 3)
         return std::nullopt;
-    int di, mi, yi;
-    dateOrder(f.shortDateFormat, di, mi, yi);
+    const DateOrder &o = orderInForce();
+    const int di = o.d, mi = o.m, yi = o.y;
     auto d = RecordValues::parseInt(dp[di]);
     auto m = RecordValues::parseInt(dp[mi]);
     auto y = RecordValues::parseInt(dp[yi]);

@@ -1,6 +1,8 @@
 #include "scene/LegacyReader.h"
 
+#include "foundation/DayCount.h"
 #include "platform/TextCodec.h"
+#include "scene/CommaText.h"
 #include "scene/Events.h"
 #include "scene/Links.h"
 #include "scene/Persons.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace LegacyFormat;
@@ -488,4 +491,117 @@ TEST_F(LegacyReaderTest, TheProjectLoaderRecognisesTheFormat)
     ASSERT_TRUE(named("shown"));
     EXPECT_EQ(scene->TopContainer(), named("shown"));
     EXPECT_DOUBLE_EQ(scene->TargetScrollX, 12);
+}
+
+TEST(LegacyFormatTest, SaturdayStaysInTheWeekPattern)
+{
+    EXPECT_EQ(RuleWeekPattern(130), 65);        // stored bits 1 and 7
+    EXPECT_EQ(RuleWeekPattern(0b10000000), 64); // bit 7 becomes bit 6
+    EXPECT_EQ(RuleWeekPattern(0xFF), 0x7F);
+}
+
+TEST(LegacyFormatTest, ContactEntriesReadBackExactlyThroughTheCommaText)
+{
+    QStringList s(8, QString());
+    s[0] = "say \"hi\"";
+    s[1] = "a,b@c.d";
+    s[4] = "\"";
+    s[6] = "plain";
+    const QString text = ContactEntries(s);
+    EXPECT_EQ(CommaText::decode(text), (QStringList{"osay \"hi\"", "ia,b@c.d", "a\"", "bplain"})) << text.toStdString();
+}
+
+TEST_F(LegacyReaderTest, TheRootRecordGivesTheRootItsFields)
+{
+    StoredFile f;
+    StoredRecord r = rootRecord();
+    r.name = "Старый проект";
+    r.sizeX = 20;
+    r.sizeY = 15;
+    r.dates[0] = 40000.25;
+    r.dates[1] = 40001.5;
+    r.dates[2] = 40002;
+    r.color = 0xAA445566;
+    r.state = 2;
+    f.records = {r, rec(3, 0, kNote, 1, 1, "child")};
+    ASSERT_TRUE(load(f));
+    TContainerObject *root = scene->RootContainer();
+    EXPECT_EQ(root->name, "Старый проект");
+    EXPECT_EQ(root->sizeX, 20);
+    EXPECT_EQ(root->sizeY, 15);
+    EXPECT_EQ(root->createDate, 40000.25);
+    EXPECT_EQ(root->ModifyDate, 40001.5);
+    EXPECT_EQ(root->ViewDate, 40002);
+    EXPECT_EQ(root->color, 0xAA445566u);
+    EXPECT_TRUE(root->expanded);
+    EXPECT_EQ(root->scrollX, 30);
+    EXPECT_EQ(root->scrollY, 40);
+    EXPECT_EQ(root->SystemKind(), int(TSystemFolderKind::ProjectRoot));
+    ASSERT_TRUE(named("child"));
+    EXPECT_EQ(named("child")->parent(), root);
+}
+
+TEST_F(LegacyReaderTest, RootSizesOfADamagedRecordStayBounded)
+{
+    StoredFile f;
+    StoredRecord r = rootRecord();
+    r.sizeX = 32767;
+    r.sizeY = -5; // not stored: the root keeps its own
+    f.records = {r};
+    const int before = scene->RootContainer()->sizeY;
+    ASSERT_TRUE(load(f));
+    EXPECT_LE(scene->RootContainer()->sizeX, 1000);
+    EXPECT_EQ(scene->RootContainer()->sizeY, before);
+}
+
+TEST_F(LegacyReaderTest, APasswordOfTheOlderProgramIsUnmaskedByTheSettings)
+{
+    // "abc" as the older program masked it; the default host unmasks it the
+    // way the program settings do.
+    StoredFile f;
+    f.masked = QByteArray("\x03\x9a\xda\x1e", 4) + QByteArray(12, '\0');
+    f.records = {rootRecord(), rec(3, 0, kNote, 1, 1, "secret")};
+    struct TypingHost : IProjectFileHost {
+        QString typed;
+        QByteArray masked;
+        bool AskPassword(const QString &, QString *pw) override
+        {
+            *pw = typed;
+            return true;
+        }
+        void SetMaskedPassword(const QByteArray &m) override { masked = m; }
+    } typing;
+    typing.typed = "wrong";
+    EXPECT_FALSE(LoadLegacy(*scene, typing, write(f), false));
+    typing.typed = "abc";
+    ASSERT_TRUE(LoadLegacy(*scene, typing, write(f), false));
+    EXPECT_TRUE(named("secret"));
+    EXPECT_EQ(typing.ProjectPassword(), "abc");
+    EXPECT_EQ(typing.masked, f.masked);
+}
+
+TEST_F(LegacyReaderTest, DatesOutsideTheSupportedRangeAreBroughtIntoIt)
+{
+    StoredFile f;
+    StoredRecord task = rec(3, 0, kEvent, 1, 1, "task");
+    task.subtype = kTask;
+    task.dates[0] = 1e300;
+    task.dates[1] = -1e300;
+    task.dates[2] = std::numeric_limits<double>::quiet_NaN();
+    task.dates[3] = std::numeric_limits<double>::infinity();
+    f.records = {rootRecord(), task};
+    ASSERT_TRUE(load(f));
+    auto *t = dynamic_cast<TEventTask *>(named("task"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->createDate, DayCount::kMaxSupported);
+    EXPECT_EQ(t->ModifyDate, DayCount::kMinSupported);
+    EXPECT_EQ(t->ViewDate, 0);
+    EXPECT_EQ(t->StartDate, DayCount::kMaxSupported);
+
+    // The project saves in a form that loads again.
+    IProjectFileHost plain;
+    const QString saved = dir.filePath("saved.qvx");
+    ASSERT_TRUE(ProjectFile(*scene, plain).SaveToFile(saved, "1.0.0.0", true));
+    TScene again(fakes.hooks());
+    EXPECT_TRUE(ProjectFile(again, plain).LoadFromFile(saved, false));
 }

@@ -3,13 +3,16 @@
 #include "foundation/ProgramLog.h"
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
+#include "foundation/DayCount.h"
 #include "scene/ObjectFactory.h"
+#include "scene/XmlAttributes.h"
 #include "scene_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/file.h>
 
 using scene_test::SceneFixture;
@@ -238,15 +241,10 @@ TEST_P(SaveFailure, LeavesALoadableProject)
 
     ProjectFile pf(*scene, host);
     pf.FailAt = [](ProjectFile::SaveStep s) { return s == GetParam(); };
-    // Without a backup the verified new version still replaces the file (in
-    // one rename); every other failure fails the save.
-    if (GetParam() != ProjectFile::SaveStep::RotateBackup) {
-        EXPECT_FALSE(pf.SaveToFile(file, "1.0.0.0", true));
-        EXPECT_TRUE(logText().contains("Saving error."));
-    } else {
-        EXPECT_TRUE(pf.SaveToFile(file, "1.0.0.0", true));
-        EXPECT_TRUE(logText().contains("Saving. Warning, can't make the backup file."));
-    }
+    // Every failure fails the save, a backup that cannot be made too (the
+    // previous version is never dropped silently).
+    EXPECT_FALSE(pf.SaveToFile(file, "1.0.0.0", true));
+    EXPECT_TRUE(logText().contains("Saving error."));
 
     for (int answer : {6, 0}) { // restore from "~" when offered, or go on without
         FakeHost h;
@@ -514,4 +512,220 @@ TEST_F(ProjectFileTest, ALoadPostsNothingAndLeavesTheTreeToTheHost)
     EXPECT_TRUE(fakes.server.sent.empty());
     EXPECT_TRUE(fakes.tree.added.empty());
     EXPECT_EQ(h.afterLoads, 1);
+}
+
+TEST_F(ProjectFileTest, ContainersKeepTheirStoredPriorCell)
+{
+    // Folders and contacts, top-level and nested, collapsed and expanded: each
+    // re-places itself once its size is known and must keep the prior cell.
+    writeAll(file, "<scene>"
+                   "<TArea objNum=\"7\" x1=\"2\" y1=\"3\" priorX=\"9\" priorY=\"8\" sizeX=\"9\" sizeY=\"5\" expanded=\"True\">"
+                   "<TArea objNum=\"8\" x1=\"1\" y1=\"1\" priorX=\"6\" priorY=\"5\"/>"
+                   "<TContact objNum=\"9\" x1=\"5\" y1=\"1\" priorX=\"4\" priorY=\"2\"/></TArea>"
+                   "<TContact objNum=\"10\" x1=\"12\" y1=\"1\" priorX=\"11\" priorY=\"13\" expanded=\"True\"/>"
+                   "<TArea objNum=\"11\" x1=\"20\" y1=\"1\" priorX=\"-1\" priorY=\"-1\"/>"
+                   "</scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    const struct {
+        int num, x, y, priorX, priorY;
+    } expected[] = {{7, 2, 3, 9, 8}, {8, 1, 1, 6, 5}, {9, 5, 1, 4, 2}, {10, 12, 1, 11, 13}, {11, 20, 1, -1, -1}};
+    for (const auto &e : expected) {
+        TSceneObject *o = loaded->Object(e.num);
+        ASSERT_TRUE(o) << e.num;
+        EXPECT_EQ(o->x1(), e.x) << e.num;
+        EXPECT_EQ(o->y1(), e.y) << e.num;
+        EXPECT_EQ(o->priorX(), e.priorX) << e.num;
+        EXPECT_EQ(o->priorY(), e.priorY) << e.num;
+    }
+}
+
+TEST_F(ProjectFileTest, NegativeObjectNumbersGetFreeNumbers)
+{
+    // Numbers below the table: each object gets a free number of its own, and
+    // nothing is read outside the table.
+    writeAll(file, "<scene>"
+                   "<TNote objNum=\"-2\" x1=\"1\" y1=\"1\" name=\"minus two\"/>"
+                   "<TArea objNum=\"-100000\" x1=\"3\" y1=\"1\" name=\"far below\">"
+                   "<TNote objNum=\"-2147483648\" x1=\"0\" y1=\"0\" name=\"lowest\"/></TArea>"
+                   "<TNote objNum=\"0\" x1=\"6\" y1=\"1\" name=\"zero\"/>"
+                   "</scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    QStringList names;
+    for (int n = 1; n <= loaded->MaxObjNum(); ++n)
+        if (TSceneObject *o = loaded->Object(n); o && o != loaded->RootContainer())
+            names << o->name;
+    names.sort();
+    EXPECT_EQ(names.join('|'), "far below|lowest|minus two|zero");
+}
+
+TEST_F(ProjectFileTest, DatesOutsideTheSupportedRangeNeverMakeAnUnloadableSave)
+{
+    fill();
+    TNote *n = note(root(), 14, 6);
+    n->createDate = 1e300;
+    n->ModifyDate = -1e300;
+    n->ViewDate = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray xml = ZipArchive::ReadEntry(file, "qProject", {}).data;
+    EXPECT_FALSE(xml.contains("00.00.0000"));
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    TSceneObject *back = loaded->Object(n->objNum());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(XmlAttr::formatDate(back->createDate), "31.12.9999 23:59:59");
+    EXPECT_EQ(XmlAttr::formatDate(back->ModifyDate), "01.01.0001 23:59:59");
+    EXPECT_EQ(back->ViewDate, 0);
+    // And what that load gave saves and loads again.
+    ASSERT_TRUE(ProjectFile(*loaded, host).SaveToFile(file, "1.0.0.0", true));
+    EXPECT_TRUE(load(host, file));
+}
+
+TEST_F(ProjectFileTest, RecordDatesAreBroughtIntoTheSupportedRange)
+{
+    TNote *n = note(root(), 14, 6);
+    n->SaveToStrings();
+    NameValueRecord r = n->Record;
+    r.set("date_creation", "1e300");
+    r.set("date_modification", "-1e300");
+    r.set("date_view", "46000.5");
+    n->LoadFromStrings(r);
+    EXPECT_EQ(n->createDate, DayCount::kMaxSupported);
+    EXPECT_EQ(n->ModifyDate, DayCount::kMinSupported);
+    EXPECT_EQ(n->ViewDate, 46000.5);
+}
+
+TEST_F(ProjectFileTest, TheProjectsNameHoldsAProjectAtEveryStepOfASave)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray first = readAll(file);
+    note(root(), 12, 5);
+    ProjectFile pf(*scene, host);
+    int checked = 0;
+    // A kill at any step: the file under the project's name is a whole project.
+    pf.FailAt = [&](ProjectFile::SaveStep) {
+        ++checked;
+        EXPECT_TRUE(ZipArchive::ReadEntry(file, "qProject", {}).ok());
+        return false;
+    };
+    ASSERT_TRUE(pf.SaveToFile(file, "1.0.0.0", true));
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(readAll(dir.filePath("Work.bak")), first);
+    EXPECT_NE(readAll(file), first);
+    EXPECT_FALSE(QFileInfo::exists(file + "~"));
+}
+
+TEST_F(ProjectFileTest, ABackupThatCannotBeMadeFailsTheSave)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray first = readAll(file);
+    note(root(), 12, 5);
+    ProjectFile pf(*scene, host);
+    pf.FailAt = [](ProjectFile::SaveStep s) { return s == ProjectFile::SaveStep::RotateBackup; };
+    EXPECT_FALSE(pf.SaveToFile(file, "1.0.0.0", true));
+    EXPECT_EQ(readAll(file), first);
+    EXPECT_FALSE(QFileInfo::exists(file + "~"));
+    EXPECT_TRUE(logText().contains("Saving error. Can't make the backup file."));
+}
+
+// The reader that takes a document one top-level object at a time gives what
+// the reader of the whole document gives, whatever lies between and inside the
+// elements, and where the blocks of text end.
+namespace {
+
+QList<QByteArray> inBlocks(const QByteArray &text)
+{
+    QList<QByteArray> blocks;
+    const qsizetype size = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < text.size(); at += size)
+        blocks << text.mid(at, size);
+    return blocks;
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
+{
+    const QByteArray docs[] = {
+        "<scene GridX=\"40\"><!-- a comment with <TNote objNum=\"5\"/> inside -->\n"
+        "  <TNote objNum=\"3\" x1=\"1\" y1=\"1\" name=\"a &gt; b &lt; c\" memos='single &apos;quoted&apos; > value'/>\n"
+        "  <?pi with > inside?>text between<![CDATA[<TNote objNum=\"6\"/>]]>"
+        "<TArea objNum=\"7\" x1=\"4\" y1=\"1\" name=\"Box\" sizeX=\"5\" sizeY=\"4\" expanded=\"True\">"
+        "some text<TNote objNum=\"9\" x1=\"1\" y1=\"1\" name=\"in / box\"></TNote><!-- --></TArea>"
+        "<TUnknown><TNote objNum=\"12\" name=\"lost\"/></TUnknown>"
+        "<TNote objNum=\"10\" x1=\"12\" y1=\"1\" name=\"last\"/></scene><!-- after -->",
+        "<scene GridX=\"40\"/>",
+        "<scene\n GridX = '40' ></scene>",
+    };
+    for (const QByteArray &text : docs) {
+        ASSERT_TRUE(ProjectFile::IsStreamable(inBlocks(text)));
+        TScene whole(fakes.hooks()), streamed(fakes.hooks());
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromBytes(text, nullptr));
+        ProjectFile(whole, host).ReadDocument(doc);
+        ProjectFile(streamed, host).ReadBlocks(inBlocks(text));
+        EXPECT_EQ(documentOf(streamed).toStdString(), documentOf(whole).toStdString()) << text.constData();
+        EXPECT_EQ(streamed.GridX, 40);
+    }
+}
+
+TEST_F(ProjectFileTest, ObjectsAcrossTheEndsOfTextBlocksLoad)
+{
+    // Memos of a megabyte and more put element and attribute boundaries at
+    // every place of the blocks the archive reader gives.
+    for (int i = 0; i < 5; ++i) {
+        TNote *n = note(root(), 2 * i, 8);
+        n->SetMemoText(QString(700000 + 1000 * i, QChar('a' + i)) + "\r\n\"quoted\" <line>");
+        n->name = QString("note %1").arg(i);
+    }
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(documentOf(*loaded), documentOf(*scene).replace("priorParent=\"0\"", "priorParent=\"1\""));
+}
+
+TEST_F(ProjectFileTest, ADocumentCutShortFailsTheLoad)
+{
+    const QByteArray cuts[] = {"<scene><TNote objNum=\"3\"", "<scene><TNote objNum=\"3\" name=\"x>",
+                               "<scene><TArea objNum=\"3\"><TNote/>", "<scene><!-- open",
+                               "<scene GridX=\"4", "<scene><TNote objNum=\"3\"></TArea></scene>"};
+    for (const QByteArray &text : cuts) {
+        writeAll(file, text);
+        bool ok = true;
+        load(host, file, &ok);
+        EXPECT_FALSE(ok) << text.constData();
+    }
+}
+
+TEST(ProjectArchive, PiecesBlocksAndVerification)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zip");
+    const QByteArray content = QByteArray("<scene>") + QByteArray(100000, 'x') + "</scene>";
+    for (const QByteArray pw : {QByteArray(), QByteArray("secret")}) {
+        ZipArchive::EntryWriter w("qProject", pw, 1);
+        for (qsizetype at = 0; at < content.size(); at += 777)
+            w.write(content.constData() + at, std::min<qsizetype>(777, content.size() - at));
+        QByteArray archive;
+        ASSERT_TRUE(w.finish(&archive, nullptr));
+        writeAll(path, archive);
+        EXPECT_EQ(ZipArchive::ReadEntry(path, "qProject", pw).data, content);
+        const auto blocks = ZipArchive::ReadEntryInBlocks(path, "qProject", pw, 4096);
+        ASSERT_TRUE(blocks.ok());
+        EXPECT_EQ(blocks.blocks.size(), (content.size() + 4095) / 4096);
+        EXPECT_EQ(blocks.blocks.join(), content);
+        quint64 size = 0;
+        quint32 crc = 0;
+        EXPECT_EQ(ZipArchive::VerifyEntry(path, "qProject", pw, &size, &crc), ZipArchive::Status::Ok);
+        EXPECT_EQ(size, quint64(content.size()));
+        EXPECT_EQ(crc, w.crc());
+        EXPECT_EQ(w.size(), quint64(content.size()));
+        if (!pw.isEmpty())
+            EXPECT_EQ(ZipArchive::VerifyEntry(path, "qProject", "wrong", &size, &crc),
+                      ZipArchive::Status::WrongPassword);
+    }
 }

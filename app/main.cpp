@@ -122,12 +122,6 @@ int main(int argc, char **argv)
     if (formMain->TrayIcon() && (!formMain->isVisible() || formMain->Settings().AlwaysShowTrayIcon))
         formMain->TrayIcon()->show();
 
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&] {
-        if (!formMain->isVisible() && !formMain->isMinimized())
-            app.quit();
-    });
-    QObject::connect(formMain.get(), &QObject::destroyed, &app, &QCoreApplication::quit);
-    formMain->setAttribute(Qt::WA_DeleteOnClose, false);
     app.exec();
     formMain.reset();
     // The program always ends with exit code 1.

@@ -26,7 +26,9 @@ namespace {
 
 TFormMain *g_formMain = nullptr;
 
-constexpr int kSceneTimerMs = 500;
+// The scene timer's work comes every 5 and 60 seconds; an idle program wakes
+// no more often than that. Refreshes a change defers run at its next tick.
+constexpr int kSceneTimerMs = 5000;
 constexpr int kPromptsTimerMs = 5000;
 constexpr int kAutosaveTimerMs = 120000;
 constexpr int kAfterStartupMs = 500;
@@ -340,6 +342,8 @@ void TFormMain::OnAfterStartup()
         log(QStringLiteral("Create new project."));
         m_commands->ClearProject();
         m_scene->CreateDefaultFolders();
+        // A new project holds nothing of the user's yet: closing asks nothing.
+        m_settings->SetProjectModified(false);
         log(QStringLiteral("Create new project: Done."));
     }
     m_graph->RequestRepaint();
@@ -370,22 +374,33 @@ void TFormMain::OnAutosave()
         m_commands->SaveCurrentProject(false, false);
 }
 
+bool TFormMain::MinimizesToTray() const
+{
+    const bool wanted = m_settings->MinimizeToTray ||
+                        (m_settings->CloseToTray && m_settings->MinimizedByClose);
+    // Without a tray on this desktop the window never hides into it.
+    return wanted && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TFormMain::MinimizeApplication()
 {
-    showMinimized();
+    // Into the tray the window is hidden at once rather than minimized first,
+    // so the window manager's own state changes cannot race the hiding.
+    if (MinimizesToTray()) {
+        OnMinimize();
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 void TFormMain::OnMinimize()
 {
     m_graph->SetMayRender(false);
     WindowMinimized = true;
-    const bool toTray = m_settings->MinimizeToTray ||
-                        (m_settings->CloseToTray && m_settings->MinimizedByClose);
-    // Without a tray on this desktop the window never hides into it.
-    if (toTray && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (MinimizesToTray()) {
         m_tray->show();
         UpdateTrayIcon(1);
-        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
     }
     if (m_settings->IdleTimeThreshold == 0 && m_settings->IdleLock &&
         !m_settings->GetProjectPassword().isEmpty())
@@ -423,10 +438,15 @@ void TFormMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        if (isMinimized())
+        if (isMinimized() && !WindowMinimized) {
+            // Minimized from the title bar or the task bar.
+            const bool toTray = MinimizesToTray();
             OnMinimize();
-        else if (WindowMinimized)
+            if (toTray)
+                QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        } else if (!isMinimized() && WindowMinimized && isVisible()) {
             OnRestore();
+        }
     } else if (event->type() == QEvent::ActivationChange && m_graph) {
         if (isActiveWindow() && !isMinimized() && !m_settings->Minimized)
             m_graph->SetMayRender(true);
@@ -487,10 +507,14 @@ void TFormMain::RememberLastProject()
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
         event->accept();
-    else
+        // The program lives in the tray too, so the last window closing does not
+        // end it by itself: a close that was accepted does.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
         event->ignore();
+    }
     m_closingForReal = false;
 }
 

@@ -104,6 +104,7 @@ private:
     bool FormCloseQuery();
     void RememberLastProject();
     bool StartedHidden() const;
+    bool MinimizesToTray() const;
 
     QStringList m_arguments;
     std::unique_ptr<TProgramSettings> m_settings;

@@ -86,6 +86,12 @@ class Desktop:
             time.sleep(0.2)
         return []
 
+    def close_window(self, wid):
+        """Closes a window as its title bar's close button does: through the
+        window manager (Alt+F4 in openbox), which asks the program to close."""
+        self.xdotool("windowactivate", "--sync", wid)
+        self.xdotool("key", "--clearmodifiers", "--window", wid, "alt+F4")
+
     def visible_windows(self, name):
         return self.xdotool("search", "--onlyvisible", "--name", name)
 

@@ -53,7 +53,7 @@ class Program(unittest.TestCase):
     def quit(self, proc):
         """Ends the program through its window manager's close, as a user would."""
         for wid in self.desk.visible_windows("Quorvane"):
-            self.desk.xdotool("windowclose", wid)
+            self.desk.close_window(wid)
         try:
             return proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -127,7 +127,7 @@ class Program(unittest.TestCase):
         self.assertTrue(self.wait_log("Try to load last opened project: Done."), self.desk.log_text())
         self.quit(proc)
 
-    def test_close_to_tray_hides_the_window_and_the_tray_brings_it_back(self):
+    def test_close_to_tray_hides_the_window_and_a_second_start_brings_it_back(self):
         # A first start lays out the settings; then switch CloseToTray on.
         proc = self.start()
         self.main_window()
@@ -137,24 +137,18 @@ class Program(unittest.TestCase):
         proc = self.start()
         wid = self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
-        self.desk.xdotool("windowclose", wid)
+        self.desk.close_window(wid)
         end = time.time() + 10
         while time.time() < end and self.desk.visible_windows("^Quorvane"):
             time.sleep(0.2)
         self.assertFalse(self.desk.visible_windows("^Quorvane"), "closing hides into the tray")
         self.assertIsNone(proc.poll(), "the program goes on running")
         self.desk.screenshot("closed-to-tray")
-        # A click on the tray icon (trayer sits at the top right) restores it.
-        icons = self.desk.xdotool("search", "--classname", "quorvane")
-        clicked = False
-        for icon in icons:
-            geometry = self.desk.xdotool("getwindowgeometry", icon)
-            if "16x16" in " ".join(geometry) or "22x22" in " ".join(geometry) or "24x24" in " ".join(geometry):
-                self.desk.xdotool("mousemove", "--window", icon, "5", "5", "click", "1")
-                clicked = True
-                break
-        if clicked:
-            self.assertTrue(self.desk.wait_window("^Quorvane", 15), "the tray icon brings it back")
+        # Starting the program again brings the hidden window back.
+        code, output = self.desk.run(self.program, timeout=60)
+        self.assertEqual(code, 0, output)
+        self.assertTrue(self.desk.wait_window("^Quorvane", 15), "a second start brings it back")
+        self.desk.screenshot("restored-from-tray")
         proc.kill()
 
     def test_an_idle_window_uses_no_cpu(self):

@@ -19,10 +19,21 @@ namespace {
 
 TFormGraph *g_formGraph = nullptr;
 
+// Until a work-field painter is connected the field shows its plain
+// background colour, so the lighting overlay never falls on an undrawn frame.
+struct PlainFieldPainter : IWorkFieldPainter {
+    void DrawField(TFrame &frame, double left, double top, double right, double bottom, double,
+                   double, double, unsigned, bool) override
+    {
+        frame.canvas.FillRect(QRectF(QPointF(left, top), QPointF(right, bottom)),
+                              frame.graph.Settings().ColorBackground | 0xFF000000u);
+    }
+};
+
 // The do-nothing parts a renderer starts with.
 struct DefaultParts {
     IPaneLayout layout;
-    IWorkFieldPainter workField;
+    PlainFieldPainter workField;
     ITimelinePainter timeline;
     IOverlayPainter overlays;
     IChromePainter chrome;
@@ -356,8 +367,9 @@ void TFormGraph::RenderScene(int frameRate, double scale)
     kit::ICanvas &canvas = m_device->Canvas();
     m_device->BeginScene();
     const TSettingValues &st = *m_settings;
-    if (!st.ShowBackground)
-        canvas.Clear(st.ColorBackground | 0xFF000000u);
+    // The whole target first: header strips and the splitter band lie outside
+    // both panes and would keep the previous frame's pixels otherwise.
+    canvas.Clear(st.ColorBackground | 0xFF000000u);
     TFrame frame{*this, canvas, scale, frameRate};
 
     TContainerObject *top = m_scene ? m_scene->TopContainer() : nullptr;

@@ -332,12 +332,13 @@ TEST_F(GraphTest, FrameKeepsItsFixedOrder)
     EXPECT_TRUE(device.canvas.Lines(QStringLiteral("StretchImage")).value(0).contains(QStringLiteral("Overlay")));
 
     // Everything off: the background field on both panes, the root displayed,
-    // no notice.
+    // no notice. The target is still cleared first, for the strips outside the
+    // panes.
     options(true, false, false, false);
     scene->SetTopContainer(scene->RootContainer());
     graph->Notice().Level = 0;
     render();
-    const QStringList plain = {"Field",        "Objects",       "ScrollBars",  "SetClipping",
+    const QStringList plain = {"Clear", "Field",        "Objects",       "ScrollBars",  "SetClipping",
                                "Field",        "CurrentMoment", "ScaleRows",   "Occurrences",
                                "SetClipping",  "SelectionBand", "DragFeedback", "PanMarker",
                                "PaneFrames",   "Flush"};

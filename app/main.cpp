@@ -16,11 +16,14 @@
 #include "view/MainWindow.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,35 @@ QString instanceFolder()
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir;
+}
+
+// The session ending (logout, shutdown, `kill`): SIGTERM reaches the event
+// loop through a pipe and closes the main window as the end of a session does,
+// saving a modified project silently.
+int g_termPipe[2] = {-1, -1};
+
+void onTerm(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &c, 1);
+}
+
+void watchForSessionEnd(TFormMain &formMain)
+{
+    if (::pipe(g_termPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &formMain);
+    QObject::connect(notifier, &QSocketNotifier::activated, &formMain, [&formMain] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_termPipe[0], &c, 1);
+        formMain.ShutdownPending = true;
+        formMain.close();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onTerm;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 } // namespace
@@ -116,6 +148,7 @@ int main(int argc, char **argv)
         QObject::connect(instance.get(), &TSingleInstance::RequestReceived, formMain.get(),
                          &TFormMain::OpenRequestedProject);
     formMain->StartTimers();
+    watchForSessionEnd(*formMain);
 
     if (!formMain->Settings().StartHidden || !arguments.isEmpty())
         formMain->show();

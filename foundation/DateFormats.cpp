@@ -667,9 +667,7 @@ void InitDateFormats(bool useCustom, const QString &customFormat, const QLocale 
         // A custom format must name a day, a month and a year, or no date could be
         // read back from what it writes; otherwise the locale's format stays.
         const QString custom = customFormat.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : customFormat.trimmed();
-        const QString normal = NormalizeDateFormat(custom);
-        auto has = [&](QChar l) { return normal.contains(l, Qt::CaseInsensitive); };
-        if (has(u'd') && has(u'm') && has(u'y')) {
+        if (NamesDayMonthAndYear(NormalizeDateFormat(custom))) {
             fs.ShortDateFormat = custom;
             fs.DateSeparator = GetDateSeparatorOf(custom);
         }
@@ -685,6 +683,26 @@ void InitDateFormats(const IniFile &settings, const QLocale &locale)
     InitDateFormats(settings.readBool(section, QStringLiteral("UseCustomDateFormat"), false),
                     settings.readString(section, QStringLiteral("CustomDateFormat"), QStringLiteral("dd.MM.yyyy")),
                     locale);
+}
+
+bool NamesDayMonthAndYear(const QString &format)
+{
+    bool day = false, month = false, year = false;
+    for (qsizetype i = 0; i < format.size();) {
+        // Letters inside quotes are text the format writes, not fields.
+        if (isQuote(format[i])) {
+            i = skipQuoted(format, i);
+            continue;
+        }
+        switch (lowerAscii(format[i])) {
+        case 'd': day = true; break;
+        case 'm': month = true; break;
+        case 'y': year = true; break;
+        default: break;
+        }
+        ++i;
+    }
+    return day && month && year;
 }
 
 QString NormalizeDateFormat(const QString &format)

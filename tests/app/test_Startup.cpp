@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -84,13 +86,42 @@ protected:
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
+        const int startupsBefore = startupsLogged();
         p.start(program, {});
-        if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+        if (!p.waitForStarted(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1000;
+        }
+        // The program runs until its session ends: once its first project is
+        // open (or after a while, when it keeps no log), end it as a logout does.
+        QElapsedTimer waited;
+        waited.start();
+        while (startupsLogged() <= startupsBefore && waited.elapsed() < 20000 &&
+               p.state() == QProcess::Running)
+            p.waitForFinished(200);
+        p.terminate();
+        if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
             return -1000;
         }
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1001;
+    }
+
+    // How many starts the logs below the test folder tell of that got as far
+    // as their first project.
+    int startupsLogged() const
+    {
+        int n = 0;
+        QDirIterator it(dir.path(), {"Quorvane.log"}, QDir::Files | QDir::Hidden | QDir::AllDirs,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                n += int(f.readAll().count("Create new project: Done."));
+        }
+        return n;
     }
 
     // A copy of the program with its shipped data, in a folder of its own.
@@ -125,7 +156,11 @@ void expectStartupLog(const QByteArray &log, const QString &logPath, const QStri
                                 "AdminRights: (True|False)\r\n"
                                 "\\d\\d:\\d\\d:\\d\\d -> Initializing\\.\r\n"
                                 "\\d\\d:\\d\\d:\\d\\d -> Initializing: Done\\.\r\n"
-                                "\\d\\d:\\d\\d:\\d\\d -> Check for first run\\.\r\n$")
+                                "\\d\\d:\\d\\d:\\d\\d -> Check for another copy\\.\r\n"
+                                "\\d\\d:\\d\\d:\\d\\d -> Check DirectX version\\.\r\n"
+                                "\\d\\d:\\d\\d:\\d\\d -> Check for first run\\.\r\n"
+                                // The main window's own steps follow.
+                                "\\d\\d:\\d\\d:\\d\\d -> Creating forms\\.\r\n")
                                 .arg(QRegularExpression::escape(logPath), QRegularExpression::escape(programPath),
                                      QRegularExpression::escape(documents), portable ? "True" : "False");
     EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << text.toStdString();
@@ -169,7 +204,8 @@ TEST_F(StartupTest, SecondStartAppendsToTheLogAndCopiesNothing)
     EXPECT_FALSE(QFileInfo::exists(userDocuments() + sample.first()));
     const QByteArray log = readFile(userSettings() + "Quorvane.log");
     EXPECT_EQ(log.count("Starting ("), 2);
-    EXPECT_NE(log.indexOf("Check for first run.\r\n\r\nStarting ("), -1);
+    // The second session follows the first one's end after an empty line.
+    EXPECT_NE(log.indexOf("Finality: Done.\r\n\r\nStarting ("), -1);
 }
 
 TEST_F(StartupTest, LogSwitchedOffWritesNoLog)
@@ -177,7 +213,8 @@ TEST_F(StartupTest, LogSwitchedOffWritesNoLog)
     writeFile(userSettings() + "Settings.ini", "[OPTIONS]\r\nSaveLogToFile=0\r\n");
     EXPECT_EQ(run(bin + "/quorvane"), 1);
     EXPECT_FALSE(QFileInfo::exists(userSettings() + "Quorvane.log"));
-    EXPECT_EQ(readFile(userSettings() + "Settings.ini"), QByteArray("[OPTIONS]\r\nSaveLogToFile=0\r\n"));
+    // The settings are written back at the end, the switch with them.
+    EXPECT_NE(readFile(userSettings() + "Settings.ini").indexOf("SaveLogToFile=0"), -1);
 }
 
 TEST_F(StartupTest, PortableStartStaysBesideTheProgram)

@@ -511,3 +511,14 @@ TEST_F(InitFormatsTest, EveryLocalesFormatReadsBackWhatItWrites)
 }
 
 } // namespace
+
+TEST(DateFormats, QuotedLettersNameNoField)
+{
+    EXPECT_TRUE(NamesDayMonthAndYear("dd.MM.yyyy"));
+    EXPECT_FALSE(NamesDayMonthAndYear("dd.MM'yyyy'")) << "the year is text here";
+    EXPECT_FALSE(NamesDayMonthAndYear("\"d\"MM.yyyy"));
+    // Such a format would write dates without their year: the locale's stays.
+    InitDateFormats(true, "dd.MM'yyyy", QLocale::c());
+    EXPECT_TRUE(NamesDayMonthAndYear(FormatSettings().ShortDateFormat));
+    InitDateFormats(false, QString(), QLocale::c());
+}

@@ -689,6 +689,10 @@ bool NamesDayMonthAndYear(const QString &format)
 {
     bool day = false, month = false, year = false;
     for (qsizetype i = 0; i < format.size();) {
+        // Control characters would be written into every date and could not be
+        // typed or read back.
+        if (format[i].unicode() < 0x20 || format[i].unicode() == 0x7F)
+            return false;
         // Letters inside quotes are text the format writes, not fields.
         if (isQuote(format[i])) {
             i = skipQuoted(format, i);
@@ -698,6 +702,8 @@ bool NamesDayMonthAndYear(const QString &format)
         case 'd': day = true; break;
         case 'm': month = true; break;
         case 'y': year = true; break;
+        // A time field inside a date format writes a time no date reader takes.
+        case 'h': case 'n': case 's': case 'z': case 't': case 'c': return false;
         default: break;
         }
         ++i;

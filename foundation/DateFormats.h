@@ -66,8 +66,9 @@ void InitDateFormats(bool useCustom, const QString &customFormat, const QLocale 
 // The same with [OPTIONS] UseCustomDateFormat and CustomDateFormat of a settings file.
 void InitDateFormats(const IniFile &settings, const QLocale &locale = QLocale::system());
 
-// Whether a format has a day, a month and a year outside its quoted text: only
-// such a format writes dates that read back.
+// Whether a format has a day, a month and a year outside its quoted text, and
+// no time field or control character: only such a format writes dates that
+// read back.
 bool NamesDayMonthAndYear(const QString &format);
 
 // Two-digit day and month, four-digit year; everything after the last of the

@@ -517,6 +517,9 @@ TEST(DateFormats, QuotedLettersNameNoField)
     EXPECT_TRUE(NamesDayMonthAndYear("dd.MM.yyyy"));
     EXPECT_FALSE(NamesDayMonthAndYear("dd.MM'yyyy'")) << "the year is text here";
     EXPECT_FALSE(NamesDayMonthAndYear("\"d\"MM.yyyy"));
+    EXPECT_FALSE(NamesDayMonthAndYear("dd.MM.yyyy hh:nn")) << "a time field";
+    EXPECT_FALSE(NamesDayMonthAndYear(QString("dd.MM") + QChar(0x1c) + "yyyy")) << "a control character";
+    EXPECT_TRUE(NamesDayMonthAndYear("dd 'h' MM yyyy")) << "quoted letters are text";
     // Such a format would write dates without their year: the locale's stays.
     InitDateFormats(true, "dd.MM'yyyy", QLocale::c());
     EXPECT_TRUE(NamesDayMonthAndYear(FormatSettings().ShortDateFormat));

@@ -177,6 +177,7 @@ void TFormMain::CreateMenus()
 
     QMenu *project = bar->addMenu(tr("Project"));
     project->setObjectName(QStringLiteral("NProjectMenu"));
+    project->menuAction()->setObjectName(project->objectName());
     item(project, "NNewProject", tr("New"), [this] { m_commands->NewProject(); });
     item(project, "NOpenProject", tr("Open..."), [this] { m_commands->OpenProject(); });
     item(project, "NSaveProject", tr("Save"), [this] { m_commands->SaveProject(); })
@@ -187,8 +188,10 @@ void TFormMain::CreateMenus()
 
     QMenu *view = bar->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("NViewMenu"));
+    view->menuAction()->setObjectName(view->objectName());
     QMenu *layout = view->addMenu(tr("Timeline Layout"));
     layout->setObjectName(QStringLiteral("NTimelineLayout"));
+    layout->menuAction()->setObjectName(layout->objectName());
     auto *modes = new QActionGroup(this);
     const std::pair<const char *, std::pair<QString, int>> layoutItems[] = {
         {"NTimelineFull", {tr("Full Screen"), 1}},
@@ -222,8 +225,10 @@ void TFormMain::CreateMenus()
 
     QMenu *options = bar->addMenu(tr("Options"));
     options->setObjectName(QStringLiteral("NOptionsMenu"));
+    options->menuAction()->setObjectName(options->objectName());
     m_languageItem = options->addMenu(tr("Language"));
     m_languageItem->setObjectName(QStringLiteral("NLanguage"));
+    m_languageItem->menuAction()->setObjectName(m_languageItem->objectName());
     m_languageMenu = new TLanguageMenu(m_languageItem, this);
 
     // Rendering pauses while a menu is open.

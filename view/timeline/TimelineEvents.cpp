@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 using Repetition::FromLinear;
@@ -299,15 +298,15 @@ void TTimelineEvents::Rebuild()
     const double span = WindowEnd - WindowStart;
     CutStartTime = WindowStart - span;
     CutEndTime = WindowEnd + span;
-    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false, {});
+    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false, [](int, const Dated &) {});
 }
 
 void TTimelineEvents::CollectDay(double day)
 {
-    CollectDayVisiting(day, {});
+    CollectDayVisiting(day, [](int, const Dated &) {});
 }
 
-void TTimelineEvents::CollectDayVisiting(double day, const std::function<void(int, const Dated &)> &visit)
+template <class Visit> void TTimelineEvents::CollectDayVisiting(double day, Visit &&visit)
 {
     const double d = std::floor(ToLinear(day != 0 ? day : m_clock.Now()));
     Collect(m_day, DayLastIndex, d, d + 1, true, visit);
@@ -323,8 +322,9 @@ double TTimelineEvents::LayoutFade(double length) const
     return fade(length, m_timeline.DaySize(), kLayoutFadePixels);
 }
 
+template <class Visit>
 void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen,
-                              const std::function<void(int, const Dated &)> &visit)
+                              Visit &&visit)
 {
     list.clear();
     lastIndex = -1;
@@ -346,8 +346,7 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
         Prefetch(n + kPrefetchAhead);
         if (!Classify(n, d))
             continue;
-        if (visit)
-            visit(n, d);
+        visit(n, d);
         TSceneObject *o = m_scene->Object(n);
         // Asked only of objects that would be listed.
         int8_t inBin = -1;

@@ -162,9 +162,20 @@ Category categoryOf(TSceneObject *o)
 
 } // namespace
 
+// Most slots of a full table hold objects without dates; one already known
+// is passed over at the cost of the table reads, as Classify would.
+inline bool TTimelineEvents::KnownUndated(int n) const
+{
+    if (size_t(n) >= m_slots.size())
+        return false;
+    const Slot &slot = m_slots[size_t(n)];
+    return slot.category == catNone && slot.obj != nullptr &&
+           m_scene->Resolve(ObjectHandle{n, slot.generation}) == slot.obj;
+}
+
 // The walk reads a few fields of every dated object, scattered over memory;
 // asking for them some slots ahead lets the loads overlap.
-void TTimelineEvents::Prefetch(int n) const
+__attribute__((always_inline)) inline void TTimelineEvents::Prefetch(int n) const
 {
     if (size_t(n) >= m_slots.size())
         return;
@@ -344,7 +355,7 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
     Dated d;
     for (int n = 0; n < count; ++n) {
         Prefetch(n + kPrefetchAhead);
-        if (!Classify(n, d))
+        if (KnownUndated(n) || !Classify(n, d))
             continue;
         visit(n, d);
         TSceneObject *o = m_scene->Object(n);

@@ -67,6 +67,7 @@ private:
         uint8_t category = 0;
     };
     bool Classify(int objNum, Dated &d);
+    bool KnownUndated(int objNum) const;
     void Prefetch(int objNum) const;
     // The visitor sees every dated object of the walk; a template, so that the
     // per-object call of the 5-second scan is inlined.

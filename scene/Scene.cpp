@@ -75,21 +75,6 @@ int TScene::NewObjectNumber(int num)
     return answer;
 }
 
-TSceneObject *TScene::Object(int num) const
-{
-    if (num <= 0 || num >= TableLength())
-        return nullptr;
-    return m_objects[size_t(num)];
-}
-
-TSceneObject *TScene::Resolve(const ObjectHandle &h) const
-{
-    TSceneObject *o = Object(h.num);
-    if (!o || size_t(h.num) >= m_generations.size() || m_generations[size_t(h.num)] != h.generation)
-        return nullptr;
-    return o;
-}
-
 ObjectHandle TScene::HandleOf(const TSceneObject *o) const
 {
     if (!o || Object(o->objNum()) != o)

@@ -264,6 +264,22 @@ private:
     int m_focusChainCount = 0;
 };
 
+// Inline: the timeline's 5-second scan asks these of every slot of the table.
+inline TSceneObject *TScene::Object(int num) const
+{
+    if (num <= 0 || num >= TableLength())
+        return nullptr;
+    return m_objects[size_t(num)];
+}
+
+inline TSceneObject *TScene::Resolve(const ObjectHandle &h) const
+{
+    TSceneObject *o = Object(h.num);
+    if (!o || size_t(h.num) >= m_generations.size() || m_generations[size_t(h.num)] != h.generation)
+        return nullptr;
+    return o;
+}
+
 // The scene of the running program (the newest TScene created that still lives).
 TScene &Scene();
 bool HasScene();

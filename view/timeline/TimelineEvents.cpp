@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 using Repetition::FromLinear;
@@ -163,9 +162,20 @@ Category categoryOf(TSceneObject *o)
 
 } // namespace
 
+// Most slots of a full table hold objects without dates; one already known
+// is passed over at the cost of the table reads, as Classify would.
+inline bool TTimelineEvents::KnownUndated(int n) const
+{
+    if (size_t(n) >= m_slots.size())
+        return false;
+    const Slot &slot = m_slots[size_t(n)];
+    return slot.category == catNone && slot.obj != nullptr &&
+           m_scene->Resolve(ObjectHandle{n, slot.generation}) == slot.obj;
+}
+
 // The walk reads a few fields of every dated object, scattered over memory;
 // asking for them some slots ahead lets the loads overlap.
-void TTimelineEvents::Prefetch(int n) const
+__attribute__((always_inline)) inline void TTimelineEvents::Prefetch(int n) const
 {
     if (size_t(n) >= m_slots.size())
         return;
@@ -299,15 +309,15 @@ void TTimelineEvents::Rebuild()
     const double span = WindowEnd - WindowStart;
     CutStartTime = WindowStart - span;
     CutEndTime = WindowEnd + span;
-    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false, {});
+    Collect(m_window, WindowLastIndex, CutStartTime, CutEndTime, false, [](int, const Dated &) {});
 }
 
 void TTimelineEvents::CollectDay(double day)
 {
-    CollectDayVisiting(day, {});
+    CollectDayVisiting(day, [](int, const Dated &) {});
 }
 
-void TTimelineEvents::CollectDayVisiting(double day, const std::function<void(int, const Dated &)> &visit)
+template <class Visit> void TTimelineEvents::CollectDayVisiting(double day, Visit &&visit)
 {
     const double d = std::floor(ToLinear(day != 0 ? day : m_clock.Now()));
     Collect(m_day, DayLastIndex, d, d + 1, true, visit);
@@ -323,8 +333,9 @@ double TTimelineEvents::LayoutFade(double length) const
     return fade(length, m_timeline.DaySize(), kLayoutFadePixels);
 }
 
+template <class Visit>
 void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen,
-                              const std::function<void(int, const Dated &)> &visit)
+                              Visit &&visit)
 {
     list.clear();
     lastIndex = -1;
@@ -344,10 +355,9 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
     Dated d;
     for (int n = 0; n < count; ++n) {
         Prefetch(n + kPrefetchAhead);
-        if (!Classify(n, d))
+        if (KnownUndated(n) || !Classify(n, d))
             continue;
-        if (visit)
-            visit(n, d);
+        visit(n, d);
         TSceneObject *o = m_scene->Object(n);
         // Asked only of objects that would be listed.
         int8_t inBin = -1;

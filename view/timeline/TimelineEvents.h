@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class IClock;
@@ -68,10 +67,13 @@ private:
         uint8_t category = 0;
     };
     bool Classify(int objNum, Dated &d);
+    bool KnownUndated(int objNum) const;
     void Prefetch(int objNum) const;
-    void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen,
-                 const std::function<void(int, const Dated &)> &visit);
-    void CollectDayVisiting(double day, const std::function<void(int, const Dated &)> &visit);
+    // The visitor sees every dated object of the walk; a template, so that the
+    // per-object call of the 5-second scan is inlined.
+    template <class Visit>
+    void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen, Visit &&visit);
+    template <class Visit> void CollectDayVisiting(double day, Visit &&visit);
     std::vector<Slot> m_slots;
     const TTimeline &m_timeline;
     IClock &m_clock;

@@ -93,7 +93,6 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     CreateTray();
     UpdateTrayIcon(1);
 
-    m_commands = nullptr; // made with the scene
     TimerAfterStartup.setSingleShot(true);
     TimerAfterStartup.setInterval(kAfterStartupMs);
     SceneTimer.setInterval(kSceneTimerMs);
@@ -135,8 +134,7 @@ TFormMain::~TFormMain()
         m_graph.reset();
         m_commands.reset();
         m_scene.reset();
-        RecordHooks().settings = nullptr;
-        RecordHooks().files = nullptr;
+        // The record hooks pointed into this window's objects.
         RecordHooks() = RecordsHooks();
         m_settings.reset(); // writes Settings.ini and the autorun entry
         log(QStringLiteral("Finality: Done."));

@@ -1,0 +1,36 @@
+#pragma once
+
+struct TFrame;
+class TContainerObject;
+
+// The look of containers on the work field: the expanded frame, the child
+// badge of a collapsed one and the scroll bars, which the work field also uses
+// for its own bars. Positions are panel pixels; the object walk that calls
+// these lives with the work-field drawing.
+namespace ContainerPainter {
+
+// Thumb length and position of a scroller. The drawing and the hit tests both
+// take the thumb from here, so they can never disagree. A total of 0 or less
+// has no thumb: size and pos are 0 and the result is false.
+bool CalculateScrollerSize(int visible, int total, int offset, int &size, int &pos, double scale);
+
+// State 0 normal, 1 thumb highlighted, 2 track highlighted.
+void DrawHorizScrollBar(TFrame &f, unsigned color, int state, double x, double y, double length,
+                        double total, double position, double scale);
+void DrawVertScrollBar(TFrame &f, unsigned color, int state, double x, double y, double length,
+                       double total, double position, double scale);
+
+// Frame, shadow, caption strip with its buttons and name, stripes, grid
+// lines, bevel, selection dashes and resize grip of an expanded container
+// spanning (x, y)-(right, bottom); alpha 0..1.
+void DrawExpandedFrame(TFrame &f, TContainerObject &c, double x, double y, double right,
+                       double bottom, double alpha);
+
+// The child-count badge at a collapsed container's drawing position.
+void DrawChildBadge(TFrame &f, TContainerObject &c, double x, double y);
+
+// The container's own two scroll bars; (x, y) is the children's parent origin
+// in unzoomed pixels, as the work-field walk passes it.
+void DrawContainerScrollBars(TFrame &f, TContainerObject &c, double x, double y);
+
+} // namespace ContainerPainter

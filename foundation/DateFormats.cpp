@@ -435,15 +435,24 @@ std::optional<double> scanDateAsWritten(Scanner &sc, const TFormatSettings &fs)
             if (!(year = sc.digits(n <= 2 ? 2 : 4, &yearDigits)))
                 return std::nullopt;
             break;
-        case 'a':
-            // Day names as aaa and aaaa; any other a stands for itself.
-            if (n == 3 || n == 4) {
-                if (!sc.oneOf(n == 3 ? fs.ShortDayNames : fs.LongDayNames))
+        case 'a': {
+            // Day names as aaa and aaaa; any other a stands for itself. A longer
+            // run splits as the writer splits it: aaaa first, then aaa, then
+            // literal letters ("aaaaaa" is the long name followed by "aa").
+            int left = n;
+            for (qsizetype at = i; left > 0;) {
+                const int take = left >= 4 ? 4 : left;
+                if (take >= 3) {
+                    if (!sc.oneOf(take == 3 ? fs.ShortDayNames : fs.LongDayNames))
+                        return std::nullopt;
+                } else if (!sc.literal(p.mid(at, take))) {
                     return std::nullopt;
-            } else if (!sc.literal(p.mid(i, n))) {
-                return std::nullopt;
+                }
+                at += take;
+                left -= take;
             }
             break;
+        }
         case 'h': case 'n': case 's': case 'z': case 't': case 'c':
             return std::nullopt;
         default:

@@ -100,10 +100,6 @@ bool projectRoundTrip(const QByteArray &file, const QString &password)
     if (doc1 != doc2) { // one element a line, so the message shows the first that differs
         auto elements = [](const QByteArray &doc) {
             QString text = QString::fromUtf8(doc);
-            // The load does not keep the stored LastObjNum: every object it makes
-            // sets it, so it ends as the number of the object made last, and a
-            // renumbered duplicate moves (fuzz/regressions/README.md).
-            text.replace(QRegularExpression(QStringLiteral(" LastObjNum=\"-?\\d+\"")), QString());
             return text.replace(QLatin1String("><"), QLatin1String(">\n<")).split(u'\n');
         };
         checkSame(elements(doc1), elements(doc2), "saving the reloaded project writes the same document");

@@ -307,6 +307,9 @@ void readSceneEnd(TScene &scene, const pugi::xml_node &el)
         scene.TargetScrollY = root->scrollY;
     }
     scene.ClearSelection(false);
+    // Every object the load made has set the number as it went; the stored
+    // one holds, so a renumbered duplicate does not move it.
+    scene.LastObjNum = readSceneInt(el, "LastObjNum", scene.LastObjNum);
 }
 
 // The document text in blocks of kBlock bytes, walked once from the start: it

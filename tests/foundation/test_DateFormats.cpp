@@ -497,7 +497,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, DateRoundTrip,
         RoundTripCase{"twoSeparators", "dd/MM-yyyy", "de_DE", false},
         RoundTripCase{"quotedText", "'Tag' d 'im' M yyyy", "de_DE", false},
         RoundTripCase{"quotedSuffix", "yyyy'年'M'月'd'日'", "ja_JP", false},
-        RoundTripCase{"upperCaseLetters", "DD.MM.YYYY", "de_DE", false}),
+        RoundTripCase{"upperCaseLetters", "DD.MM.YYYY", "de_DE", false},
+        RoundTripCase{"sixDayNameLetters", "aaaaaa dd.MM.yyyy", "en_US", false},
+        RoundTripCase{"sevenDayNameLetters", "aaaaaaa dd.MM.yyyy", "de_DE", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What a locale's own short date format writes comes back too.

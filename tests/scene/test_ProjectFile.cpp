@@ -560,6 +560,21 @@ TEST_F(ProjectFileTest, NegativeObjectNumbersGetFreeNumbers)
     EXPECT_EQ(names.join('|'), "far below|lowest|minus two|zero");
 }
 
+TEST_F(ProjectFileTest, TheStoredLastObjectNumberHoldsAfterALoad)
+{
+    // Two objects stored with one number: the second is renumbered, which must
+    // not move the scene's last-object number away from the stored one.
+    writeAll(file, "<scene LastObjNum=\"9\">"
+                   "<TNote objNum=\"9\" x1=\"1\" y1=\"1\" name=\"first\"/>"
+                   "<TNote objNum=\"9\" x1=\"2\" y1=\"1\" name=\"second\"/>"
+                   "</scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->LastObjNum, 9);
+    ASSERT_TRUE(loaded->Object(9));
+    EXPECT_EQ(loaded->Object(9)->name, "first");
+}
+
 TEST_F(ProjectFileTest, DatesOutsideTheSupportedRangeNeverMakeAnUnloadableSave)
 {
     fill();

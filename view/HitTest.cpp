@@ -20,6 +20,10 @@ using namespace ContainerPainter;
 
 double Zoom(const TScene &s) { return s.Scale > 0 ? s.Scale : 1; }
 
+// Pixels from cells: the cell fractions of a recursion lose a few ulps, which
+// must not move a whole pixel across a part's edge.
+double Pixels(double cells, int grid) { return std::nearbyint(cells * grid * 1e6) / 1e6; }
+
 // An object's body: the disc of radius HalfGridY around its icon, or its whole cell.
 bool BodyHit(const TScene &s, bool roundIcons, double fx, double fy)
 {
@@ -139,7 +143,7 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
         return r;
 
     if (k != s.TopContainer()) {
-        if (NestedParts(ctx, k, roundIcons, withParts, x * gx, y * gy, r))
+        if (NestedParts(ctx, k, roundIcons, withParts, Pixels(x, gx), Pixels(y, gy), r))
             return r;
     } else if (withParts && PaneParts(ctx, k, r)) {
         return r;
@@ -161,7 +165,7 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
     if (child && child->expanded)
         return HitTestContainer(ctx, child, false, roundIcons, withParts, ys - o->y1(), xs - o->x1());
 
-    const double fx = (xs - o->x1()) * gx, fy = (ys - o->y1()) * gy;
+    const double fx = Pixels(xs - o->x1(), gx), fy = Pixels(ys - o->y1(), gy);
     if (withParts && child && child->ChildCount != 0 && fx > 34 && fx < 50 && fy > -2 && fy < 14) {
         r.part = mpBadge;
         r.object = o;

@@ -22,7 +22,7 @@ double Zoom(const TScene &s) { return s.Scale > 0 ? s.Scale : 1; }
 
 // Pixels from cells: the cell fractions of a recursion lose a few ulps, which
 // must not move a whole pixel across a part's edge.
-double Pixels(double cells, int grid) { return std::nearbyint(cells * grid * 1e6) / 1e6; }
+double Pixels(double cells, int grid) { return std::nearbyint(cells * grid * 1e9) / 1e9; }
 
 // An object's body: the disc of radius HalfGridY around its icon, or its whole cell.
 bool BodyHit(const TScene &s, bool roundIcons, double fx, double fy)
@@ -40,6 +40,7 @@ uint8_t ScrollerPart(double along, double barStart, const TScrollBarPlace &bar, 
                      uint8_t after, uint8_t thumbPart)
 {
     const int start = int(std::nearbyint(barStart));
+    along = std::nearbyint(along * 1e6) / 1e6; // whole pixels stay whole through the zoom
     if (along <= start)
         return mpNone;
     const TThumb t = BarThumb(bar.length, bar.total, bar.position, bar.scale);

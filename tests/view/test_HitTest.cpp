@@ -60,6 +60,18 @@ TEST_F(Fixture, APointJustLeftOfOrAboveTheGridIsOutsideIt)
     EXPECT_EQ(HitTestContainer(ctx(), root(), false, false, false, 1.5, -0.3).object, nullptr);
 }
 
+TEST_F(Fixture, WithoutScrollThePixelInTheCellIgnoresTheScrollToo)
+{
+    TNote *n = note(2, 2);
+    root()->scrollX = 30;
+    root()->scrollY = 30;
+    // The cell is taken from the point as given; so is the pixel inside it.
+    const THitResult r = HitTestContainer(ctx(), root(), true, false, false, 2.25, 2.25);
+    EXPECT_EQ(r.part, mpBody);
+    EXPECT_EQ(r.object, n);
+    EXPECT_EQ(HitTestContainer(ctx(), root(), true, true, false, 2.5, 2.5).object, n);
+}
+
 TEST_F(Fixture, BadgeOfACollapsedContainerOnlyWithChildren)
 {
     // The badge lies 34..50 px into the cell: the scene's own 50 x 50 cells.
@@ -271,6 +283,17 @@ TEST_F(Fixture, BandTogglesEveryObjectOnce)
         EXPECT_EQ(SelectInBand(ctx(), rsx, rsy, ex, ey, bmUnselect), 3);
         EXPECT_FALSE(a->Selected() || b->Selected() || c->Selected());
     }
+}
+
+TEST_F(Fixture, NarrowBandStillFindsTheCellsItTouches)
+{
+    TNote *a = note(1, 1), *b = note(2, 1);
+    // From 0.6 to 1.4 cells across and down: the band touches only cell (1, 1).
+    const double rsx = 0.6, rsy = 0.6; // the anchor in cells of the content
+    const int ex = int(layout.FieldLeft + 1.4 * 40), ey = int(layout.FieldTop + 1.4 * 40);
+    EXPECT_EQ(SelectInBand(ctx(), rsx, rsy, ex, ey, bmToggle), 1);
+    EXPECT_TRUE(a->Selected());
+    EXPECT_FALSE(b->Selected());
 }
 
 // ---- the timeline

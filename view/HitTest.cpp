@@ -1,5 +1,6 @@
 #include "view/HitTest.h"
 
+#include "platform/kit/ImageList.h"
 #include "scene/Containers.h"
 #include "scene/Events.h"
 #include "scene/Scene.h"
@@ -198,6 +199,15 @@ void ApplyFieldHit(TMouseVars &m, const THitResult &r)
     m.SetHotObject(r.object);
     m.SetHotContainer(r.container);
     m.SetHotPart(r.part);
+}
+
+TTimelineHitGeometry TimelineHitGeometryOf(const kit::ImageList &sprites, int rowHeight)
+{
+    TTimelineHitGeometry g;
+    g.rowHeight = rowHeight;
+    const kit::KitImage *box = sprites.Image(55);
+    g.checkBoxHeight = box ? box->VisibleSize().height() : 0;
+    return g;
 }
 
 void HitTestTimeline(TMouseVars &m, const TTimelineEvents &events, const TTimelineHitGeometry &g,

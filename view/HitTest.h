@@ -7,6 +7,9 @@ class TScene;
 class TSceneLayout;
 class TNoticeBox;
 class TTimelineEvents;
+namespace kit {
+class ImageList;
+}
 
 // What is under a point of the work field.
 struct THitResult {
@@ -44,6 +47,8 @@ struct TTimelineHitGeometry {
     int rowHeight = 24;
     int checkBoxHeight = 16;
 };
+// The geometry as the drawing has it: the check box is image 55 of the sprites.
+TTimelineHitGeometry TimelineHitGeometryOf(const kit::ImageList &sprites, int rowHeight);
 
 // The occurrence bar under (x, y), panel pixels, over the timeline pane; writes
 // the hot object, part and event (part 2 over no bar). Entries not drawn in the

@@ -209,6 +209,14 @@ TEST_F(Painter, ThumbAndTrackHighlightFollowThePointer)
     EXPECT_EQ(additive(35), 0) << "another object's thumb";
 }
 
+TEST_F(Painter, TimelineCheckBoxHeightComesFromItsArt)
+{
+    const TTimelineHitGeometry g = TimelineHitGeometryOf(graph->Sprites, 30);
+    EXPECT_EQ(g.rowHeight, 30);
+    EXPECT_EQ(g.checkBoxHeight, graph->Sprites.Image(55)->VisibleSize().height());
+    EXPECT_EQ(TimelineHitGeometryOf(kit::ImageList(), 30).checkBoxHeight, 0);
+}
+
 // ---- the child badge
 
 TEST_F(Painter, BadgeOnlyForAContainerWithChildren)

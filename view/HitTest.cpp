@@ -65,8 +65,8 @@ THitResult On(TContainerObject *k, uint8_t part)
 
 // A nested expanded container's own parts; none (part 0, no container) when
 // the point is on its children's area.
-bool NestedParts(const TFieldHitContext &ctx, TContainerObject *k, bool roundIcons, bool withParts,
-                 double u, double o, THitResult &r)
+bool NestedParts(const TFieldHitContext &ctx, TContainerObject *k, QPointF corner, bool roundIcons,
+                 bool withParts, double u, double o, THitResult &r)
 {
     const TScene &s = ctx.scene;
     const double w = double(k->sizeX) * s.GridX, h = double(k->sizeY) * s.GridY;
@@ -88,17 +88,17 @@ bool NestedParts(const TFieldHitContext &ctx, TContainerObject *k, bool roundIco
         r = On(k, mpResize);
         return true;
     }
-    // The bars as drawn with the container's corner at the origin.
+    // The bars exactly as drawn from the parent's children origin, compared in panel pixels.
     const double z = Zoom(s);
-    const double ox = -double(k->x1()) * s.GridX, oy = -double(k->y1()) * s.GridY;
+    const double ox = corner.x() - double(k->x1()) * s.GridX, oy = corner.y() - double(k->y1()) * s.GridY;
     const bool onVertical = u >= w - 15 && k->NeedsVertScroll();
     uint8_t part = mpNone;
     if (!onVertical && o >= h - 15 && k->NeedsHorzScroll()) {
         const TScrollBarPlace bar = ContainerHorizBar(*k, ox, oy);
-        part = ScrollerPart(u * z, bar.x, bar, mpHScrollBefore, mpHScrollAfter, mpHThumb);
+        part = ScrollerPart((corner.x() + u) * z, bar.x, bar, mpHScrollBefore, mpHScrollAfter, mpHThumb);
     } else if (onVertical) {
         const TScrollBarPlace bar = ContainerVertBar(*k, ox, oy);
-        part = ScrollerPart(o * z, bar.y, bar, mpVScrollBefore, mpVScrollAfter, mpVThumb);
+        part = ScrollerPart((corner.y() + o) * z, bar.y, bar, mpVScrollBefore, mpVScrollAfter, mpVThumb);
     }
     if (part == mpNone)
         return false;
@@ -130,32 +130,32 @@ bool PaneParts(const TFieldHitContext &ctx, TContainerObject *k, THitResult &r)
     return true;
 }
 
-} // namespace
+QPointF DrawnCorner(const TFieldHitContext &ctx, const TContainerObject *k);
 
-THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container, bool noScroll,
-                            bool roundIcons, bool withParts, double y, double x)
+// The test of one container whose corner the drawing puts at `corner`
+// (unzoomed panel pixels); x, y in its cells from that corner.
+THitResult HitIn(const TFieldHitContext &ctx, TContainerObject *k, QPointF corner, bool noScroll,
+                 bool roundIcons, bool withParts, double y, double x)
 {
     THitResult r;
-    TContainerObject *k = container ? container->AsContainer() : nullptr;
-    if (!k)
-        return r;
     const TScene &s = ctx.scene;
     const int gx = s.GridX, gy = s.GridY;
-    if (gx <= 0 || gy <= 0)
-        return r;
 
     if (k != s.TopContainer()) {
-        if (NestedParts(ctx, k, roundIcons, withParts, Pixels(x, gx), Pixels(y, gy), r))
+        if (NestedParts(ctx, k, corner, roundIcons, withParts, Pixels(x, gx), Pixels(y, gy), r))
             return r;
     } else if (withParts && PaneParts(ctx, k, r)) {
         return r;
     }
 
     r.container = k;
-    // The point in the container's content, in cells. floor: a point just left
-    // of or above the grid lies outside it, not in column or row 0.
-    const double xs = noScroll ? x : x + k->scrollX / gx;
-    const double ys = noScroll ? y : y + k->scrollY / gy;
+    // The point in the container's content, in cells, with the scroll the
+    // drawing applies (it truncates the children's origin to whole pixels).
+    // floor: a point just left of or above the grid lies outside it, not in
+    // column or row 0.
+    const QPointF origin(std::trunc(corner.x() - k->scrollX), std::trunc(corner.y() - k->scrollY));
+    const double xs = noScroll ? x : x + (corner.x() - origin.x()) / gx;
+    const double ys = noScroll ? y : y + (corner.y() - origin.y()) / gy;
     const double cf = std::floor(xs), rf = std::floor(ys);
     if (cf < 0 || rf < 0 || cf >= k->Children.columns() || rf >= k->Children.rows())
         return r;
@@ -165,7 +165,8 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
         return r;
     TContainerObject *child = o->AsContainer();
     if (child && child->expanded)
-        return HitTestContainer(ctx, child, false, roundIcons, withParts, ys - o->y1(), xs - o->x1());
+        return HitIn(ctx, child, QPointF(origin.x() + double(o->x1()) * gx, origin.y() + double(o->y1()) * gy),
+                     false, roundIcons, withParts, ys - o->y1(), xs - o->x1());
 
     const double fx = Pixels(xs - o->x1(), gx), fy = Pixels(ys - o->y1(), gy);
     if (withParts && child && child->ChildCount != 0 && fx > 34 && fx < 50 && fy > -2 && fy < 14) {
@@ -180,6 +181,36 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
     return r;
 }
 
+// Where the drawing puts a container's corner, unzoomed panel pixels: the
+// displayed container at the pane's top-left as the walk rounds it, a nested
+// one in its parent's children origin.
+QPointF DrawnCorner(const TFieldHitContext &ctx, const TContainerObject *k)
+{
+    const TScene &s = ctx.scene;
+    const double z = Zoom(s);
+    if (k == s.TopContainer() || !k->parent())
+        return QPointF(std::nearbyint(ctx.layout.FieldLeft / z), std::nearbyint(ctx.layout.FieldTop / z));
+    const QPointF o = DrawnChildrenOrigin(ctx, k->parent());
+    return QPointF(o.x() + double(k->x1()) * s.GridX, o.y() + double(k->y1()) * s.GridY);
+}
+
+} // namespace
+
+QPointF DrawnChildrenOrigin(const TFieldHitContext &ctx, const TContainerObject *k)
+{
+    const QPointF c = DrawnCorner(ctx, k);
+    return QPointF(std::trunc(c.x() - k->scrollX), std::trunc(c.y() - k->scrollY));
+}
+
+THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container, bool noScroll,
+                            bool roundIcons, bool withParts, double y, double x)
+{
+    TContainerObject *k = container ? container->AsContainer() : nullptr;
+    if (!k || ctx.scene.GridX <= 0 || ctx.scene.GridY <= 0)
+        return THitResult();
+    return HitIn(ctx, k, DrawnCorner(ctx, k), noScroll, roundIcons, withParts, y, x);
+}
+
 THitResult HitTestField(const TFieldHitContext &ctx, const TNoticeBox *notice)
 {
     const TSceneLayout &l = ctx.layout;
@@ -189,9 +220,13 @@ THitResult HitTestField(const TFieldHitContext &ctx, const TNoticeBox *notice)
         return r;
     }
     const TScene &s = ctx.scene;
+    TContainerObject *top = s.TopContainer();
+    if (!top || s.GridX <= 0 || s.GridY <= 0)
+        return THitResult();
     const double z = Zoom(s);
-    return HitTestContainer(ctx, s.TopContainer(), false, true, true,
-                            (ctx.mouseY - l.FieldTop) / (s.GridY * z), (ctx.mouseX - l.FieldLeft) / (s.GridX * z));
+    const QPointF corner = DrawnCorner(ctx, top);
+    return HitIn(ctx, top, corner, false, true, true, (ctx.mouseY / z - corner.y()) / s.GridY,
+                 (ctx.mouseX / z - corner.x()) / s.GridX);
 }
 
 void ApplyFieldHit(TMouseVars &m, const THitResult &r)
@@ -262,12 +297,14 @@ int SelectInBand(const TFieldHitContext &ctx, double rubberStartX, double rubber
     if (!top || s.GridX <= 0 || s.GridY <= 0)
         return 0;
     const double z = Zoom(s);
-    const double gxz = s.GridX * z, gyz = s.GridY * z;
     const double x0 = std::nearbyint((s.GridX * rubberStartX - top->scrollX + l.FieldLeft) * z);
     const double y0 = std::nearbyint((l.FieldTop + s.GridY * rubberStartY - top->scrollY) * z);
-    // The band's corners in cells from the pane's top-left, as the pointer's hit test takes them.
-    const double c1 = (std::min<double>(x0, x) - l.FieldLeft) / gxz, c2 = (std::max<double>(x0, x) - l.FieldLeft) / gxz;
-    const double r1 = (std::min<double>(y0, y) - l.FieldTop) / gyz, r2 = (std::max<double>(y0, y) - l.FieldTop) / gyz;
+    // The band's corners in cells of the displayed container, as the pointer's hit test takes them.
+    const QPointF corner = DrawnCorner(ctx, top);
+    auto col = [&](double px) { return (px / z - corner.x()) / s.GridX; };
+    auto row = [&](double py) { return (py / z - corner.y()) / s.GridY; };
+    const double c1 = col(std::min<double>(x0, x)), c2 = col(std::max<double>(x0, x));
+    const double r1 = row(std::min<double>(y0, y)), r2 = row(std::max<double>(y0, y));
 
     // Samples every half cell, the far edges included; an object met in
     // several samples is changed once.

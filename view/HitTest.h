@@ -1,6 +1,7 @@
 #pragma once
 #include "view/MouseVars.h"
 
+#include <QPointF>
 #include <cstdint>
 
 class TScene;
@@ -34,6 +35,12 @@ struct TFieldHitContext {
 // resize grip, badge and scroll bars.
 THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container, bool noScroll,
                             bool roundIcons, bool withParts, double y, double x);
+
+// Where the drawing puts a container's children (its cell (0, 0)), in
+// unzoomed panel pixels: the walk's origin for the container, with its scroll
+// truncated to whole pixels as the walk truncates it. The hit tests take
+// every position from here, so they find things where they are drawn.
+QPointF DrawnChildrenOrigin(const TFieldHitContext &ctx, const TContainerObject *container);
 
 // The pointer position of ctx over the work-field pane: the notice box (when
 // given and shown) and then the displayed container with every part.

@@ -88,22 +88,27 @@ protected:
 
 TEST_F(Painter, ContainerThumbsAreHitExactlyWhereTheyAreDrawn)
 {
-    TArea *f = folder(2, 2, true, 6, 5);
-    f->maxScrollX = 15;
-    f->maxScrollY = 12;
+    // Nested one level down, so both origins count.
+    TArea *outer = folder(1, 1, true, 12, 10);
+    TArea *f = folder(1, 2, true, 6, 5, outer);
+    ASSERT_TRUE(outer && f && f->parent() == outer);
+    f->maxScrollX = outer->maxScrollX = 15;
+    f->maxScrollY = outer->maxScrollY = 12;
     for (double zoom : {0.6, 1.0, 1.3, 1.5, 2.0})
         for (double scroll : {0.0, 37.0, 210.5, 5000.0}) {
             scene->Scale = zoom;
-            f->scrollX = scroll;
-            f->scrollY = scroll;
+            f->scrollX = f->scrollY = scroll;
+            outer->scrollX = outer->scrollY = 0;
+            root()->scrollX = root()->scrollY = scroll / 1000; // a fraction of a pixel
             canvas().Clear();
             TFrame fr = frame();
-            // The walk's origin puts the frame's corner at the pane's top-left plus its cell.
-            DrawContainerScrollBars(fr, *f, layout.FieldLeft / zoom, layout.FieldTop / zoom);
+            // The walk passes the parent's children origin.
+            const QPointF o = DrawnChildrenOrigin(ctx(), outer);
+            DrawContainerScrollBars(fr, *f, o.x(), o.y());
             const Span h = DrawnThumb(canvas(), 34, true), v = DrawnThumb(canvas(), 44, false);
             ASSERT_TRUE(h.drawn && v.drawn);
-            const TScrollBarPlace hb = ContainerHorizBar(*f, layout.FieldLeft / zoom, layout.FieldTop / zoom);
-            const TScrollBarPlace vb = ContainerVertBar(*f, layout.FieldLeft / zoom, layout.FieldTop / zoom);
+            const TScrollBarPlace hb = ContainerHorizBar(*f, o.x(), o.y());
+            const TScrollBarPlace vb = ContainerVertBar(*f, o.x(), o.y());
             const int hy = int(hb.y) + 2, vx = int(vb.x) + 2;
             for (int x = int(std::nearbyint(hb.x)) + 1; x < int(hb.x + hb.length) - 2; ++x) {
                 const THitResult r = at(x, hy);

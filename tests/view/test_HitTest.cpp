@@ -43,6 +43,24 @@ TEST_F(Fixture, BodyIsTheDiscAroundTheIconAndTheCornerOnlyWithoutRoundIcons)
     EXPECT_EQ(at(px(cx + 19), py(cy - 5)).part, mpBody);
 }
 
+TEST_F(Fixture, ObjectsAreFoundWhereTheWalkDrawsThem)
+{
+    // At zoom 2 the walk draws the field from (0, round(31 / 2)) = (0, 16) unzoomed,
+    // its children from the truncated scroll: cell (2, 2) from panel pixel y 192.
+    TNote *n = note(2, 2);
+    scene->Scale = 2;
+    EXPECT_EQ(DrawnChildrenOrigin(ctx(), root()), QPointF(0, 16));
+    EXPECT_EQ(HitTestField(ctx(2 * 100, 192 + 30), nullptr).object, n);
+    // The cell's first pixel row is on the disc; the row above is the cell above.
+    EXPECT_EQ(HitTestField(ctx(2 * 100, 192), nullptr).object, n);
+    EXPECT_EQ(HitTestField(ctx(2 * 100, 191), nullptr).object, nullptr);
+    // A fractional scroll moves the children by the truncated amount, as drawn.
+    root()->scrollY = 0.75;
+    EXPECT_EQ(DrawnChildrenOrigin(ctx(), root()), QPointF(0, 15));
+    EXPECT_EQ(HitTestField(ctx(2 * 100, 190), nullptr).object, n);
+    EXPECT_EQ(HitTestField(ctx(2 * 100, 189), nullptr).object, nullptr);
+}
+
 TEST_F(Fixture, APointJustLeftOfOrAboveTheGridIsOutsideIt)
 {
     TNote *n = note(0, 1);

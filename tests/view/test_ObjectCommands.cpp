@@ -567,7 +567,9 @@ TEST_F(ObjectCommandsTest, AnObjectSelectedWithItsFolderGoesToTheBinInsideIt)
 TEST_F(ObjectCommandsTest, RestoreBringsBinnedObjectsBackAndMovesNoOther)
 {
     TArea *box = folder(root(), 5, 5);
-    TNote *n = note(box, 1, 1), *stay = note(root(), 1, 1);
+    TNote *n = note(box, 1, 1), *stay = note(box, 2, 2);
+    // Moved out of the folder by hand: a restore must not take it back there.
+    ASSERT_TRUE(stay->Move(TPlaceMode::ExactCell, root(), 1, 1));
     n->Delete(false);
     ASSERT_TRUE(n->InRecycleBin());
     host.listSelection = std::vector<int>{n->objNum(), stay->objNum()};

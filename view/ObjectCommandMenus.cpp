@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -54,6 +55,10 @@ public:
     {
         m_graph.ShowGraphMessageBox(int(kind), text, int(seconds), frame, slide);
     }
+    QString AskFindText() override
+    {
+        return QInputDialog::getText(&m_window, QStringLiteral("Find"), QStringLiteral("Find:"));
+    }
     void RequestRepaint() override { m_graph.RequestRepaint(); }
     void RenderOnce() override { m_graph.RequestRepaint(); }
     void RebuildFileIcons() override
@@ -94,6 +99,7 @@ public:
     void RebuildFileIcons() override { h().RebuildFileIcons(); }
     std::optional<std::vector<int>> ListSelection(uint8_t source) override { return h().ListSelection(source); }
     void FindInTree(TSceneObject &o) override { h().FindInTree(o); }
+    QString AskFindText() override { return h().AskFindText(); }
 
 private:
     IObjectCommandsHost &h() { return *m_owner.m_current; }
@@ -215,6 +221,7 @@ std::unique_ptr<TMainObjectCommands> InstallObjectCommandMenus(QWidget &window, 
                                    QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                                    [](TObjectCommands &x) { x.DeleteFromTree(true); });
     edit->addSeparator();
+    editItem("NEditFind", "Find...", QKeySequence::Find, [](TObjectCommands &x) { x.Find(); });
     editItem("NEditSelectAll", "Select All", QKeySequence::SelectAll, [](TObjectCommands &x) { x.SelectAll(); });
     // Pasting makes nothing yet: the three clipboard items stay out of sight.
     for (QAction *a : {cut, copy, paste})
@@ -229,6 +236,12 @@ std::unique_ptr<TMainObjectCommands> InstallObjectCommandMenus(QWidget &window, 
         delForGood->setEnabled(s.del);
     };
     QObject::connect(edit, &QMenu::aboutToShow, edit, refresh);
+    // Closed, every item takes its keys again: the commands themselves find
+    // out whether there is anything to act on when a key comes.
+    QObject::connect(edit, &QMenu::aboutToHide, edit, [undo, del, delForGood] {
+        for (QAction *a : {undo, del, delForGood})
+            a->setEnabled(true);
+    });
     // The main menu opens without a pop-up context.
     for (QMenu *menu : {edit, create})
         QObject::connect(menu, &QMenu::aboutToShow, menu, [c] { c->ResetPopupContext(); });

@@ -62,6 +62,8 @@ public:
     virtual std::optional<std::vector<int>> ListSelection(uint8_t source) { return std::nullopt; }
     // Focuses the object's node in the object tree, scrolled into view.
     virtual void FindInTree(TSceneObject &) {}
+    // The text to find; empty: cancelled.
+    virtual QString AskFindText() { return QString(); }
 };
 
 // The object commands of the main window's menus, the pop-up menus, the tray
@@ -124,6 +126,8 @@ public:
     // (case-insensitive); it is shown on the scene and in the tree. nullptr
     // when no object matches.
     TSceneObject *FindByText(const QString &text);
+    // Find... of the Edit menu: asks for the text, then finds it.
+    TSceneObject *Find() { return FindByText(m_host.AskFindText()); }
 
     // ---- Edit menu
     struct EditState {

@@ -3,15 +3,25 @@
     python3 test_e2e.py <build/bin folder> <artefact folder>
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
 import unittest
+import xml.etree.ElementTree as ET
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 
 BIN = ARTIFACTS = None
+
+
+def top_objects(project):
+    """The object elements directly below the project's root."""
+    with zipfile.ZipFile(project) as z:
+        root = ET.fromstring(z.read("qProject"))
+    return list(root)
 
 
 class Program(unittest.TestCase):
@@ -150,6 +160,43 @@ class Program(unittest.TestCase):
         self.assertTrue(self.desk.wait_window("^Quorvane", 15), "a second start brings it back")
         self.desk.screenshot("restored-from-tray")
         proc.kill()
+
+    def test_select_all_delete_and_save_put_the_displayed_objects_in_the_recycle_bin(self):
+        # The first start copies the sample project; a copy of it is worked on.
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
+        project = os.path.join(self.desk.documents_folder, "Work.qvx")
+        shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
+        before = top_objects(project)
+        self.assertGreater(len(before), 2)
+        proc = self.start(project)
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
+        saved_at = os.path.getmtime(project)
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.desk.xdotool("key", "--clearmodifiers", "Delete")
+        time.sleep(1.5)
+        self.desk.screenshot("delete-question")
+        # The question's Yes button has the focus.
+        self.desk.xdotool("key", "--clearmodifiers", "space")
+        time.sleep(0.5)
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "--clearmodifiers", "ctrl+s")
+        end = time.time() + 20
+        while time.time() < end and os.path.getmtime(project) == saved_at:
+            time.sleep(0.3)
+        self.desk.screenshot("after-delete")
+        after = top_objects(project)
+        bins = [e for e in after if int(e.get("Flags", "0")) >> 3 & 0x1F == 1]
+        self.assertEqual(len(after), 1, [e.get("name") for e in after])
+        self.assertEqual(len(bins), 1)
+        # Everything that stood beside the bin is inside it now.
+        inside = {e.get("objNum") for e in bins[0]}
+        self.assertTrue({e.get("objNum") for e in before} - {bins[0].get("objNum")} <= inside)
+        self.quit(proc)
 
     def test_an_idle_window_uses_no_cpu(self):
         proc = self.start()

@@ -38,6 +38,7 @@ struct ScriptedHost : IObjectCommandsHost {
     int repaints = 0, iconRebuilds = 0;
     std::optional<std::vector<int>> listSelection;
     std::vector<int> foundInTree;
+    QString findText;
 
     bool AskYesNo(const QString &text, const QString &caption, bool) override
     {
@@ -55,6 +56,7 @@ struct ScriptedHost : IObjectCommandsHost {
     void RebuildFileIcons() override { ++iconRebuilds; }
     std::optional<std::vector<int>> ListSelection(uint8_t) override { return listSelection; }
     void FindInTree(TSceneObject &o) override { foundInTree.push_back(o.objNum()); }
+    QString AskFindText() override { return findText; }
 };
 
 // A timeline whose pane starts at a known date: 100 pixels a day.
@@ -629,9 +631,13 @@ TEST_F(ObjectCommandsTest, FindByTextGoesFromMatchToMatch)
     EXPECT_EQ(commands->FindByText("shopping"), a);
     EXPECT_EQ(commands->FindByText("shopping"), b);
     EXPECT_EQ(commands->FindByText("shopping"), a);
+    host.findText = "more";
+    EXPECT_EQ(commands->Find(), b);
+    host.findText.clear(); // cancelled
+    EXPECT_EQ(commands->Find(), nullptr);
     EXPECT_EQ(commands->FindByText("nowhere"), nullptr);
     EXPECT_EQ(commands->FindByText("  "), nullptr);
-    EXPECT_EQ(host.foundInTree, (std::vector<int>{a->objNum(), b->objNum(), a->objNum()}));
+    EXPECT_EQ(host.foundInTree, (std::vector<int>{a->objNum(), b->objNum(), a->objNum(), b->objNum()}));
 }
 
 // ---------------------------------------------------------------- Edit menu
@@ -830,6 +836,10 @@ TEST_F(MainWindowCommandsTest, EditMenuCopyPasteDeleteUndoAndSelectAll)
     EXPECT_FALSE(commands().EditMenuState().paste);
     EXPECT_EQ(ofClass(*saved(), "TArea").size(), 1u);
 
+    // Once the menu closed, the Delete key reaches its item again.
+    auto *editMenu = window->findChild<QMenu *>(QStringLiteral("NEditMenu"));
+    emit editMenu->aboutToHide();
+    EXPECT_TRUE(action("NEditDelete")->isEnabled());
     // A pop-up opened long ago does not steer the Delete key.
     TSceneObject *area = ofClass(scene(), "TArea")[0];
     commands().SetPopupContext(TPopupSource::TimelineObject, area, 0, 0);
@@ -854,7 +864,7 @@ TEST_F(MainWindowCommandsTest, EditMenuCopyPasteDeleteUndoAndSelectAll)
 TEST_F(MainWindowCommandsTest, BothLanguagePacksNameEveryNewItem)
 {
     const char *names[] = {"NEditMenu", "itmUndo", "NEditCut", "NEditCopy", "NEditPaste", "NEditDelete",
-                           "NEditDeletePermanently", "NEditSelectAll", "NCreateMenu", "MenuCreateObject",
+                           "NEditDeletePermanently", "NEditFind", "NEditSelectAll", "NCreateMenu", "MenuCreateObject",
                            "NCreateContainer", "NCreateContact", "NCreateIndividuality", "NCreateMemo",
                            "MenuCreateEvent", "NCreatePrompt", "NCreateTask", "NCreateMeeting", "NCreateCall",
                            "NCreateEvent", "NCreateHoliday", "MenuAttach", "NAttachFile", "NAttachFolder",

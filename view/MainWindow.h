@@ -14,6 +14,7 @@ class QMenu;
 class QSystemTrayIcon;
 class TFormGraph;
 class TLanguageMenu;
+class TMainObjectCommands;
 class TPanelCanvas;
 class TProgramSettings;
 class TScene;
@@ -45,6 +46,7 @@ public:
     TFormGraph &Graph() const { return *m_graph; }
     TSceneLayout &Layout() const { return *m_layout; }
     TProjectCommands &Commands() const { return *m_commands; }
+    TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TErrorGuard &Errors() { return m_errors; }
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<TSceneLayoutPanes> m_panes;
     std::unique_ptr<TFormGraph> m_graph;
     std::unique_ptr<TProjectCommands> m_commands;
+    std::unique_ptr<TMainObjectCommands> m_objectCommands;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

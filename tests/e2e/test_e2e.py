@@ -3,15 +3,32 @@
     python3 test_e2e.py <build/bin folder> <artefact folder>
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
 import unittest
+import xml.etree.ElementTree as ET
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 
 BIN = ARTIFACTS = None
+
+
+def top_objects(project):
+    """The object elements directly below the project's root."""
+    with zipfile.ZipFile(project) as z:
+        root = ET.fromstring(z.read("qProject"))
+    return list(root)
+
+
+def all_objects(project):
+    """Every object element of the project."""
+    with zipfile.ZipFile(project) as z:
+        root = ET.fromstring(z.read("qProject"))
+    return list(root.iter())[1:]
 
 
 class Program(unittest.TestCase):
@@ -150,6 +167,75 @@ class Program(unittest.TestCase):
         self.assertTrue(self.desk.wait_window("^Quorvane", 15), "a second start brings it back")
         self.desk.screenshot("restored-from-tray")
         proc.kill()
+
+    def open_sample_copy(self, name):
+        """A first start copies the sample project; a copy of it is opened.
+        Returns the process, the main window and the copy's path."""
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
+        project = os.path.join(self.desk.documents_folder, name)
+        shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
+        proc = self.start(project)
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        return proc, wid, project
+
+    def save_by_key(self, project):
+        """Ctrl+S, then waits until the project file was written."""
+        saved_at = os.path.getmtime(project)
+        self.desk.xdotool("key", "--clearmodifiers", "ctrl+s")
+        end = time.time() + 20
+        while time.time() < end and os.path.getmtime(project) == saved_at:
+            time.sleep(0.3)
+
+    def test_select_all_delete_and_save_put_the_displayed_objects_in_the_recycle_bin(self):
+        before = top_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))
+        self.assertGreater(len(before), 2)
+        proc, wid, project = self.open_sample_copy("Work.qvx")
+        self.desk.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.desk.xdotool("key", "--clearmodifiers", "Delete")
+        time.sleep(1.5)
+        self.desk.screenshot("delete-question")
+        # The question's Yes button has the focus.
+        self.desk.xdotool("key", "--clearmodifiers", "space")
+        time.sleep(0.5)
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.save_by_key(project)
+        self.desk.screenshot("after-delete")
+        after = top_objects(project)
+        bins = [e for e in after if int(e.get("Flags", "0")) >> 3 & 0x1F == 1]
+        self.assertEqual(len(after), 1, [e.get("name") for e in after])
+        self.assertEqual(len(bins), 1)
+        # Everything that stood beside the bin is inside it now.
+        inside = {e.get("objNum") for e in bins[0]}
+        self.assertTrue({e.get("objNum") for e in before} - {bins[0].get("objNum")} <= inside)
+        self.quit(proc)
+
+    def test_create_task_from_the_main_menu_lands_in_the_tasks_folder(self):
+        tasks_before = {e.get("objNum") for e in all_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))
+                        if e.tag == "TEventTask"}
+        proc, wid, project = self.open_sample_copy("Tasks.qvx")
+        self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
+        # Where the menus open with the default font: Create on the menu bar,
+        # Create Event below it, and its sub-menu's Reminder and Task beside.
+        steps = (((123, 27), True, 1.0), ((167, 70), False, 1.5), ((300, 70), False, 0.7),
+                 ((300, 92), True, 0.5))
+        for (x, y), click, wait in steps:
+            self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+            time.sleep(0.3)
+            if click:
+                self.desk.xdotool("click", "1")
+            time.sleep(wait)
+        self.desk.screenshot("created-task")
+        self.save_by_key(project)
+        objects = {e.get("objNum"): e for e in all_objects(project)}
+        new = [e for n, e in objects.items() if e.tag == "TEventTask" and n not in tasks_before]
+        self.assertEqual(len(new), 1, self.desk.log_text())
+        self.assertEqual(int(objects[new[0].get("parent")].get("Flags", "0")) >> 3 & 0x1F, 19)
+        self.quit(proc)
 
     def test_an_idle_window_uses_no_cpu(self):
         proc = self.start()

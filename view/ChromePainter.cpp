@@ -85,6 +85,11 @@ void TChromePainter::SetScaleBoxes(const QRect &scene, const QRect &timeline)
     m_timelineScaleBox = timeline;
 }
 
+void TChromePainter::SetScaleBoxes(const THeaderButtonPlacement &placement)
+{
+    SetScaleBoxes(placement[TLayoutButton::SceneScale], placement[TLayoutButton::TimelineScale]);
+}
+
 int TChromePainter::PointerX() const { return m_state ? m_state->MouseX() : 0; }
 
 bool TChromePainter::PointerOnCaption() const

@@ -11,6 +11,7 @@ class TMouseVars;
 class TScene;
 class TTimeline;
 class TOverlayState;
+struct THeaderButtonPlacement;
 class TPaneCanvas;
 
 // What surrounds the panes of the render window and lies on top of them: the
@@ -47,6 +48,9 @@ public:
     // The zoom boxes of the header strips (btnSceneScale, btnTimelineScale) in
     // panel pixels; an empty rectangle gets no frame.
     void SetScaleBoxes(const QRect &scene, const QRect &timeline);
+    // The same from the header buttons' placement (what the layout's
+    // OnRecalculated hook places).
+    void SetScaleBoxes(const THeaderButtonPlacement &placement);
     // Canvas flushes, shown by the debug overlay.
     int CacheStalls = 0;
 

@@ -1,6 +1,7 @@
 #include "chrome_fixture.h"
 #include "foundation/Utils.h"
 #include "platform/kit/RasterCanvas.h"
+#include "view/timeline/Timeline.h"
 
 #include <QRegularExpression>
 
@@ -355,6 +356,40 @@ TEST_F(ChromeTest, DebugOverlayOnlyWithDebugDraw)
     render();
     EXPECT_EQ(Matching(lines("DrawText"), {"font#0 4,429 \"FPS: 30\""}).size(), 1);
     EXPECT_EQ(device.canvas.Count(QStringLiteral("Ring")), 0);
+}
+
+TEST_F(ChromeTest, DebugOverlayListsTheTimelinesDatesAndOccurrences)
+{
+    settings.DebugDraw = true;
+    IClock clock;
+    ITimelineHost host;
+    TTimeline timeline(clock, host);
+    TEventsArr &list = timeline.Events().WindowList();
+    list.resize(3);
+    TArea *a = make(nullptr, 1, 1);
+    for (int i = 0; i < 3; ++i) {
+        list[size_t(i)].Obj = a;
+        list[size_t(i)].BarLeft = 100 + 10 * i;
+        list[size_t(i)].Kind = uint8_t(i);
+        list[size_t(i)].Date2 = 0.5;
+    }
+    timeline.Events().WindowLastIndex = 1; // the third entry is not in use
+    chrome->SetTimeline(&timeline);
+    const QStringList texts = only([&](TFrame &f) { chrome->DrawDebug(f); });
+    for (const char *label : {"4,128 \"CutStartTime: ", "4,144 \"CutEndTime: ", "4,160 \"VisStartTime: ",
+                              "4,176 \"VisStartTimeTarget: ", "4,192 \"DaySize: "})
+        EXPECT_EQ(Matching(texts, {"font#0", label}).size(), 1) << label;
+    // One line per occurrence in use, upwards from 67 px above the field's bottom.
+    EXPECT_EQ(Matching(texts, {"font#0 4,217 \"0 100\""}).size(), 1) << texts.join('\n').toStdString();
+    EXPECT_EQ(Matching(texts, {"font#0 4,201 \"1 110\""}).size(), 1);
+    EXPECT_TRUE(Matching(texts, {"\"2 120\""}).isEmpty());
+    // And a row per occurrence in the timeline pane (its top at 316).
+    const QString num = QString::number(a->objNum());
+    EXPECT_EQ(Matching(texts, {"400,316", ("\"Obj:" + num + "\"").toLatin1().constData()}).size(), 1);
+    EXPECT_EQ(Matching(texts, {"430,326 \"Event:1\""}).size(), 1);
+    EXPECT_EQ(Matching(texts, {"470,326 \"Dur:0.5\""}).size(), 1);
+    EXPECT_EQ(Matching(texts, {"520,316 \"0\""}).size(), 1);
+    chrome->SetTimeline(nullptr);
 }
 
 // ---------------- pixels ----------------

@@ -189,7 +189,9 @@ QRect TChromePainter::BreadcrumbStrip(const TSceneLayout &layout)
 
 uint8_t TChromePainter::BreadcrumbPart(const TSceneLayout &layout, int x, int y)
 {
-    if (!BreadcrumbStrip(layout).contains(x, y))
+    // The pane's right edge counts as inside, as the pane tests take it.
+    if (x < layout.FieldLeft || x > layout.FieldRight || y < layout.FieldTop
+        || y > layout.FieldTop + kBreadcrumbHeight)
         return mpNone;
     return x >= layout.FieldRight - kBackWidth ? uint8_t(mpBack) : uint8_t(mpCaption);
 }

@@ -61,8 +61,8 @@ public:
     // ---- the breadcrumb strip, as the hit test reads it
     // The click strip: the bar's rows and the one below them.
     static QRect BreadcrumbStrip(const TSceneLayout &layout);
-    // mpBack on the strip's last kBackWidth pixels, mpCaption on the rest of
-    // it, mpNone off it. Only meaningful while the displayed container is not
+    // mpBack on the strip's last kBackWidth pixels (and its right edge),
+    // mpCaption on the rest of it, mpNone off it. Only meaningful while the displayed container is not
     // the project root and the work field is shown.
     static uint8_t BreadcrumbPart(const TSceneLayout &layout, int x, int y);
 

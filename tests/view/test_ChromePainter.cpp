@@ -165,14 +165,16 @@ TEST_F(ChromeTest, PointerOnTheStripBrightensTheEntryUnderItAndMakesItHot)
 
 TEST_F(ChromeTest, BreadcrumbStripPartsAsTheHitTestReadsThem)
 {
-    // Field (0, 31)-(640, 284): the strip is rows 31 .. 45, its last 31 px go back.
+    // Field (0, 31)-(640, 284): the strip is rows 31 .. 45, its last 31 px go
+    // back; the pane's right edge counts as inside, as for the pane tests.
     struct Case {
         int x, y;
         uint8_t part;
     };
     const Case cases[] = {
-        {0, 31, mpCaption},   {300, 45, mpCaption}, {608, 40, mpCaption}, {609, 40, mpBack},
-        {639, 31, mpBack},    {640, 31, mpNone},    {300, 46, mpNone},    {300, 30, mpNone},
+        {0, 31, mpCaption}, {300, 45, mpCaption}, {608, 40, mpCaption},
+        {609, 40, mpBack},  {639, 31, mpBack},    {640, 31, mpBack},
+        {641, 31, mpNone},  {300, 46, mpNone},    {300, 30, mpNone},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TChromePainter::BreadcrumbPart(layout, c.x, c.y), c.part) << c.x << "," << c.y;

@@ -427,7 +427,8 @@ void TFormGraph::RenderScene(int frameRate, double scale)
 void TFormGraph::DrawGraphMessageBox(TFrame &frame)
 {
     kit::ICanvas &canvas = frame.canvas;
-    const QRect field = WorkFieldRect();
+    const QRect field = TNoticeBox::AnchorPane(m_layout->ShowsWorkField(), WorkFieldRect(),
+                                               m_layout->ShowsTimeline(), TimelineRect());
     const int f = std::clamp(m_notice.Level, 0, TNoticeBox::kFullLevel);
     const double x = field.x() + 10;
     const double y = field.y() + field.height() - 91;

@@ -64,6 +64,12 @@ bool TNoticeBox::HitTest(double x, double y, double fieldLeft, double fieldBotto
         && y < fieldBottom - 25;
 }
 
+QRect TNoticeBox::AnchorPane(bool fieldShown, const QRect &field, bool timelineShown,
+                             const QRect &timeline)
+{
+    return !fieldShown && timelineShown ? timeline : field;
+}
+
 QStringList TNoticeBox::WrapNoticeText(const QString &text,
                                        const std::function<double(const QString &)> &width)
 {

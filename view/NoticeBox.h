@@ -1,6 +1,7 @@
 #pragma once
 #include "scene/SceneHooks.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +48,17 @@ public:
     // is visible, fieldLeft + 11 <= x < fieldLeft + 310 and
     // fieldBottom - 91 < y < fieldBottom - 25.
     bool HitTest(double x, double y, double fieldLeft, double fieldBottom) const;
+
+    // The pane the box sits in: the work field's, or the timeline's while the
+    // work field is not shown (its rectangle is then left from an earlier
+    // layout and may lie anywhere). The box and its hit area go by this
+    // pane's left and bottom edges.
+    static QRect AnchorPane(bool fieldShown, const QRect &field, bool timelineShown,
+                            const QRect &timeline);
+    bool HitTest(double x, double y, const QRect &pane) const
+    {
+        return HitTest(x, y, pane.left(), pane.top() + pane.height());
+    }
 
     // Splits a text into at most three lines of at most kWrapWidth pixels; the
     // third line takes the whole rest, unshortened.

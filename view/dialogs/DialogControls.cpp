@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QToolButton>
 #include <array>
@@ -88,6 +89,36 @@ QLabel *MakePlainLabel(QWidget *parent, const char *name, const QString &caption
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     return label;
+}
+
+// ---- TClickLabel ----
+
+TClickLabel::TClickLabel(QWidget *parent, const char *name, QRect geometry)
+    : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(geometry);
+    setCursor(Qt::PointingHandCursor);
+    m_label = MakePlainLabel(this, "", QString(), QRect(QPoint(0, 0), geometry.size()));
+    m_label->setObjectName(partName(name, "text"));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TClickLabel::SetText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+QString TClickLabel::Text() const
+{
+    return m_label->text();
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit Clicked();
 }
 
 // ---- TButtonEdit ----

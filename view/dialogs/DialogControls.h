@@ -26,6 +26,26 @@ QCheckBox *MakeSkinCheckBox(QWidget *parent, const char *name, const QString &ca
 // A label showing its text as plain text.
 QLabel *MakePlainLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry);
 
+// A label that acts on a click (with the hand cursor).
+class TClickLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    TClickLabel(QWidget *parent, const char *name, QRect geometry);
+    QLabel *Label() const { return m_label; }
+    void SetText(const QString &text);
+    QString Text() const;
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *m_label = nullptr;
+};
+
 // A read-only edit with a button at its right end; the button opens the
 // edit's menu under the edit's left end. The text is what the menu's chosen
 // item says.

@@ -1,5 +1,6 @@
 #include "DialogsWiring.h"
 
+#include "InfoWindows.h"
 #include "LockDialogs.h"
 #include "OptionsDialog.h"
 
@@ -42,6 +43,7 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
     d.options = new TFormOptions(settings, std::move(hooks), !main.StartsHidden(), &main);
     d.passwordIdle = new TFormPasswordIdle(settings, &main);
     d.passwordProject = new TFormPasswordProject(settings, &main);
+    d.about = new TFormAbout(settings, &main);
 
     TProgramLock::Hooks lockHooks;
     lockHooks.minimizeApplication = [&main] { main.MinimizeApplication(); };
@@ -56,5 +58,6 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
     openFrom(main, "NOptions", d.options, [o = d.options] { o->ShowOptions(); });
     openFrom(main, "NPasswordProgramLock", d.passwordIdle, [w = d.passwordIdle] { w->ShowDialog(); });
     openFrom(main, "NPasswordProject", d.passwordProject, [w = d.passwordProject] { w->ShowDialog(); });
+    openFrom(main, "NAbout", d.about, [w = d.about] { w->ShowAbout(); });
     return d;
 }

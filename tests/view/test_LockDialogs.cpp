@@ -393,3 +393,23 @@ TEST_F(ProgramLockTest, RemovingThePasswordUnlocksAndShowsTheWindowsAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the option and lock dialogs for a look by eye.
+TEST_F(PasswordIdleTest, Screenshot)
+{
+    const QString idleFile = DialogsScreenshot("password_idle.png");
+    if (idleFile.isEmpty())
+        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOTS to write the pictures";
+    settings->SetProjectPassword("secret");
+    TFormPasswordIdle idle(*settings);
+    ShowAndWait(idle, [&] { idle.ShowDialog(); });
+    EXPECT_TRUE(idle.grab().save(idleFile));
+    TFormPasswordProject project(*settings);
+    ShowAndWait(project, [&] { project.ShowDialog(); });
+    QTest::keyClicks(Find(project, "EditOld"), "secret");
+    EXPECT_TRUE(project.grab().save(DialogsScreenshot("password_project.png")));
+}
+
+} // namespace

@@ -315,3 +315,19 @@ TEST_F(OptionsDialogTest, TranslatedFromTheLanguageFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsDialogTest, Screenshot)
+{
+    const QString general = DialogsScreenshot("options_general.png");
+    if (general.isEmpty())
+        GTEST_SKIP() << "set QV_DIALOGS_SCREENSHOTS to write the pictures";
+    auto form = Make();
+    ShowAndWait(*form, [&] { form->ShowOptions(); });
+    EXPECT_TRUE(form->grab().save(general));
+    form->ViewClick();
+    EXPECT_TRUE(form->grab().save(DialogsScreenshot("options_view.png")));
+}
+
+} // namespace

@@ -363,6 +363,8 @@ TToolsArea *InstallToolsArea(QMainWindow &window, TSettingValues &settings, TLan
     QWidget *renderHost = window.takeCentralWidget();
     auto *area = new TToolsArea(*trees, renderHost, &window);
     window.setCentralWidget(area);
+    // Owned by the area and freed after its views, which show its models.
+    trees->setParent(area);
     auto *menus = new TPanelMenus(window, *area, settings, area);
     menus->requestRepaint = repaint;
     menus->ConnectLanguageMenu(languages);

@@ -2,6 +2,8 @@
 // the panel items of the View menu and the debug menu's shortcut.
 #include "tree_fixture.h"
 #include "foundation/ProgramSettings.h"
+#include "foundation/langs_fixture.h"
+#include "foundation/ui/LanguageMenu.h"
 #include "view/PanelMenus.h"
 #include "view/ToolsPanel.h"
 
@@ -12,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -146,4 +149,43 @@ TEST_F(ToolsPanel, DebugItemsToggleTheirSwitches)
     EXPECT_TRUE(area->PanelHidden());
     window->findChild<QAction *>("NDebugPanelHide")->trigger();
     EXPECT_EQ(area->PanelWidth(), width);
+}
+
+TEST(PanelMenusLanguage, ASwitchIsStoredAndAnIncompleteFolderChangesNothing)
+{
+    LangsFixture::resetLanguageState();
+    LangsFixture::TempData data;
+    QTemporaryDir settingsDir;
+    ProgramFolderValues v;
+    v.programFolder = data.data();
+    v.dataFolder = data.data();
+    v.settingsFolder = settingsDir.path() + "/";
+    SetProgramFolders(v);
+    data.addLanguage("Alpha");
+    data.addLanguage("Beta");
+    data.addLanguage("Gamma");
+
+    QMainWindow window;
+    window.menuBar()->addMenu("View")->setObjectName("NViewMenu");
+    QMenu *languageItem = window.menuBar()->addMenu("Language");
+    auto *languages = new TLanguageMenu(languageItem, &window);
+    TSettingValues values;
+    window.setCentralWidget(new QWidget);
+    int applied = 0;
+    InstallToolsArea(window, values, languages, [] {});
+    window.findChild<TPanelMenus *>()->languageApplied = [&] { ++applied; };
+    ASSERT_TRUE(languages->StartUp("Alpha"));
+
+    languages->ActionFor("Beta")->trigger();
+    EXPECT_EQ(ReadSettingString("OPTIONS", "CurrentLanguage"), "Beta");
+    EXPECT_EQ(Langs().CurrentLanguageName(), "Beta");
+    EXPECT_EQ(applied, 1);
+
+    // Gamma loses a file after the menu listed it.
+    QFile::remove(data.folder("Gamma") + "Internal.ini");
+    languages->ActionFor("Gamma")->trigger();
+    EXPECT_EQ(ReadSettingString("OPTIONS", "CurrentLanguage"), "Beta");
+    EXPECT_EQ(Langs().CurrentLanguageName(), "Beta");
+    EXPECT_EQ(applied, 1);
+    LangsFixture::resetLanguageState();
 }

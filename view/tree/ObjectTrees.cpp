@@ -3,6 +3,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
+#include "view/timeline/TimelineEvents.h"
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -37,15 +38,20 @@ TObjectTreeView::TObjectTreeView(TObjectTreeModel *model, QWidget *parent)
         setDragDropOverwriteMode(true);
     }
     header()->setStretchLastSection(false);
-    header()->setMinimumSectionSize(main ? 120 : 100);
+    // The second column is a narrow one: the first column's limits are kept below.
+    header()->setMinimumSectionSize(15);
     header()->resizeSection(0, main ? 237 : 100);
     header()->resizeSection(1, 15);
-    if (main)
-        connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-            // A first column wider than the tree is brought back inside it.
-            if (section == 0 && width() > 140 && size > width())
-                header()->resizeSection(0, width() - 20);
-        });
+    connect(header(), &QHeaderView::sectionResized, this, [this, main](int section, int, int size) {
+        if (section != 0)
+            return;
+        int wanted = std::clamp(size, main ? 120 : 100, main ? 380 : QWIDGETSIZE_MAX);
+        // A first column wider than the tree is brought back inside it.
+        if (main && width() > 140 && wanted > width())
+            wanted = width() - 20;
+        if (wanted != size)
+            header()->resizeSection(0, wanted);
+    });
 
     QScrollBar *own = verticalScrollBar();
     connect(own, &QScrollBar::rangeChanged, this, [this] { CopyScrollState(); });
@@ -86,6 +92,13 @@ void TObjectTreeView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TObjectTreeView::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    if (onFocusOut)
+        onFocusOut();
 }
 
 void TObjectTreeView::startDrag(Qt::DropActions actions)
@@ -155,6 +168,7 @@ TObjectTreeView *TTrees::MainView()
             if (m_eventsView && section < m_events.columnCount())
                 m_eventsView->header()->resizeSection(section, size);
         });
+        ApplyAllExpanded();
     }
     return m_mainView;
 }
@@ -199,12 +213,19 @@ void TTrees::Wire(TObjectTreeView *view, int source)
         OpenMenu(view, source, i, pos);
     };
     view->onDoubleClick = [this, view](const QModelIndex &i) { DoubleClicked(view, i); };
-    if (source == TTreeMenuContext::EventsList)
-        connect(view, &QAbstractItemView::pressed, this, [this] {
-            // A click on an events list ends a batch update left open.
-            if (m_scene && m_scene->Updating)
-                m_scene->SetUpdating(false);
-        });
+    if (source != TTreeMenuContext::EventsList)
+        return;
+    connect(view, &QAbstractItemView::pressed, this, [this] {
+        // A click on an events list ends a batch update left open.
+        if (m_scene && m_scene->Updating)
+            m_scene->SetUpdating(false);
+    });
+    // Leaving the list refreshes it (and the timeline) on the next tick, so an
+    // edit made in it takes its place in the order.
+    view->onFocusOut = [this] {
+        if (m_scene)
+            m_scene->MarkEventsChanged(true);
+    };
 }
 
 void TTrees::Frame()
@@ -261,6 +282,8 @@ int TTrees::FillDay(TObjectTreeModel &list, double day)
     std::vector<TSceneObject *> objects;
     if (collectDay && m_scene)
         objects = collectDay(day, &count);
+    // The check boxes stand for the day shown.
+    list.SetCheckDay(day);
     list.FillObjects(objects);
     return count;
 }
@@ -455,4 +478,20 @@ void TTrees::ClearSelection()
     for (TObjectTreeView *v : {m_mainView.data(), m_eventsView.data()})
         if (v)
             v->clearSelection();
+}
+
+std::function<std::vector<TSceneObject *>(double, int *)> DayCollector(TTimelineEvents &events)
+{
+    return [&events](double day, int *count) {
+        events.CollectDay(day);
+        const TEventsArr &list = events.DayList();
+        const int n = std::clamp(events.GetDayLastIndex() + 1, 0, int(list.size()));
+        std::vector<TSceneObject *> objects;
+        objects.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            objects.push_back(list[size_t(i)].Obj);
+        if (count)
+            *count = n;
+        return objects;
+    };
 }

@@ -11,6 +11,7 @@
 class QLineEdit;
 class TALScrollBar;
 class TScene;
+class TTimelineEvents;
 
 // A tree or list of the tools panel over its own model: no scroll bars of its
 // own (the skinned bar beside it follows it), drags only from the first
@@ -28,8 +29,10 @@ public:
 
     std::function<void(const QModelIndex &, const QPoint &globalPos)> onRightClick;
     std::function<void(const QModelIndex &)> onDoubleClick;
+    std::function<void()> onFocusOut;
 
 protected:
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -139,3 +142,7 @@ private:
     bool m_toggling = false;
     bool m_applyingExpanded = false;
 };
+
+// The objects of a day's occurrences as the timeline collects them, for
+// TTrees::collectDay.
+std::function<std::vector<TSceneObject *>(double day, int *count)> DayCollector(TTimelineEvents &events);

@@ -1,4 +1,5 @@
 #include "view/ToolsPanel.h"
+#include "foundation/SettingsSchema.h"
 #include "foundation/Utils.h"
 #include "foundation/ui/SkinScrollBar.h"
 #include "view/PanelMenus.h"
@@ -365,6 +366,8 @@ TToolsArea *InstallToolsArea(QMainWindow &window, TSettingValues &settings, TLan
     window.setCentralWidget(area);
     // Owned by the area and freed after its views, which show its models.
     trees->setParent(area);
+    if (auto *header = qobject_cast<TTreeHeader *>(trees->MainView()->header()))
+        header->SetListColor(settings.ColorLists);
     auto *menus = new TPanelMenus(window, *area, settings, area);
     menus->requestRepaint = repaint;
     menus->ConnectLanguageMenu(languages);

@@ -2,6 +2,8 @@
 // drops and the incremental updates that follow the scene.
 #include "tree_fixture.h"
 
+#include "foundation/Utils.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -395,4 +397,22 @@ TEST_F(ObjectTree, SearchFindsTheFirstNameBeginningWithTheText)
     EXPECT_TRUE(trees->Search("tRAV"));
     EXPECT_EQ(main().ObjectAt(trees->MainView()->currentIndex()), target);
     EXPECT_FALSE(trees->Search("Travel plans and more")) << "a shorter name does not match";
+}
+
+TEST_F(ObjectTree, HeaderIsFilledWithTheListColourAndLitOnTopAndLeft)
+{
+    TObjectTreeView *view = trees->MainView();
+    auto *header = qobject_cast<TTreeHeader *>(view->header());
+    ASSERT_NE(header, nullptr);
+    const uint32_t lists = 0x00C8DAE8;
+    header->SetListColor(lists);
+    view->resize(300, 200);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QImage image = header->grab().toImage();
+    const int right = header->sectionSize(0) - 1;
+    auto colourAt = [&](int x, int y) { return FromQColor(image.pixelColor(x, y)) & 0x00FFFFFFu; };
+    EXPECT_EQ(colourAt(right - 3, 3), AdjustColor(lists, 0.95, 1) & 0x00FFFFFFu);
+    EXPECT_EQ(colourAt(right - 3, 0), AdjustColor(lists, 1.4, 1) & 0x00FFFFFFu);
+    EXPECT_EQ(colourAt(right, 3), AdjustColor(lists, 0.85, 1) & 0x00FFFFFFu);
 }

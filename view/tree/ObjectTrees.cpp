@@ -1,4 +1,5 @@
 #include "view/tree/ObjectTrees.h"
+#include "foundation/Utils.h"
 #include "foundation/ui/SkinScrollBar.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
@@ -6,8 +7,37 @@
 #include "view/timeline/TimelineEvents.h"
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+
+// ---------------------------------------------------------------- header
+
+TTreeHeader::TTreeHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void TTreeHeader::SetListColor(uint32_t color)
+{
+    m_color = color;
+    viewport()->update();
+}
+
+void TTreeHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    auto opaque = [](uint32_t c) { return QColor::fromRgb(SwapRedBlue(c) | 0xFF000000u); };
+    painter->save();
+    painter->fillRect(rect, opaque(AdjustColor(m_color, 0.95, 1)));
+    painter->setPen(opaque(AdjustColor(m_color, 1.4, 1)));
+    painter->drawLine(rect.topLeft(), rect.topRight());
+    painter->drawLine(rect.topLeft(), rect.bottomLeft());
+    painter->setPen(opaque(AdjustColor(m_color, 0.85, 1)));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    const QVariant text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole)
+                                  : QVariant();
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(rect.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text.toString());
+    painter->restore();
+}
 
 // ---------------------------------------------------------------- view
 
@@ -18,6 +48,8 @@ TObjectTreeView::TObjectTreeView(TObjectTreeModel *model, QWidget *parent)
     setObjectName(main ? QStringLiteral("VSTree") : QStringLiteral("VSTreeEvents"));
     m_bar->setObjectName(main ? QStringLiteral("ALScrollBarVSTree")
                               : QStringLiteral("ALScrollBarVSTreeEvents"));
+    if (main)
+        setHeader(new TTreeHeader(this));
     setModel(model);
     setUniformRowHeights(true);
     setHeaderHidden(false);

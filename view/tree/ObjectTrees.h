@@ -4,6 +4,7 @@
 #include "view/tree/TreeModel.h"
 #include <QObject>
 #include <QPointer>
+#include <QHeaderView>
 #include <QTreeView>
 #include <functional>
 #include <vector>
@@ -12,6 +13,23 @@ class QLineEdit;
 class TALScrollBar;
 class TScene;
 class TTimelineEvents;
+
+// The object tree's header: filled with the lists' colour a little darker,
+// lit on its left and top edges and shaded on its right and bottom ones.
+class TTreeHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TTreeHeader(QWidget *parent = nullptr);
+    // ColorLists ($AABBGGRR).
+    void SetListColor(uint32_t color);
+    uint32_t ListColor() const { return m_color; }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    uint32_t m_color = 0x00C8DAE8;
+};
 
 // A tree or list of the tools panel over its own model: no scroll bars of its
 // own (the skinned bar beside it follows it), drags only from the first

@@ -14,6 +14,8 @@
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
+#include "view/ToolsPanel.h"
+#include "view/tree/ObjectTrees.h"
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,6 +90,8 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
 
     log(QStringLiteral("Init: Buttons."));
     CreateMenus();
+    // The tools panel with the object tree and the lists, left of the render panel.
+    InstallToolsArea(*this, *m_settings, m_languageMenu, [this] { m_graph->RequestRepaint(); });
     log(QStringLiteral("Init: Drag."));
     log(QStringLiteral("Init: Timeline."));
     log(QStringLiteral("Init: Trees."));
@@ -134,6 +138,8 @@ TFormMain::~TFormMain()
         log(QStringLiteral("Finality: Settings."));
         m_graph.reset();
         m_commands.reset();
+        if (TTrees *trees = TreesOf(this))
+            trees->SetScene(nullptr);
         m_scene.reset();
         // The record hooks pointed into this window's objects.
         RecordHooks() = RecordsHooks();
@@ -302,7 +308,11 @@ void TFormMain::CreateScene()
     SceneHooks hooks;
     hooks.settings = m_sceneSettings.get();
     hooks.project = m_projectState.get();
+    if (TTrees *trees = TreesOf(this))
+        hooks.tree = trees;
     m_scene = std::make_unique<TScene>(hooks);
+    if (TTrees *trees = TreesOf(this))
+        trees->SetScene(m_scene.get());
     m_graph->SetScene(m_scene.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
@@ -602,4 +612,10 @@ QString TFormMain::UnmaskPassword(const QByteArray &masked) const
 }
 bool TFormMain::StartsHidden() const { return StartedHidden(); }
 void TFormMain::LockProgram() { m_settings->SetProgramLocked(true); }
-void TFormMain::AfterLoad(TScene &) { m_graph->RequestRepaint(); }
+void TFormMain::AfterLoad(TScene &)
+{
+    // A load reports no changes: the tree is filled once it is done.
+    if (TTrees *trees = TreesOf(this))
+        trees->Refill();
+    m_graph->RequestRepaint();
+}

@@ -9,7 +9,7 @@
 #include "view/MouseVars.h"
 #include "view/NoticeBox.h"
 #include "view/OverlayState.h"
-#include "view/PaneCanvas.h"
+#include "view/PaneCut.h"
 #include "view/SceneLayout.h"
 #include "view/timeline/Timeline.h"
 
@@ -46,23 +46,23 @@ struct Shades {
 
 // Two horizontal gradients from `outer` at the ends to `middle` at the
 // centre; each half reaches one pixel past the middle, so no seam shows.
-void fillHalves(TPaneCanvas &pc, int left, int top, int right, int bottom, Color outer, Color middle)
+void fillHalves(TPaneCut &pc, int left, int top, int right, int bottom, Color outer, Color middle)
 {
     const int mid = (left + right) / 2;
-    pc.Fill4(TPaneCanvas::Edges(left, top, mid + 1, bottom), {outer, middle, middle, outer});
-    pc.Fill4(TPaneCanvas::Edges(mid, top, right, bottom), {middle, outer, outer, middle});
+    pc.Fill4(TPaneCut::Edges(left, top, mid + 1, bottom), {outer, middle, middle, outer});
+    pc.Fill4(TPaneCut::Edges(mid, top, right, bottom), {middle, outer, outer, middle});
 }
 
 // A row y from both ends to one pixel past the middle, `end` at the ends and
 // `middle` at the centre; the column twin below.
-void edgeLineH(TPaneCanvas &pc, int y, int left, int right, Color end, Color middle)
+void edgeLineH(TPaneCut &pc, int y, int left, int right, Color end, Color middle)
 {
     const int mid = (left + right) / 2;
     pc.Line(QPointF(left, y), QPointF(mid + 1, y), end, middle);
     pc.Line(QPointF(right - 1, y), QPointF(mid - 1, y), end, middle);
 }
 
-void edgeLineV(TPaneCanvas &pc, int x, int top, int bottom, Color end, Color middle)
+void edgeLineV(TPaneCut &pc, int x, int top, int bottom, Color end, Color middle)
 {
     const int mid = (top + bottom) / 2;
     pc.Line(QPointF(x, top), QPointF(x, mid + 1), end, middle);
@@ -119,7 +119,7 @@ void TChromePainter::DrawPaneFrames(TFrame &f)
 
     // The zoom boxes sit on the header strips, framed one pixel outside.
     const Shades c(f.graph.Settings());
-    TPaneCanvas pc(f.canvas, canvasRect(f));
+    TPaneCut pc(f.canvas, canvasRect(f));
     auto frameBox = [&](const QRect &box) {
         if (box.width() > 0 && box.height() > 0)
             pc.Frame(QRectF(box.adjusted(-1, -1, 1, 1)), c.m13);
@@ -132,7 +132,7 @@ void TChromePainter::DrawPaneFrames(TFrame &f)
 
 void TChromePainter::DrawPaneBorder(TFrame &f, const QRect &pane, int topInset)
 {
-    TPaneCanvas pc(f.canvas, pane.intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, pane.intersected(canvasRect(f)));
     if (pc.Empty())
         return;
     const TSettingValues &st = f.graph.Settings();
@@ -143,11 +143,11 @@ void TChromePainter::DrawPaneBorder(TFrame &f, const QRect &pane, int topInset)
         return;
     if (st.ShowOverlay) {
         const kit::ImageList &sp = f.graph.Sprites;
-        pc.Stretch(sp, kLightLeft, TPaneCanvas::Edges(L, T, L + 23, B), kWhite, BlendMode::Plain);
-        pc.Stretch(sp, kLightTop, TPaneCanvas::Edges(L, T, R, T + 23), kWhite, BlendMode::Plain);
-        pc.Stretch(sp, kLightTopRight, TPaneCanvas::Edges(R - 64, T, R, T + 128), kWhite,
+        pc.Stretch(sp, kLightLeft, TPaneCut::Edges(L, T, L + 23, B), kWhite, BlendMode::Plain);
+        pc.Stretch(sp, kLightTop, TPaneCut::Edges(L, T, R, T + 23), kWhite, BlendMode::Plain);
+        pc.Stretch(sp, kLightTopRight, TPaneCut::Edges(R - 64, T, R, T + 128), kWhite,
                    BlendMode::Plain);
-        pc.Stretch(sp, kLightBottomLeft, TPaneCanvas::Edges(L, B - 64, L + 128, B), kWhite,
+        pc.Stretch(sp, kLightBottomLeft, TPaneCut::Edges(L, B - 64, L + 128, B), kWhite,
                    BlendMode::Plain);
     }
     for (int i = 0; i < int(std::size(kShadowAlpha)); ++i) {
@@ -155,7 +155,7 @@ void TChromePainter::DrawPaneBorder(TFrame &f, const QRect &pane, int topInset)
         pc.Line(QPointF(L, T + i), QPointF(R, T + i), s, s);
         pc.Line(QPointF(L + i, T), QPointF(L + i, B), s, s);
     }
-    pc.Frame(TPaneCanvas::Edges(L, T, R - 1, B - 1), kOutline);
+    pc.Frame(TPaneCut::Edges(L, T, R - 1, B - 1), kOutline);
     edgeLineV(pc, R - 1, T, B, c.m, c.m17);
     edgeLineH(pc, B - 1, L, R, c.m, c.m17);
 }
@@ -165,9 +165,9 @@ void TChromePainter::DrawSplitter(TFrame &f)
     const Shades c(f.graph.Settings());
     const int l = m_layout.SplitterLeft, t = m_layout.SplitterTop;
     const int r = m_layout.SplitterRight, b = m_layout.SplitterBottom;
-    TPaneCanvas pc(f.canvas, QRect(l, t, r - l, b - t).intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, QRect(l, t, r - l, b - t).intersected(canvasRect(f)));
     if (m_layout.Mode == TSceneLayout::ModeSideBySide)
-        pc.Fill(TPaneCanvas::Edges(l, t, r, b), c.m);
+        pc.Fill(TPaneCut::Edges(l, t, r, b), c.m);
     else
         fillHalves(pc, l, t, r, b, c.m, c.m13);
 }
@@ -175,7 +175,7 @@ void TChromePainter::DrawSplitter(TFrame &f)
 void TChromePainter::DrawHeader(TFrame &f, int left, int top, int right, int bottom)
 {
     const Shades c(f.graph.Settings());
-    TPaneCanvas pc(f.canvas, QRect(left, top, right - left, bottom - top).intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, QRect(left, top, right - left, bottom - top).intersected(canvasRect(f)));
     fillHalves(pc, left, top, right, bottom, c.m, c.m13);
     edgeLineH(pc, bottom - 1, left, right, c.m, c.m17);
 }
@@ -227,23 +227,23 @@ void TChromePainter::DrawBreadcrumbs(TFrame &f)
         return;
     const int FL = m_layout.FieldLeft, FT = m_layout.FieldTop, FR = m_layout.FieldRight;
     const int FW = m_layout.FieldWidth();
-    TPaneCanvas pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
     if (pc.Empty())
         return;
     const Shades c(f.graph.Settings());
     const kit::ImageList &sp = f.graph.Sprites;
 
-    pc.Fill(TPaneCanvas::Edges(FL, FT, FR, FT + kBreadcrumbHeight), c.m);
+    pc.Fill(TPaneCut::Edges(FL, FT, FR, FT + kBreadcrumbHeight), c.m);
     const Color tint = withAlpha(AdjustColor(top->color, 0.85, 1), 0xCC);
     const double backX = FL + FW - kBackWidth;
     pc.Image(sp, kBarLeft, QPointF(FL, FT), tint, BlendMode::Tinted);
-    pc.Stretch(sp, kBarMiddle, TPaneCanvas::Edges(FL + 16, FT, backX, FT + 15), tint,
+    pc.Stretch(sp, kBarMiddle, TPaneCut::Edges(FL + 16, FT, backX, FT + 15), tint,
                BlendMode::Tinted);
     pc.Image(sp, kBarBack, QPointF(backX, FT), tint, BlendMode::Tinted);
     if (m_mouse && m_mouse->HotObject() == top && m_mouse->HotPart() == mpBack)
         pc.Image(sp, kBarBack, QPointF(backX, FT), withAlpha(tint, 0x40), BlendMode::Additive);
     pc.Image(sp, kBarLeftWhite, QPointF(FL + 1, FT), kWhite, BlendMode::Tinted);
-    pc.Stretch(sp, kBarMiddleWhite, TPaneCanvas::Edges(FL + 17, FT, backX, FT + 15), kWhite,
+    pc.Stretch(sp, kBarMiddleWhite, TPaneCut::Edges(FL + 17, FT, backX, FT + 15), kWhite,
                BlendMode::Tinted);
     pc.Image(sp, kBarBackWhite, QPointF(backX, FT), kWhite, BlendMode::Tinted);
 
@@ -251,7 +251,7 @@ void TChromePainter::DrawBreadcrumbs(TFrame &f)
     const kit::BitmapFont *font = f.graph.Fonts.Font(f.graph.NoticeFont);
     if (!font)
         return;
-    TPaneCanvas texts(f.canvas, QRect(FL, FT, FR - kTextRightMargin - FL, m_layout.FieldHeight())
+    TPaneCut texts(f.canvas, QRect(FL, FT, FR - kTextRightMargin - FL, m_layout.FieldHeight())
                                     .intersected(canvasRect(f)));
     const bool onCaption = PointerOnCaption();
     const int px = PointerX();
@@ -291,7 +291,7 @@ void TChromePainter::DrawDebug(TFrame &f)
                                                 m_layout.TimelineVisible(), m_layout.TimelineRect());
     const double bottom = anchor.top() + anchor.height();
     if (font) {
-        TPaneCanvas pc(f.canvas, canvasRect(f));
+        TPaneCut pc(f.canvas, canvasRect(f));
         auto line = [&](double y, const QString &text, Color color = kDebugText) {
             pc.Text(*font, QPointF(4, y), text, color);
         };
@@ -335,7 +335,7 @@ void TChromePainter::DrawDebugCells(TFrame &f)
     TContainerObject *top = m_scene->TopContainer();
     if (!top)
         return;
-    TPaneCanvas pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
     if (pc.Empty())
         return;
     const double z = f.scale > 0 ? f.scale : 1.0;
@@ -369,7 +369,7 @@ void TChromePainter::DrawDebugOccurrences(TFrame &f)
     const kit::BitmapFont *font = f.graph.Fonts.Font(f.graph.CaptionFont());
     if (!font)
         return;
-    TPaneCanvas pc(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f)));
     const TEventsArr &list = m_timeline->Events().WindowList();
     const int n = std::min(m_timeline->Events().GetWindowLastIndex() + 1, int(list.size()));
     const double TL = m_layout.TimelineLeft;

@@ -12,7 +12,7 @@ class TScene;
 class TTimeline;
 class TOverlayState;
 struct THeaderButtonPlacement;
-class TPaneCanvas;
+class TPaneCut;
 
 // What surrounds the panes of the render window and lies on top of them: the
 // border shading of each pane (with the lighting images), the header strips,

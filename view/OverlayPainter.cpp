@@ -3,7 +3,7 @@
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
-#include "view/PaneCanvas.h"
+#include "view/PaneCut.h"
 #include "view/SceneLayout.h"
 #include "view/timeline/TimelineEvents.h"
 
@@ -65,7 +65,7 @@ void TOverlayPainter::DrawSelectionBand(TFrame &f)
     const QRect band = BandRect(f.scale);
     if (band.isEmpty())
         return;
-    TPaneCanvas pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
+    TPaneCut pc(f.canvas, m_layout.FieldRect().intersected(canvasRect(f)));
     const QRectF r(band);
     pc.Fill4(r, {bandColor(0x30), bandColor(0x40), bandColor(0x60), bandColor(0x40)});
     pc.Frame4(r, {bandColor(0x80), bandColor(0xC0), bandColor(0xD0), bandColor(0xC0)});
@@ -114,7 +114,7 @@ void TOverlayPainter::DrawDragFeedback(TFrame &f)
     case dmBarEnd:
         if (ev && m_drawer) {
             TSceneObject &obj = ev->Obj ? *ev->Obj : o;
-            TPaneCanvas(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f))).Clipped([&] {
+            TPaneCut(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f))).Clipped([&] {
                 m_drawer->DrawTimelineBar(f, obj, *ev, ev->BarLeft, ev->BarTop, 0, kDragAlpha, px);
             });
         }
@@ -136,7 +136,7 @@ void TOverlayPainter::DragObjects(TFrame &f)
     const double z = f.scale;
     const double x = m_state.MouseX() + m_layout.FieldLeft - m_mouse->DragOffsetX;
     const double y = m_layout.FieldTop + m_state.MouseY() - m_mouse->DragOffsetY;
-    TPaneCanvas(f.canvas, m_layout.FieldRect().intersected(canvasRect(f))).Clipped([&] {
+    TPaneCut(f.canvas, m_layout.FieldRect().intersected(canvasRect(f))).Clipped([&] {
         m_drawer->DrawAt(f, o, false, x, y, kDragAlpha);
         // The rest of the selection keeps its place relative to the dragged one.
         for (TSceneObject *s : m_scene->SelectedObjects()) {
@@ -160,7 +160,7 @@ void TOverlayPainter::ResizeFeedback(TFrame &f)
     // Never smaller than two cells, measured from the frame's own corner.
     const int right = std::max(m_state.MouseX() + kResizeReach, left + nearest(2 * m_scene->GridX * z));
     const int bottom = std::max(m_state.MouseY() + kResizeReach, top + nearest(2 * m_scene->GridY * z));
-    TPaneCanvas(f.canvas, m_layout.FieldRect().intersected(canvasRect(f))).Clipped([&] {
+    TPaneCut(f.canvas, m_layout.FieldRect().intersected(canvasRect(f))).Clipped([&] {
         m_drawer->DrawInRect(f, *c, false, left, top, right, bottom, kDragAlpha);
     });
 }
@@ -169,14 +169,14 @@ void TOverlayPainter::DragOnTimeline(TFrame &f, TSceneObject &o, double x, doubl
 {
     if (!m_drawer)
         return;
-    TPaneCanvas(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f))).Clipped([&] {
+    TPaneCut(f.canvas, m_layout.TimelineRect().intersected(canvasRect(f))).Clipped([&] {
         m_drawer->DrawOnTimeline(f, o, x, y, kDragAlpha);
     });
 }
 
 void TOverlayPainter::Refusal(TFrame &f)
 {
-    TPaneCanvas(f.canvas, canvasRect(f))
+    TPaneCut(f.canvas, canvasRect(f))
         .Image(f.graph.Icons, kRefusalImage,
                QPointF(m_state.MouseX() - kRefusalOffset, m_state.MouseY() - kRefusalOffset),
                0xFFFFFFFF, kit::BlendMode::Plain);
@@ -188,7 +188,7 @@ void TOverlayPainter::DrawPanMarker(TFrame &f)
 {
     if (!m_state.Panning())
         return;
-    TPaneCanvas(f.canvas, canvasRect(f))
+    TPaneCut(f.canvas, canvasRect(f))
         .Image(f.graph.Sprites, kPanMarkerImage,
                QPointF(m_state.MouseX() - kPanMarkerOffset, m_state.MouseY() - kPanMarkerOffset),
                0xFFFFFFFF, kit::BlendMode::Plain);

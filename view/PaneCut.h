@@ -10,9 +10,9 @@
 // canvas clipped to it (a stretched image must not be squeezed by the cut).
 // What is left empty, or was given with no size, draws nothing; so does
 // everything when the pane itself has no size.
-class TPaneCanvas {
+class TPaneCut {
 public:
-    TPaneCanvas(kit::ICanvas &canvas, const QRect &pane);
+    TPaneCut(kit::ICanvas &canvas, const QRect &pane);
 
     // A rectangle from its edges; right and bottom lie just outside it.
     static QRectF Edges(double left, double top, double right, double bottom)

@@ -1,11 +1,11 @@
-#include "view/PaneCanvas.h"
+#include "view/PaneCut.h"
 
 #include <algorithm>
 #include <cmath>
 
-TPaneCanvas::TPaneCanvas(kit::ICanvas &canvas, const QRect &pane) : m_canvas(canvas), m_pane(pane) {}
+TPaneCut::TPaneCut(kit::ICanvas &canvas, const QRect &pane) : m_canvas(canvas), m_pane(pane) {}
 
-QRectF TPaneCanvas::Cut(const QRectF &r) const
+QRectF TPaneCut::Cut(const QRectF &r) const
 {
     if (Empty() || !(r.width() > 0) || !(r.height() > 0))
         return QRectF();
@@ -13,28 +13,28 @@ QRectF TPaneCanvas::Cut(const QRectF &r) const
     return cut.width() > 0 && cut.height() > 0 ? cut : QRectF();
 }
 
-template <class Draw> void TPaneCanvas::cut(const QRectF &r, Draw &&draw)
+template <class Draw> void TPaneCut::cut(const QRectF &r, Draw &&draw)
 {
     if (const QRectF c = Cut(r); !c.isEmpty())
         draw(c);
 }
 
-void TPaneCanvas::Fill(const QRectF &r, kit::Color c, kit::BlendMode mode)
+void TPaneCut::Fill(const QRectF &r, kit::Color c, kit::BlendMode mode)
 {
     cut(r, [&](const QRectF &in) { m_canvas.FillRect(in, c, mode); });
 }
 
-void TPaneCanvas::Fill4(const QRectF &r, const kit::Corners &c, kit::BlendMode mode)
+void TPaneCut::Fill4(const QRectF &r, const kit::Corners &c, kit::BlendMode mode)
 {
     cut(r, [&](const QRectF &in) { m_canvas.FillRect4(in, c, mode); });
 }
 
-void TPaneCanvas::Frame(const QRectF &r, kit::Color c, kit::BlendMode mode)
+void TPaneCut::Frame(const QRectF &r, kit::Color c, kit::BlendMode mode)
 {
     cut(r, [&](const QRectF &in) { m_canvas.FrameRect(in, c, mode); });
 }
 
-void TPaneCanvas::Frame4(const QRectF &r, const kit::Corners &c, kit::BlendMode mode)
+void TPaneCut::Frame4(const QRectF &r, const kit::Corners &c, kit::BlendMode mode)
 {
     cut(r, [&](const QRectF &in) { m_canvas.FrameRect4(in, c, mode); });
 }
@@ -57,7 +57,7 @@ static bool cutSpan(double &a, double &b, double lo, double hi)
     return true;
 }
 
-void TPaneCanvas::Line(QPointF a, QPointF b, kit::Color ca, kit::Color cb)
+void TPaneCut::Line(QPointF a, QPointF b, kit::Color ca, kit::Color cb)
 {
     if (Empty())
         return;
@@ -84,7 +84,7 @@ void TPaneCanvas::Line(QPointF a, QPointF b, kit::Color ca, kit::Color cb)
     m_canvas.Line(a, b, ca, cb);
 }
 
-template <class Draw> void TPaneCanvas::within(const QRectF &r, Draw &&draw)
+template <class Draw> void TPaneCut::within(const QRectF &r, Draw &&draw)
 {
     if (Cut(r).isEmpty())
         return;
@@ -94,7 +94,7 @@ template <class Draw> void TPaneCanvas::within(const QRectF &r, Draw &&draw)
         Clipped(draw);
 }
 
-void TPaneCanvas::Clipped(const std::function<void()> &draw)
+void TPaneCut::Clipped(const std::function<void()> &draw)
 {
     if (Empty())
         return;
@@ -106,7 +106,7 @@ void TPaneCanvas::Clipped(const std::function<void()> &draw)
     m_canvas.RestoreClip();
 }
 
-void TPaneCanvas::Image(const kit::ImageList &list, int index, QPointF at, kit::Color color,
+void TPaneCut::Image(const kit::ImageList &list, int index, QPointF at, kit::Color color,
                         kit::BlendMode mode)
 {
     if (const kit::KitImage *im = list.Image(index))
@@ -114,13 +114,13 @@ void TPaneCanvas::Image(const kit::ImageList &list, int index, QPointF at, kit::
                [&] { m_canvas.DrawImage(list, index, at, 1.0, 0, color, mode); });
 }
 
-void TPaneCanvas::Stretch(const kit::ImageList &list, int index, const QRectF &r, kit::Color color,
+void TPaneCut::Stretch(const kit::ImageList &list, int index, const QRectF &r, kit::Color color,
                           kit::BlendMode mode)
 {
     within(r, [&] { m_canvas.StretchImage(list, index, r, 0, color, mode); });
 }
 
-void TPaneCanvas::Text(const kit::BitmapFont &font, QPointF at, const QString &text,
+void TPaneCut::Text(const kit::BitmapFont &font, QPointF at, const QString &text,
                        kit::Color color)
 {
     if (!text.isEmpty())
@@ -128,7 +128,7 @@ void TPaneCanvas::Text(const kit::BitmapFont &font, QPointF at, const QString &t
                [&] { m_canvas.DrawText(font, at, text, color); });
 }
 
-void TPaneCanvas::Ring(QPointF centre, double radius, kit::Color color)
+void TPaneCut::Ring(QPointF centre, double radius, kit::Color color)
 {
     const double d = radius + 1;
     within(QRectF(centre.x() - d, centre.y() - d, 2 * d, 2 * d),

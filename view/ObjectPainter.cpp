@@ -3,6 +3,7 @@
 #include "foundation/SettingsSchema.h"
 #include "foundation/Utils.h"
 #include "platform/kit/ICanvas.h"
+#include "platform/kit/RecordingCanvas.h"
 #include "scene/Containers.h"
 #include "scene/Links.h"
 #include "scene/PersonFace.h"
@@ -49,7 +50,10 @@ TFrame &TObjectPainter::frame()
 {
     if (m_frame)
         return *m_frame;
-    m_own.emplace(TFrame{m_graph, m_graph.Canvas(), zoom(), 0});
+    // Before the renderer has started there is no target: drawing goes nowhere.
+    static kit::RecordingCanvas nowhere;
+    nowhere.Clear();
+    m_own.emplace(TFrame{m_graph, m_graph.DeviceOk ? m_graph.Canvas() : nowhere, zoom(), 0});
     return *m_own;
 }
 
@@ -206,8 +210,11 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
     if (wide) {
         lines = WrapCaptionWide(name, rnd((gridX() - 2) * z), rnd(2 * gridX() * z));
         // The whole caption of the object under the pointer, even where it
-        // reaches out of its container.
-        canvas().SetClipping(false);
+        // reaches out of its container (never out of the pane).
+        if (m_pane.isEmpty())
+            canvas().SetClipping(false);
+        else
+            canvas().SetClipRect(m_pane);
         DrawCaptionBox(o, lines.line1, lines.line2, xc, yc, false, alpha);
     } else if (large) {
         lines = WrapCaption(name, rnd((gridX() - 2) * z));

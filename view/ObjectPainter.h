@@ -3,6 +3,7 @@
 #include "view/CaptionCache.h"
 #include "view/FrameParts.h"
 
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,10 @@ public:
     void SetMouse(TMouseVars *mouse) { m_mouse = mouse; }
     // The frame drawn into; null: the renderer's canvas. Returns the previous one.
     TFrame *SetFrame(TFrame *frame);
+    // The pane the objects are drawn in: the caption of the object under the
+    // pointer may reach out of its container, but not out of the pane. Empty:
+    // no pane known, the caption is not clipped.
+    void SetPane(const QRect &pane) { m_pane = pane; }
 
     void DrawCaption(TSceneObject &o, int x, int y, double alpha, bool highlight) override;
     void DrawIcon(TSceneObject &o, bool highlight, double x, double y, double alpha) override;
@@ -76,5 +81,6 @@ private:
     TScene *m_scene;
     TFrame *m_frame = nullptr;
     std::optional<TFrame> m_own;
+    QRect m_pane;
     TCaptionCache m_captions;
 };

@@ -116,7 +116,7 @@ void TWorkFieldPainter::DrawGrid(TFrame &f, double left, double top, double righ
 {
     if (!m_graph.Settings().ShowGrid || !m_scene)
         return;
-    PaneFrame pf(f, pane());
+    PaneFrame pf(f, QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)));
     const double k = std::min(1.2 * zoom, 1.0);
     const kit::Color cs = ScaleAlpha(kGridStart, k), ce = ScaleAlpha(kGridEnd, k);
     const double sx = m_scene->GridX * zoom, sy = m_scene->GridY * zoom;
@@ -158,6 +158,7 @@ void TWorkFieldPainter::DrawObjects(TFrame &f)
     const QRect field = pane();
     PaneFrame pf(f, field);
     TFrame *previous = m_objects.SetFrame(&pf.frame);
+    m_objects.SetPane(field);
     pf.canvas.SetClipRect(field);
     const double z = m_scene->Scale;
     DrawContainerContents(pf.frame, *top, rnd(field.left() / z), rnd(field.top() / z));

@@ -68,6 +68,13 @@ TEST_F(WorkFieldTest, HotObjectInANestedContainerIsDrawnOnceThereAndNotWhenOutOf
     mouse.SetHotPart(mpBody);
     drawObjects();
     EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Inner"}));
+    // Its caption may leave its frame's inner area, not the pane.
+    const int nested = indexOf(QStringLiteral("IntersectClipRect 200,84,150,116"));
+    const int paneClip = indexOf(QStringLiteral("SetClipRect 0,0,640,480"));
+    ASSERT_GE(nested, 0);
+    EXPECT_GT(device.canvas.Lines().lastIndexOf(QStringLiteral("SetClipRect 0,0,640,480")), nested);
+    EXPECT_LT(paneClip, nested);
+    EXPECT_EQ(device.canvas.Count(QStringLiteral("SetClipping")), 0);
     // Scrolled out of its frame's visible rows, it is not drawn at all.
     box->scrollY = 200;
     drawObjects();

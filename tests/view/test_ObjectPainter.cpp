@@ -1,4 +1,6 @@
 #include "fielddraw_fixture.h"
+#include "platform/kit/RasterCanvas.h"
+#include "support/TestEnv.h"
 #include "foundation/Utils.h"
 #include "scene/Links.h"
 #include "scene/Persons.h"
@@ -208,6 +210,56 @@ TEST_F(ObjectPainterTest, ContainerIsDrawnInItsRectangleAndMarkedDrawn)
     draw(*box);
     EXPECT_EQ(images(QStringLiteral("SceneIcons")).size(), 1);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Box")});
+}
+
+} // namespace
+
+namespace {
+
+// The generated art of the build: a note's icon and caption reach the raster
+// canvas at its cell, and nothing of them lands outside the cell's column.
+TEST(GeneratedArtObjects, NoteIconAndCaptionAreDrawnAtTheirCell)
+{
+    const QString data = TestEnv::buildBin() + QStringLiteral("/Data/");
+    if (!QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")))
+        GTEST_SKIP() << "no generated art in " << data.toStdString();
+    FakePanel panel;
+    FakeErrorBox box;
+    TFormGraphOptions o;
+    o.dataFolder = data;
+    o.errorBox = &box;
+    o.sheetBackground = 0x00A08060;
+    TFormGraph graph(panel, o);
+    TScene scene;
+    graph.AttachScene(&scene);
+    ASSERT_TRUE(graph.Start());
+    TCreateArgs a;
+    a.x = 1;
+    a.y = 1;
+    a.name = QStringLiteral("Note");
+    a.parent = scene.RootContainer();
+    TNote *note = scene.Make<TNote>(a);
+    ASSERT_TRUE(note);
+    ASSERT_GE(note->SceneIconIndex, 0);
+    TMouseVars mouse;
+    TWorkFieldPainter field(graph, &mouse, &scene);
+    kit::RasterCanvas raster(QSize(200, 150));
+    raster.Clear(0xFF000000);
+    TFrame f{graph, raster, 1.0, 30};
+    field.DrawObjects(f);
+    graph.SetScene(nullptr);
+    const QImage &im = raster.Image();
+    auto litIn = [&](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                lit += im.pixel(x, y) != qRgb(0, 0, 0);
+        return lit;
+    };
+    EXPECT_GT(litIn(55, 35, 95, 75), 100); // the icon above the cell's middle
+    EXPECT_GT(litIn(55, 76, 95, 90), 10);  // the caption below it
+    EXPECT_EQ(litIn(0, 0, 40, 150), 0);    // left of the cell
+    EXPECT_EQ(litIn(110, 0, 200, 150), 0); // right of it
 }
 
 } // namespace

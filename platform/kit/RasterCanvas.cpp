@@ -335,6 +335,33 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         span(y0, dx > 0 ? x0 : x1 + 1, dx > 0 ? x1 : x0 + 1, Premul(ca), mode);
         return;
     }
+    if (dx == 0 || dy == 0) {
+        // Along an axis every step is one pixel. A colour that runs along the
+        // line changes only a few times (each channel moves monotonically), so
+        // the line is drawn as runs of one colour, each run's end found by
+        // halving: the same pixels as one colour a pixel, far fewer blends set up.
+        const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+        auto colorAt = [&](int i) { return ca == cb ? ca : Lerp(ca, cb, double(i) / n); };
+        for (int i = 0; i < n;) {
+            const Color c = colorAt(i);
+            int lo = i, hi = n - 1; // the run's last pixel lies in [lo, hi]
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                if (colorAt(mid) == c)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            const uint32_t premul = Premul(c);
+            if (sy == 0)
+                span(y0, sx > 0 ? x0 + i : x0 - lo, sx > 0 ? x0 + lo + 1 : x0 - i + 1, premul, mode);
+            else
+                for (int k = i; k <= lo; ++k)
+                    pixel(x0, y0 + sy * k, premul, mode);
+            i = lo + 1;
+        }
+        return;
+    }
     const uint32_t one = Premul(ca);
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;

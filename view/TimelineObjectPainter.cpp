@@ -66,6 +66,23 @@ uint32_t barColor(const TSceneObject &o)
 
 uint32_t alphaScaled(uint32_t c, double alpha) { return alpha == 1 ? c : ScaleAlpha(c, alpha); }
 
+// Per channel of two $AABBGGRR colours, t in 0..1.
+uint32_t lerp(uint32_t a, uint32_t b, double t)
+{
+    if (a == b)
+        return a;
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const double ca = (a >> sh) & 0xFF, cb = (b >> sh) & 0xFF;
+        out |= uint32_t(std::lround(ca + (cb - ca) * std::clamp(t, 0.0, 1.0))) << sh;
+    }
+    return out;
+}
+
+// Drawing beyond the pane reaches this far: the shadow and the blink frame
+// stay off screen.
+constexpr int kOffPane = 32;
+
 } // namespace
 
 int TTimelineObjectPainter::BarRight(int x, double lengthDays) const
@@ -113,6 +130,11 @@ void TTimelineObjectPainter::DrawBaseBar(TFrame &f, TSceneObject &o, int x, int 
     kit::ICanvas &c = f.canvas;
     const int h = RowHeight;
     const int b = y + h;
+    // Handles and highlight keep the real ends; the body is cut to what can be seen.
+    const int realX = x, realRight = right;
+    const int lo = PaneLeft - kOffPane, hi = PaneRight + kOffPane;
+    x = std::clamp(x, lo, std::max(lo, hi));
+    right = std::clamp(right, std::min(x, hi), hi);
     if (o.BlinkFrames > 0) {
         uint32_t g = 0xFF00FF00;
         if (o.BlinkFrames < 15)
@@ -136,11 +158,19 @@ void TTimelineObjectPainter::DrawBaseBar(TFrame &f, TSceneObject &o, int x, int 
         DrawShadow(f, x, y, right, b, alpha);
     c.FillRect4(box(x + 1, y + 1, right - 1, b), {fill, fill, edge, edge});
     c.FrameRect(box(x, y, right, b + 1), k1);
-    c.Line(QPointF(x + 1, y + 1), QPointF(right - 1, y + 1), k2, k3);
-    c.Line(QPointF(x + 1, y + 1), QPointF(x + 1, b), k2, k3);
+    // The top light line shades along the whole bar; a cut bar draws the part
+    // between its cut ends in the colours it has there.
+    const int along = realRight - 1 - (realX + 1);
+    auto shade = [&](int at) { return along > 0 ? lerp(k2, k3, double(at - (realX + 1)) / along) : k2; };
+    c.Line(QPointF(x + 1, y + 1), QPointF(right - 1, y + 1), shade(x + 1), shade(right - 1));
+    if (x == realX)
+        c.Line(QPointF(x + 1, y + 1), QPointF(x + 1, b), k2, k3);
     c.Line(QPointF(x, b + 1), QPointF(right, b + 1), k3);
-    c.Line(QPointF(right, y), QPointF(right, b + 1), k3);
+    if (right == realRight)
+        c.Line(QPointF(right, y), QPointF(right, b + 1), k3);
 
+    x = realX;
+    right = realRight;
     if (Highlighted(o) && TimelineBars::ShowsHandles(x, right)) {
         const kit::ImageList &s = f.graph.Sprites;
         const QSize grip = imageSize(s, kGripImage);

@@ -29,6 +29,9 @@ public:
     // The timeline pane's left edge: captions of bars that start left of it
     // slide along it.
     int PaneLeft = 0;
+    // Its right edge: bars that reach far beyond the pane are drawn only up to
+    // a little outside it (a life line may be millions of pixels long).
+    int PaneRight = 1 << 24;
 
     // Bars narrower than this are widened to it.
     static constexpr int kMinBarWidth = 8;

@@ -460,6 +460,7 @@ void TTimelinePainter::DrawOccurrences(TFrame &f)
     events.SetWindow(m_timeline.VisStartTime, m_timeline.VisEndTime);
     m_objects.RowHeight = GridYTimeLine;
     m_objects.PaneLeft = p.left;
+    m_objects.PaneRight = p.right;
     if (!p.alone) {
         const int bottom = p.bottom - (m_timeline.ScaleLevel == 8 ? 19 : 37);
         c.SetClipRect(QRect(p.left, p.top, p.right - p.left, bottom - p.top));

@@ -244,3 +244,25 @@ TEST_F(TimelineObjectPainterTest, DrawOnTimelineDrawsBarIconAndCaptionToTheEvent
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimelineObjectPainterTest, VeryLongBarIsDrawnOnlyAroundThePane)
+{
+    Window(today, 200);
+    TEventHoliday *e = EventAt(0, 0, 0);
+    objects().PaneLeft = 0;
+    objects().PaneRight = 1000;
+    TFrame f = Frame();
+    objects().DrawTimelineBar(f, *e, -2000000, 330, 0, 1.0, 3000000);
+    EXPECT_EQ(outline(), QStringLiteral("-32,330,1064,19"));
+    // The light top line keeps the colours it has along the whole bar there:
+    // two fifths along its $66 -> $40 shade.
+    const auto lines = CallsOf("Line");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().Line(), QStringLiteral("Line -31,331 1031,331 $57FFFFFF $57FFFFFF Plain"));
+    for (const auto &l : lines)
+        EXPECT_NE(l.args.value(0).section(u',', 0, 0), QStringLiteral("-1999999"));
+}
+
+} // namespace

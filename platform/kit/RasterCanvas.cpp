@@ -355,6 +355,12 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         return;
     }
     const uint32_t one = Premul(ca);
+    if (dx == 0) { // vertical: one pixel a row, no position to round
+        const int step = dy > 0 ? 1 : -1;
+        for (int i = 0; i < n; ++i)
+            pixel(x0, y0 + i * step, ca == cb ? one : Premul(Lerp(ca, cb, double(i) / n)), mode);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         const int x = x0 + int(std::lround(dx * t)), y = y0 + int(std::lround(dy * t));

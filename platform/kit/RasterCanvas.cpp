@@ -277,6 +277,25 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
     const QRectF n = rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
+    // Gradients that run only down or only across (bars, shades, edges) need
+    // their colours once per row or once per column.
+    if (c.topLeft == c.topRight && c.bottomLeft == c.bottomRight) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            span(y, r.left(), r.right() + 1,
+                 Premul(Lerp(c.topLeft, c.bottomLeft, (y + 0.5 - n.top()) / n.height())), mode);
+        return;
+    }
+    if (c.topLeft == c.bottomLeft && c.topRight == c.bottomRight) {
+        std::vector<uint32_t> row(size_t(r.width()));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + r.left();
+            for (size_t i = 0; i < row.size(); ++i)
+                Blend(d[i], row[i], mode);
+        }
+        return;
+    }
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const double v = (y + 0.5 - n.top()) / n.height();
         const Color left = Lerp(c.topLeft, c.bottomLeft, v), right = Lerp(c.topRight, c.bottomRight, v);
@@ -363,6 +382,12 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         return;
     }
     const uint32_t one = Premul(ca);
+    if (dx == 0) { // vertical: one pixel a row, no position to round
+        const int step = dy > 0 ? 1 : -1;
+        for (int i = 0; i < n; ++i)
+            pixel(x0, y0 + i * step, ca == cb ? one : Premul(Lerp(ca, cb, double(i) / n)), mode);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         const int x = x0 + int(std::lround(dx * t)), y = y0 + int(std::lround(dy * t));

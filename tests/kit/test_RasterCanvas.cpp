@@ -199,6 +199,33 @@ TEST(RasterCanvas, FourCornerFill)
     ExpectRgb(Px(c, 50, 0), 128, 128, 0, 2);
 }
 
+// Gradients that run only down or only across give the same pixels as the
+// four-corner fill would: each row (or column) in its own colour, clipped and
+// blended like any fill.
+TEST(RasterCanvas, OneWayGradientsShadeAlongTheirDirectionOnly)
+{
+    const struct {
+        Corners corners;
+        bool down;
+    } cases[] = {{{kRed, kRed, kBlue, kBlue}, true}, {{kRed, kBlue, kBlue, kRed}, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.down);
+        RasterCanvas c(QSize(101, 101));
+        c.Clear(kBlack);
+        c.SetClipRect(QRect(0, 0, 101, 60));
+        c.FillRect4(QRectF(0, 0, 101, 101), k.corners);
+        c.FillRect4(QRectF(0, 0, 101, 101), {0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF}, BlendMode::Additive);
+        const int far = k.down ? 59 : 100;
+        const QRgb start = Px(c, 0, 0), end = k.down ? Px(c, 0, far) : Px(c, far, 0);
+        EXPECT_GT(qRed(start), qRed(end));
+        EXPECT_LT(qBlue(start), qBlue(end));
+        // Constant across the other direction.
+        EXPECT_EQ(k.down ? Px(c, 100, 30) : Px(c, 30, 59), k.down ? Px(c, 0, 30) : Px(c, 30, 0));
+        ExpectRgb(Px(c, 50, 80), 0, 0, 0); // clipped away
+        ExpectRgb(start, 255, 128, 129, 3); // red plus half white, added
+    }
+}
+
 TEST(RasterCanvas, TranslucentLinesAndOutlinesDrawEachPixelOnce)
 {
     RasterCanvas c(QSize(12, 12));

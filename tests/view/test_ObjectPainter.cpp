@@ -197,8 +197,10 @@ TEST_F(ObjectPainterTest, ContainerIsDrawnInItsRectangleAndMarkedDrawn)
     TArea *box = frame(QStringLiteral("Box"), 2, 1, 3, 2);
     ASSERT_TRUE(box);
     draw(*box);
-    // Expanded: its icon at the frame's top-left cell, no caption under it.
-    EXPECT_EQ(device.canvas.Count(QStringLiteral("DrawText")), 0);
+    // Expanded: its icon at the frame's top-left cell and its name in the
+    // caption strip, no caption under the icon.
+    EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawText")).size(), 1);
+    EXPECT_TRUE(device.canvas.Lines(QStringLiteral("DrawText")).value(0).contains(QStringLiteral("\"Box\"")));
     EXPECT_EQ(images(QStringLiteral("SceneIcons")).size(), 1);
     EXPECT_EQ(graph->DrawnThisFrame[size_t(box->objNum())], 1);
     // A folder without an icon name shows none while expanded and the

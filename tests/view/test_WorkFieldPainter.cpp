@@ -31,7 +31,7 @@ protected:
 TEST_F(WorkFieldTest, FrameDrawsEveryObjectOnceContainerByContainerWithNestedClipping)
 {
     drawObjects();
-    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Inner"}));
+    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Box", "Inner"})); // the frame's name in its strip
     // The field's clip, then the frame's inner area below its caption strip
     // (left 4 x 50, top 50 + 34, right 7 x 50, bottom 4 x 50), restored after
     // its children; the field's own clip restored last.
@@ -57,7 +57,7 @@ TEST_F(WorkFieldTest, HotObjectIsDrawnLastInItsContainerAndOnlyOnce)
     mouse.SetHotObject(alpha);
     mouse.SetHotPart(mpBody);
     drawObjects();
-    EXPECT_EQ(texts(), (QStringList{"Beta", "Alpha", "Inner"}));
+    EXPECT_EQ(texts(), (QStringList{"Beta", "Alpha", "Box", "Inner"}));
     // Highlighted: its icon once more, additive.
     EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawImage")).filter(QStringLiteral("Additive")).size(), 1);
 }
@@ -67,7 +67,7 @@ TEST_F(WorkFieldTest, HotObjectInANestedContainerIsDrawnOnceThereAndNotWhenOutOf
     mouse.SetHotObject(inner);
     mouse.SetHotPart(mpBody);
     drawObjects();
-    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Inner"}));
+    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Box", "Inner"}));
     // Its caption may leave its frame's inner area, not the pane.
     const int nested = indexOf(QStringLiteral("IntersectClipRect 200,84,150,116"));
     const int paneClip = indexOf(QStringLiteral("SetClipRect 0,0,640,480"));
@@ -78,7 +78,7 @@ TEST_F(WorkFieldTest, HotObjectInANestedContainerIsDrawnOnceThereAndNotWhenOutOf
     // Scrolled out of its frame's visible rows, it is not drawn at all.
     box->scrollY = 200;
     drawObjects();
-    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Box"}));
     EXPECT_EQ(graph->DrawnThisFrame[size_t(inner->objNum())], 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(WorkFieldTest, ObjectBeneathAnExpandedFrameIsDrawnFaintBeforeTheFrame)
     ASSERT_TRUE(root()->Children.at(5, 2).Cover == box);
     ASSERT_TRUE(scene->PlaceAtCell(under, root(), 5, 2, false));
     drawObjects();
-    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Under", "Inner"}));
+    EXPECT_EQ(texts(), (QStringList{"Alpha", "Beta", "Under", "Box", "Inner"}));
     EXPECT_EQ(textColor(QStringLiteral("Under")), kit::RecordingCanvas::Hex(ScaleAlpha(0xDDFFFFFF, 0.3)));
     EXPECT_EQ(textColor(QStringLiteral("Alpha")), QStringLiteral("$DDFFFFFF"));
 }

@@ -70,6 +70,15 @@ qint64 msSinceProcessStart()
     return qint64((double(now.tv_sec) + now.tv_nsec / 1e9 - double(startTicks) / ticks) * 1000);
 }
 
+// Processor time of this process so far (all threads), in milliseconds: on
+// a busy machine it tells more about the start-up's own cost than the clock.
+qint64 processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 IClock &realClock()
 {
     static IClock clock;
@@ -92,9 +101,10 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     setMinimumSize(770, 440);
     log(QStringLiteral("Program start."));
     log(QStringLiteral("Init: Program settings."));
+    // The hooks are in place before the settings are read, so reading them
+    // once applies the window's values too.
+    ConnectSettingsHooks(m_options.settings.hooks);
     m_settings = std::make_unique<TProgramSettings>(m_options.settings);
-    ConnectSettingsHooks();
-    m_settings->LoadSettings();
     m_sceneSettings = std::make_unique<TSceneSettingsBridge>(*m_settings);
     m_projectState = std::make_unique<TProjectStateBridge>(*m_settings);
     m_recordSettings = std::make_unique<TRecordSettingsBridge>(*m_settings);
@@ -190,9 +200,8 @@ TFormMain::~TFormMain()
     g_formMain = nullptr;
 }
 
-void TFormMain::ConnectSettingsHooks()
+void TFormMain::ConnectSettingsHooks(TProgramSettingsHooks &h)
 {
-    TProgramSettingsHooks &h = m_settings->Hooks();
     h.titleChanged = [this](const QString &title) { setWindowTitle(title); };
     h.lockChanged = [this](bool) { UpdateTrayIcon(1); };
     h.applySettings = [this](const TProgramSettings &s) {
@@ -707,12 +716,16 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         !m_panelCanvas->LastFrame().isNull()) {
         if (!m_firstFrameLogged) {
             m_firstFrameLogged = true;
-            log(QStringLiteral("First frame drawn: %1 ms after start.").arg(msSinceProcessStart()));
+            log(QStringLiteral("First frame drawn: %1 ms after start, %2 ms of processor time.")
+                    .arg(msSinceProcessStart())
+                    .arg(processCpuMs()));
         }
         if (m_projectFrameDue) {
             m_projectFrameDue = false;
-            log(QStringLiteral("First frame of the project drawn: %1 ms after start.")
-                    .arg(msSinceProcessStart()));
+            log(QStringLiteral("First frame of the project drawn: %1 ms after start, %2 ms of "
+                               "processor time.")
+                    .arg(msSinceProcessStart())
+                    .arg(processCpuMs()));
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -120,7 +120,7 @@ protected:
 private:
     void CreateMenus();
     void CreateTray();
-    void ConnectSettingsHooks();
+    void ConnectSettingsHooks(TProgramSettingsHooks &hooks);
     void OnAfterStartup();
     void OnSceneTimer();
     void OnProcessPrompts();

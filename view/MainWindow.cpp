@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QPaintEvent>
 #include <ctime>
+#include <malloc.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -393,8 +394,13 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_layout->OnRecalculated = [this] {
-        if (m_scene)
-            m_scene->SetTargetScale(m_scene->TargetScale);
+        if (!m_scene)
+            return;
+        // A new pane size only keeps the zoom within its limits: not a change
+        // of the project's view that closing should ask to save.
+        const bool viewModified = m_settings->ViewModified;
+        m_scene->SetTargetScale(m_scene->TargetScale);
+        m_settings->ViewModified = viewModified;
     };
     log(QStringLiteral("Creating scene: Done."));
 }
@@ -706,7 +712,13 @@ QString TFormMain::UnmaskPassword(const QByteArray &masked) const
 }
 bool TFormMain::StartsHidden() const { return StartedHidden(); }
 void TFormMain::LockProgram() { m_settings->SetProgramLocked(true); }
-void TFormMain::AfterLoad(TScene &) { m_graph->RequestRepaint(); }
+void TFormMain::AfterLoad(TScene &)
+{
+    // Reading a project takes its whole text and document at once; handing
+    // the freed heap back keeps the idle program at what it holds.
+    malloc_trim(0);
+    m_graph->RequestRepaint();
+}
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {

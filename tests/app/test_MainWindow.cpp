@@ -187,6 +187,18 @@ TEST_F(MainWindowTest, TheStartupStepRunsOnceHalfASecondAfterTheLoopStarts)
     EXPECT_EQ(scene().ObjectCount(), made);
 }
 
+TEST_F(MainWindowTest, ResizingTheWindowLeavesAnUntouchedProjectUnmodified)
+{
+    start();
+    pastStartup();
+    ASSERT_FALSE(settings().Modified || settings().ViewModified);
+    form->resize(900, 600);
+    QCoreApplication::processEvents();
+    form->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settings().Modified || settings().ViewModified) << "closing would ask to save";
+}
+
 TEST_F(MainWindowTest, TheReminderPassRunsEveryFiveSecondsAndOpensEachReminderOnce)
 {
     start();

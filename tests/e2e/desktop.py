@@ -3,13 +3,14 @@ manager (openbox) and a tray host (trayer), a temporary HOME, and helpers to
 start the program, wait for its windows, drive it with xdotool and take
 screenshots."""
 import os
+import re
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "import", "xprop")
+TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "import", "xprop", "xwininfo")
 
 
 def missing_tools():
@@ -91,6 +92,26 @@ class Desktop:
         window manager (Alt+F4 in openbox), which asks the program to close."""
         self.xdotool("windowactivate", "--sync", wid)
         self.xdotool("key", "--clearmodifiers", "--window", wid, "alt+F4")
+
+    def tray_icon(self, name="Quorvane"):
+        """The centre of the program's icon in the tray host, or None: the
+        small window of that name embedded in the tray."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+        pattern = (r'0x[0-9a-f]+ "' + re.escape(name) +
+                   r'": \([^)]*\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)')
+        for m in re.finditer(pattern, tree):
+            w, h, x, y = (int(v) for v in m.groups())
+            if 8 <= w <= 64 and 8 <= h <= 64:
+                return x + w // 2, y + h // 2
+        return None
+
+    def click_at(self, x, y, button="1"):
+        """Moves the pointer there, lets the window under it see it arrive,
+        then clicks."""
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.3)
+        self.xdotool("click", button)
 
     def visible_windows(self, name):
         return self.xdotool("search", "--onlyvisible", "--name", name)

@@ -1,9 +1,13 @@
 """End-to-end runs of the real program under a real X server.
 
-    python3 test_e2e.py <build/bin folder> <artefact folder>
+    python3 test_e2e.py <build/bin folder> <artefact folder> [qv_bigproject]
+
+With the project tool given, the start-up figures are measured with a full
+project too; they are printed and written to figures.txt in the artefacts.
 """
 import os
 import shutil
+import re
 import subprocess
 import sys
 import time
@@ -14,7 +18,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 
-BIN = ARTIFACTS = None
+BIN = ARTIFACTS = BIGPROJECT = None
 
 
 def top_objects(project):
@@ -237,6 +241,109 @@ class Program(unittest.TestCase):
         self.assertEqual(int(objects[new[0].get("parent")].get("Flags", "0")) >> 3 & 0x1F, 19)
         self.quit(proc)
 
+    def wait_visible(self, name, visible, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end and bool(self.desk.visible_windows(name)) != visible:
+            time.sleep(0.2)
+        return bool(self.desk.visible_windows(name)) == visible
+
+    def test_minimized_into_the_tray_a_click_on_the_tray_icon_brings_it_back(self):
+        # MinimizeToTray is on in the shipped settings.
+        proc = self.start()
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.desk.xdotool("windowminimize", wid)
+        self.assertTrue(self.wait_visible("^Quorvane", False), "minimizing hides into the tray")
+        icon = self.desk.tray_icon()
+        self.assertIsNotNone(icon, "the program has an icon in the tray")
+        self.desk.screenshot("minimized-to-tray")
+        # A click on the icon shows the window, the next one hides it again.
+        self.desk.click_at(*icon)
+        self.assertTrue(self.wait_visible("^Quorvane", True), "a click on the tray icon restores")
+        self.desk.screenshot("restored-by-tray-click")
+        self.desk.click_at(*icon)
+        self.assertTrue(self.wait_visible("^Quorvane", False), "a click on a shown window's icon hides it")
+        self.desk.click_at(*icon)
+        self.assertTrue(self.wait_visible("^Quorvane", True), "and the next click shows it again")
+        self.assertIsNone(proc.poll())
+        self.assertEqual(self.quit(proc), 1, self.desk.log_text())
+
+    def start_up_figures(self, *args, timeout=60):
+        """Starts the program; returns the milliseconds (after start, of
+        processor time) to its first frame and to the first frame of its
+        project, once that is drawn."""
+        proc = self.start(*args)
+        self.main_window()
+        self.assertTrue(self.wait_log_prefix("First frame of the project drawn:", timeout), self.desk.log_text())
+        figures = {}
+        for line in self.desk.log_lines():
+            m = re.match(r"(First frame drawn|First frame of the project drawn): (-?\d+) ms after start, "
+                         r"(\d+) ms of processor time\.", line)
+            if m:
+                figures[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+        return proc, figures
+
+    def wait_log_prefix(self, prefix, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if any(line.startswith(prefix) for line in self.desk.log_lines()):
+                return True
+            time.sleep(0.2)
+        return False
+
+    def resident_mb(self, proc):
+        with open(f"/proc/{proc.pid}/status", encoding="ascii", errors="replace") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024.0
+        return 0.0
+
+    def report(self, text):
+        print(text, file=sys.stderr)
+        with open(os.path.join(ARTIFACTS, "figures.txt"), "a", encoding="utf-8") as f:
+            f.write(text + "\n")
+
+    def test_start_up_figures_with_an_empty_project(self):
+        # The second start of a new user: the first run's copying of the
+        # sample is not part of it, and a new empty project is made.
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.desktop_quit_with_sigterm(proc)
+        self.write_setting("OPTIONS", "LoadLastProjectOnStartup", "0")
+        os.remove(os.path.join(self.desk.settings_folder, "Quorvane.log"))
+        proc, figures = self.start_up_figures()
+        time.sleep(5)
+        self.report("empty project: first frame %d ms after start (%d ms processor), "
+                    "first frame of the project %d ms (%d ms processor); idle memory %.0f MB"
+                    % (figures["First frame drawn"] + figures["First frame of the project drawn"]
+                       + (self.resident_mb(proc),)))
+        self.desktop_quit_with_sigterm(proc)
+
+    def test_start_up_figures_with_a_full_project(self):
+        if not BIGPROJECT:
+            self.skipTest("no project tool given")
+        big = os.path.join(self.desk.home, "Full.qvx")
+        subprocess.run([BIGPROJECT, big], env=self.desk.env, check=True, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc, figures = self.start_up_figures(big, timeout=120)
+        time.sleep(10)
+        self.assertIsNone(proc.poll(), self.desk.log_text())
+        self.report("65,500 objects: first frame %d ms after start (%d ms processor), "
+                    "first frame of the project %d ms (%d ms processor); idle memory %.0f MB"
+                    % (figures["First frame drawn"] + figures["First frame of the project drawn"]
+                       + (self.resident_mb(proc),)))
+        self.desktop_quit_with_sigterm(proc)
+
+    def desktop_quit_with_sigterm(self, proc):
+        """Ends the program as a logout does; a modified project is saved."""
+        proc.terminate()
+        self.assertEqual(proc.wait(timeout=120), 1)
+        self.assertTrue(desktop.in_order(self.desk.log_lines(), [
+            "Finality.", "Finality: Registry.", "Finality: DragAccept.", "Finality: Scene close.",
+            "Finality: Settings.", "Finality: Done.",
+        ]), self.desk.log_text())
+
     def test_an_idle_window_uses_no_cpu(self):
         proc = self.start()
         self.main_window()
@@ -260,4 +367,5 @@ class Program(unittest.TestCase):
 
 if __name__ == "__main__":
     BIN, ARTIFACTS = sys.argv[1], sys.argv[2]
+    BIGPROJECT = sys.argv[3] if len(sys.argv) > 3 else None
     unittest.main(argv=sys.argv[:1], verbosity=2)

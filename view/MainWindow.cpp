@@ -14,6 +14,9 @@
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
+#include "view/ViewPainters.h"
+#include "view/dialogs/DialogsWiring.h"
+#include "view/timeline/TimelineHost.h"
 #include "view/ToolsPanel.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
@@ -31,6 +34,7 @@
 #include <ctime>
 #include <malloc.h>
 #include <fstream>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -153,9 +157,11 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timelineHost->repaint = [this] { m_graph->RequestRepaint(); };
     m_timeline = std::make_unique<TTimeline>(*m_clock, *m_timelineHost);
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
+    m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
     log(QStringLiteral("Init: Trees."));
     CreateTray();
     UpdateTrayIcon(1);
+    InstallMainDialogs(*this);
     m_panelCanvas->installEventFilter(this);
 
     TimerAfterStartup = m_timers.Add(kAfterStartupMs, true, [this] { OnAfterStartup(); });
@@ -193,6 +199,7 @@ TFormMain::~TFormMain()
         m_timers.Stop(TimerAfterStartup);
         m_timeline->Events().SetScene(nullptr);
         m_timeline->Events().SetPopups(nullptr);
+        m_painters.reset();
         m_graph.reset();
         m_commands.reset();
         if (TTrees *trees = TreesOf(this))
@@ -287,13 +294,22 @@ void TFormMain::CreateMenus()
     QMenu *options = bar->addMenu(tr("Options"));
     options->setObjectName(QStringLiteral("NOptionsMenu"));
     options->menuAction()->setObjectName(options->objectName());
+    options->addAction(tr("General..."))->setObjectName(QStringLiteral("NOptions"));
     m_languageItem = options->addMenu(tr("Language"));
     m_languageItem->setObjectName(QStringLiteral("NLanguage"));
     m_languageItem->menuAction()->setObjectName(m_languageItem->objectName());
     m_languageMenu = new TLanguageMenu(m_languageItem, this);
+    options->addSeparator();
+    options->addAction(tr("Program Lock..."))->setObjectName(QStringLiteral("NPasswordProgramLock"));
+    options->addAction(tr("Project Password..."))->setObjectName(QStringLiteral("NPasswordProject"));
+
+    QMenu *help = bar->addMenu(tr("Help"));
+    help->setObjectName(QStringLiteral("NHelpMenu"));
+    help->menuAction()->setObjectName(help->objectName());
+    help->addAction(tr("About..."))->setObjectName(QStringLiteral("NAbout"));
 
     // Rendering pauses while a menu is open.
-    for (QMenu *m : {project, view, options}) {
+    for (QMenu *m : {project, view, options, help}) {
         connect(m, &QMenu::aboutToShow, this, [this] { m_graph->SetMayRender(false); });
         connect(m, &QMenu::aboutToHide, this, [this] { m_graph->SetMayRender(true); });
     }
@@ -400,6 +416,7 @@ void TFormMain::CreateScene()
     if (TTrees *trees = TreesOf(this))
         trees->SetScene(m_scene.get());
     m_graph->SetScene(m_scene.get());
+    m_painters->AttachScene(m_scene.get());
     m_timeline->Events().SetScene(m_scene.get());
     m_reminders = std::make_unique<TReminderPopupsBridge>(*m_scene);
     m_timeline->Events().SetPopups(m_reminders.get());
@@ -756,4 +773,36 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The timeline's part of the project file: its grid, zoom and visible start.
+int TFormMain::GridXTimeLine() const { return m_painters->TimelinePane().GridXTimeLine; }
+int TFormMain::GridYTimeLine() const { return m_painters->TimelinePane().GridYTimeLine; }
+double TFormMain::DaySize() const { return m_timeline->TargetDaySize(); }
+double TFormMain::VisStartTimeTarget() const { return TimelineDays::FromLinear(m_timeline->VisStartTimeTarget); }
+
+void TFormMain::ApplyTimeline(int gridX, int gridY, double daySize, double visStart)
+{
+    m_painters->SetTimelineGrid(gridX, gridY);
+    ApplyTimelineStart(visStart);
+    ApplyTimelineZoom(daySize);
+}
+
+void TFormMain::ApplyTimelineZoom(double daySize)
+{
+    if (daySize > 0 && std::isfinite(daySize))
+        m_timeline->SetDaySize(daySize);
+}
+
+void TFormMain::ApplyTimelineStart(double visStart)
+{
+    // 0 is the stored "no date": the timeline keeps showing today.
+    if (visStart != 0 && std::isfinite(visStart))
+        m_timeline->MoveTo(TimelineDays::ToLinear(visStart));
+}
+
+void TFormMain::ResetPointer()
+{
+    if (m_painters)
+        m_painters->Mouse().Reset();
 }

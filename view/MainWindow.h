@@ -25,6 +25,7 @@ class TSceneLayout;
 class TSceneLayoutPanes;
 class TTimeline;
 class TTimelineLink;
+class TViewPainters;
 class IFileOperations;
 
 // What the main window stands on besides the desktop; tests replace these.
@@ -114,6 +115,14 @@ public:
     bool StartsHidden() const override;
     void LockProgram() override;
     void AfterLoad(TScene &) override;
+    int GridXTimeLine() const override;
+    int GridYTimeLine() const override;
+    double DaySize() const override;
+    double VisStartTimeTarget() const override;
+    void ApplyTimeline(int gridX, int gridY, double daySize, double visStart) override;
+    void ApplyTimelineZoom(double daySize) override;
+    void ApplyTimelineStart(double visStart) override;
+    void ResetPointer() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -151,6 +160,7 @@ private:
     std::unique_ptr<TTimelineHostBridge> m_timelineHost;
     std::unique_ptr<TTimeline> m_timeline;
     std::unique_ptr<TTimelineLink> m_timelineLink;
+    std::unique_ptr<TViewPainters> m_painters;
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;

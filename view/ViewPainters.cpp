@@ -3,6 +3,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
+#include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineEvents.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 TViewPainters::TViewPainters(TFormGraph &graph, TSceneLayout &layout, TTimeline &timeline,
                              IClock &clock)
     : m_graph(graph),
+      m_animator(timeline),
       m_mouse([&graph] { graph.RequestRepaint(); }),
       m_field(graph, &m_mouse, nullptr),
       m_timeline(timeline, clock, &m_mouse),
@@ -24,6 +26,7 @@ TViewPainters::TViewPainters(TFormGraph &graph, TSceneLayout &layout, TTimeline 
     graph.SetChromePainter(&m_chrome);
     graph.SetOverlayPainter(&m_overlays);
     graph.SetPointerState(&m_mouse);
+    graph.SetTimelineAnimator(&m_animator);
 }
 
 TViewPainters::~TViewPainters()
@@ -34,6 +37,7 @@ TViewPainters::~TViewPainters()
     m_graph.SetChromePainter(nullptr);
     m_graph.SetOverlayPainter(nullptr);
     m_graph.SetPointerState(nullptr);
+    m_graph.SetTimelineAnimator(nullptr);
 }
 
 void TViewPainters::AttachScene(TScene *scene)
@@ -85,4 +89,10 @@ void TViewPainters::DragDrawer::DrawTimelineBar(TFrame &f, TSceneObject &o, cons
 {
     m_p.m_timeline.Objects().DrawTimelineBar(f, o, int(std::lround(barLeft)), int(std::lround(barTop)),
                                              uint8_t(kind), alpha, int(std::lround(dragRight)));
+}
+
+bool TViewPainters::TimelineAnimator::Animate(bool smooth)
+{
+    m_t.Animate(smooth);
+    return m_t.VisStartTime != m_t.VisStartTimeTarget || m_t.VisEndTime != m_t.VisEndTimeTarget;
 }

@@ -53,8 +53,19 @@ private:
         TViewPainters &m_p;
     };
 
+    // The timeline's smooth move toward its target window, one step a frame.
+    class TimelineAnimator : public ITimelineAnimator {
+    public:
+        explicit TimelineAnimator(TTimeline &t) : m_t(t) {}
+        bool Animate(bool smooth) override;
+
+    private:
+        TTimeline &m_t;
+    };
+
     TFormGraph &m_graph;
     TScene *m_scene = nullptr;
+    TimelineAnimator m_animator;
     TMouseVars m_mouse;
     TWorkFieldPainter m_field;
     TTimelinePainter m_timeline;

@@ -66,3 +66,9 @@ void TMouseVars::SetHotContainer(TSceneObject *o)
     m_hotContainer = c;
     Changed();
 }
+
+TSceneObject *PointerHotObject(const IPointerState &p)
+{
+    const auto *m = dynamic_cast<const TMouseVars *>(&p);
+    return m ? m->HotObject() : nullptr;
+}

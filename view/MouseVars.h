@@ -82,3 +82,6 @@ private:
     TContainerObject *m_hotContainer = nullptr;
     uint8_t m_hotPart = mpNone;
 };
+
+// The hot object of a pointer state that keeps one (TMouseVars); none for any other.
+TSceneObject *PointerHotObject(const IPointerState &p);

@@ -2,6 +2,7 @@
 // their fonts, and every icon folder with its picker sheets, as the program
 // loads them when the renderer starts. Runs against the generated Data/ folder
 // beside the built program; without it the benchmark reports that it skipped.
+#include "bench_support.h"
 #include "view/FormGraph.h"
 
 #include <QDir>
@@ -11,24 +12,11 @@
 
 namespace {
 
-struct NullPanel : IRenderPanel {
-    QSize PanelSize() const override { return QSize(1280, 800); }
-    void Present(const QImage &) override {}
-    void ShowDeviceError(const QString &) override {}
-};
-
-// bin/Data/ of the build tree: the benchmark runs from bench/ beside bin/.
-QString generatedData()
-{
-    const QString data =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Data"))
-        + QLatin1Char('/');
-    return QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")) ? data : QString();
-}
+using BenchSupport::NullPanel;
 
 void BM_LoadArtAndIcons(benchmark::State &state)
 {
-    const QString data = generatedData();
+    const QString data = BenchSupport::GeneratedData();
     if (data.isEmpty()) {
         state.SkipWithError("no generated art in bin/Data (build the art first)");
         return;
@@ -57,13 +45,4 @@ void BM_LoadArtAndIcons(benchmark::State &state)
 
 BENCHMARK(BM_LoadArtAndIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchSupport::Main(argc, argv); }

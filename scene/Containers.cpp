@@ -437,6 +437,28 @@ void TContainerObject::LoadFromXML(const pugi::xml_node &el)
     LoadChildrenFromXML(el);
 }
 
+// ---------------------------------------------------------------- drawing
+
+void TContainerObject::DrawAt(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    const TScene &s = OwnerScene();
+    DrawInRect(p, highlight, x, y, x + std::nearbyint(s.Scale * sizeX * s.GridX) + 1,
+               y + std::nearbyint(s.Scale * sizeY * s.GridY) + 1, alpha);
+}
+
+void TContainerObject::Draw(IObjectPainter &p, int x, int y, double alpha) { p.Draw(*this, x, y, alpha); }
+
+void TContainerObject::DrawInRect(IObjectPainter &p, bool highlight, double x, double y,
+                                  double right, double bottom, double alpha)
+{
+    p.DrawInRect(*this, highlight, x, y, right, bottom, alpha);
+}
+
+void TContainerObject::DrawScrollBars(IObjectPainter &p, double x, double y)
+{
+    p.DrawScrollBars(*this, x, y);
+}
+
 // ---------------------------------------------------------------- TArea
 
 bool TArea::Create(const TCreateArgs &args)
@@ -449,7 +471,10 @@ bool TArea::Create(const TCreateArgs &args)
     return true;
 }
 
-void TArea::DrawIcon(IObjectPainter &p) { p.DrawIcon(*this); }
+void TArea::DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawFolderIcon(*this, highlight, x, y, alpha);
+}
 
 bool TArea::PostToServer(TServerOp op, bool withoutChildren)
 {

@@ -16,6 +16,15 @@ public:
     virtual bool Expand();
     virtual bool Collapse();
 
+    // Drawing: a container is drawn in the rectangle of its frame (expanded) or
+    // of its cell (collapsed).
+    void DrawAt(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
+    void Draw(IObjectPainter &p, int x, int y, double alpha) override;
+    void DrawInRect(IObjectPainter &p, bool highlight, double x, double y, double right,
+                    double bottom, double alpha);
+    // The container's own scroll bars; (x, y) is the children origin of its parent.
+    void DrawScrollBars(IObjectPainter &p, double x, double y);
+
     bool Create(const TCreateArgs &args) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;
@@ -78,7 +87,7 @@ public:
     using TContainerObject::TContainerObject;
 
     bool Create(const TCreateArgs &args) override;
-    void DrawIcon(IObjectPainter &p) override;
+    void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
     const char *ClassName() const override { return "TArea"; }
     TObjectKind ClassKind() const override { return TObjectKind::Folder; }
     TServerObjectType ServerTypeCode() const override { return TServerObjectType::Area; }

@@ -84,6 +84,11 @@ bool TLinkObject::PostToServer(TServerOp op, bool withoutChildren)
     return SendRecord(*this, op, withoutChildren);
 }
 
+void TLinkObject::DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawLinkIcon(*this, highlight, x, y, alpha);
+}
+
 // ---------------- TLocalLink ----------------
 
 bool TLocalLink::Create(const TCreateArgs &args)

@@ -23,6 +23,8 @@ public:
     virtual bool CopyFileTo(const QString &folder) = 0;
 
     QString GetName() const override { return alias; }
+    // The file icon (local links only) and the sign of a missing target.
+    void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     void SaveToXML(pugi::xml_node parent) override;
     void LoadFromXML(const pugi::xml_node &element) override;

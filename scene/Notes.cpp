@@ -44,7 +44,10 @@ TColor TNote::GetCaptionColor(int line, int listMode) const
     return BlendColors(st.ColorListDefaultText(), st.ColorLists(), w);
 }
 
-void TNote::DrawIcon(IObjectPainter &p) { p.DrawIcon(*this); }
+void TNote::DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawIcon(*this, highlight, x, y, alpha);
+}
 
 bool TNote::DesktopWindowOnTop() const { return DesktopWindow && DesktopWindow->IsOnTop(); }
 

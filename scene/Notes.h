@@ -16,7 +16,7 @@ public:
     void Delete(bool permanent) override;
     QString GetCaptionLine(int line, int listMode) const override;
     TColor GetCaptionColor(int line, int listMode) const override;
-    void DrawIcon(IObjectPainter &p) override;
+    void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     void SaveToXML(pugi::xml_node parent) override;
     void LoadFromXML(const pugi::xml_node &element) override;

@@ -62,6 +62,20 @@ TPersonObject::TPersonObject(TScene &scene)
 
 double TPersonObject::Now() const { return OwnerScene().Hooks().clock->Now(); }
 
+void TPersonObject::DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawPersonIcon(*this, highlight, x, y, alpha);
+}
+void TPersonObject::DrawTimelineIcon(IObjectPainter &p, int x, int y, double alpha, int rowHeight)
+{
+    p.DrawPersonTimelineIcon(*this, x, y, alpha, rowHeight);
+}
+void TPersonObject::DrawTimelineBar(IObjectPainter &p, int x, int y, int kind, double alpha,
+                                    int right, int rowHeight)
+{
+    p.DrawPersonTimelineBar(*this, x, y, kind, alpha, right, rowHeight);
+}
+
 bool TPersonObject::Create(const TCreateArgs &args)
 {
     firstname = args.name;

@@ -18,6 +18,11 @@ public:
     void SetName(const QString &text) override;
     QString GetCaptionLine(int line, int listMode) const override;
     TColor GetCaptionColor(int line, int listMode) const override;
+    // The composed face, on the work field and on the timeline, and the life line.
+    void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
+    void DrawTimelineIcon(IObjectPainter &p, int x, int y, double alpha, int rowHeight) override;
+    void DrawTimelineBar(IObjectPainter &p, int x, int y, int kind, double alpha, int right,
+                         int rowHeight) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     void SaveToXML(pugi::xml_node parent) override;
     void LoadFromXML(const pugi::xml_node &element) override;

@@ -13,6 +13,10 @@
 
 class TSceneObject;
 class TNote;
+class TArea;
+class TContainerObject;
+class TPersonObject;
+class TLinkObject;
 
 // The main window's object tree and events lists.
 class IObjectTree {
@@ -142,18 +146,49 @@ public:
     virtual void PopupReminder(TSceneObject &, int kind) {}
 };
 
-// Object drawing (scene and timeline); the view implements it.
+// Object drawing (work field and timeline); the view implements it. The
+// objects' drawing operations forward here, so the scene stays free of any
+// drawing code. Work field: x, y are panel pixels of the object's top-left,
+// except Draw, whose x, y are the children origin of the object's container in
+// unzoomed pixels; alpha is an opacity factor (1 = as stored). Timeline: x, y
+// the top-left of the occurrence's bar, rowHeight the timeline row height.
 class IObjectPainter {
 public:
     virtual ~IObjectPainter() = default;
-    virtual void DrawCaption(TSceneObject &) {}
-    virtual void DrawIcon(TSceneObject &) {}
-    virtual void DrawAt(TSceneObject &, bool highlight, int alpha, double x, double y) {}
-    virtual void Draw(TSceneObject &) {}
-    virtual void DrawTimelineCaption(TSceneObject &) {}
-    virtual void DrawTimelineIcon(TSceneObject &) {}
-    virtual void DrawTimelineBar(TSceneObject &) {}
-    virtual void DrawOnTimeline(TSceneObject &) {}
+    virtual void DrawCaption(TSceneObject &, int x, int y, double alpha, bool highlight) {}
+    virtual void DrawIcon(TSceneObject &, bool highlight, double x, double y, double alpha) {}
+    virtual void DrawAt(TSceneObject &, bool highlight, double x, double y, double alpha) {}
+    virtual void Draw(TSceneObject &, int x, int y, double alpha) {}
+    // The class icons: a folder's (none while expanded without an icon name),
+    // a person's composed face, a link's file icon with its missing-target sign.
+    virtual void DrawFolderIcon(TArea &o, bool highlight, double x, double y, double alpha);
+    virtual void DrawPersonIcon(TPersonObject &o, bool highlight, double x, double y, double alpha);
+    virtual void DrawLinkIcon(TLinkObject &o, bool highlight, double x, double y, double alpha);
+    // Containers: the frame (expanded) or the cell with its badge (collapsed)
+    // spanning (x, y)-(right, bottom), and the container's own scroll bars.
+    virtual void DrawInRect(TContainerObject &, bool highlight, double x, double y, double right,
+                            double bottom, double alpha)
+    {
+    }
+    virtual void DrawScrollBars(TContainerObject &, double x, double y) {}
+    // Timeline. right 0: computed from the object.
+    virtual void DrawTimelineCaption(TSceneObject &, int x, int y, double alpha, int maxWidth,
+                                     int right, int rowHeight)
+    {
+    }
+    virtual void DrawTimelineIcon(TSceneObject &, int x, int y, double alpha, int rowHeight) {}
+    virtual void DrawTimelineBar(TSceneObject &, int x, int y, int kind, double alpha, int right,
+                                 int rowHeight)
+    {
+    }
+    virtual void DrawOnTimeline(TSceneObject &, int x, int y, int maxWidth, double alpha, int kind,
+                                int rowHeight)
+    {
+    }
+    // The persons' face and life line on the timeline.
+    virtual void DrawPersonTimelineIcon(TPersonObject &o, int x, int y, double alpha, int rowHeight);
+    virtual void DrawPersonTimelineBar(TPersonObject &o, int x, int y, int kind, double alpha,
+                                       int right, int rowHeight);
 };
 
 // A note's window on the desktop.

@@ -283,17 +283,38 @@ TColor TSceneObject::GetCaptionColor(int line, int) const
     return st.ColorListDefaultText();
 }
 
-void TSceneObject::DrawCaption(IObjectPainter &p) { p.DrawCaption(*this); }
-void TSceneObject::DrawIcon(IObjectPainter &p) { p.DrawIcon(*this); }
-void TSceneObject::DrawAt(IObjectPainter &p, bool highlight, int alpha, double x, double y)
+void TSceneObject::DrawCaption(IObjectPainter &p, int x, int y, double alpha, bool highlight)
 {
-    p.DrawAt(*this, highlight, alpha, x, y);
+    p.DrawCaption(*this, x, y, alpha, highlight);
 }
-void TSceneObject::Draw(IObjectPainter &p) { p.Draw(*this); }
-void TSceneObject::DrawTimelineCaption(IObjectPainter &p) { p.DrawTimelineCaption(*this); }
-void TSceneObject::DrawTimelineIcon(IObjectPainter &p) { p.DrawTimelineIcon(*this); }
-void TSceneObject::DrawTimelineBar(IObjectPainter &p) { p.DrawTimelineBar(*this); }
-void TSceneObject::DrawOnTimeline(IObjectPainter &p) { p.DrawOnTimeline(*this); }
+void TSceneObject::DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawIcon(*this, highlight, x, y, alpha);
+}
+void TSceneObject::DrawAt(IObjectPainter &p, bool highlight, double x, double y, double alpha)
+{
+    p.DrawAt(*this, highlight, x, y, alpha);
+}
+void TSceneObject::Draw(IObjectPainter &p, int x, int y, double alpha) { p.Draw(*this, x, y, alpha); }
+void TSceneObject::DrawTimelineCaption(IObjectPainter &p, int x, int y, double alpha, int maxWidth,
+                                       int right, int rowHeight)
+{
+    p.DrawTimelineCaption(*this, x, y, alpha, maxWidth, right, rowHeight);
+}
+void TSceneObject::DrawTimelineIcon(IObjectPainter &p, int x, int y, double alpha, int rowHeight)
+{
+    p.DrawTimelineIcon(*this, x, y, alpha, rowHeight);
+}
+void TSceneObject::DrawTimelineBar(IObjectPainter &p, int x, int y, int kind, double alpha, int right,
+                                   int rowHeight)
+{
+    p.DrawTimelineBar(*this, x, y, kind, alpha, right, rowHeight);
+}
+void TSceneObject::DrawOnTimeline(IObjectPainter &p, int x, int y, int maxWidth, double alpha,
+                                  int kind, int rowHeight)
+{
+    p.DrawOnTimeline(*this, x, y, maxWidth, alpha, kind, rowHeight);
+}
 
 void TSceneObject::ShowDetails(bool isNew) { m_scene.Hooks().editors->ShowDetails(*this, isNew); }
 

@@ -43,14 +43,18 @@ public:
     virtual void Delete(bool permanent);
     virtual QString GetCaptionLine(int line, int listMode) const;
     virtual TColor GetCaptionColor(int line, int listMode) const;
-    virtual void DrawCaption(IObjectPainter &p);
-    virtual void DrawIcon(IObjectPainter &p);
-    virtual void DrawAt(IObjectPainter &p, bool highlight, int alpha, double x, double y);
-    virtual void Draw(IObjectPainter &p);
-    virtual void DrawTimelineCaption(IObjectPainter &p);
-    virtual void DrawTimelineIcon(IObjectPainter &p);
-    virtual void DrawTimelineBar(IObjectPainter &p);
-    virtual void DrawOnTimeline(IObjectPainter &p);
+    // Drawing: each forwards to the painter (arguments as IObjectPainter names them).
+    virtual void DrawCaption(IObjectPainter &p, int x, int y, double alpha, bool highlight);
+    virtual void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha);
+    virtual void DrawAt(IObjectPainter &p, bool highlight, double x, double y, double alpha);
+    virtual void Draw(IObjectPainter &p, int x, int y, double alpha);
+    virtual void DrawTimelineCaption(IObjectPainter &p, int x, int y, double alpha, int maxWidth,
+                                     int right, int rowHeight);
+    virtual void DrawTimelineIcon(IObjectPainter &p, int x, int y, double alpha, int rowHeight);
+    virtual void DrawTimelineBar(IObjectPainter &p, int x, int y, int kind, double alpha, int right,
+                                 int rowHeight);
+    virtual void DrawOnTimeline(IObjectPainter &p, int x, int y, int maxWidth, double alpha, int kind,
+                                int rowHeight);
     // Opens the object's editor through the editor opener.
     virtual void ShowDetails(bool isNew);
     // Applies a record; raises TRecordError for a missing required key or a bad value.

@@ -13,6 +13,8 @@
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
+#include "view/timeline/Timeline.h"
+#include "view/timeline/TimelineLink.h"
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +22,14 @@
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QPaintEvent>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -36,21 +45,66 @@ constexpr int kRenderOnRestoreMs = 300;
 
 void log(const QString &line) { ProgramLog().Add(line); }
 
+// Milliseconds since this process started (the kernel's start time of the
+// process against the same boot clock); -1 when the system cannot tell.
+qint64 msSinceProcessStart()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    // The fields after the command's closing bracket: state is field 3, the
+    // start time (clock ticks after boot) field 22.
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field;)
+        ++i;
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks))
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return qint64((double(now.tv_sec) + now.tv_nsec / 1e9 - double(startTicks) / ticks) * 1000);
+}
+
+// Processor time of this process so far (all threads), in milliseconds: on
+// a busy machine it tells more about the start-up's own cost than the clock.
+qint64 processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+IClock &realClock()
+{
+    static IClock clock;
+    return clock;
+}
+
 } // namespace
 
 TFormMain *FormMain() { return g_formMain; }
 
-TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_arguments(arguments)
+TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWidget *parent)
+    : QMainWindow(parent)
+    , m_arguments(arguments)
+    , m_options(std::move(options))
+    , m_clock(m_options.clock ? m_options.clock : &realClock())
+    , m_timers(m_options.timerClock)
 {
     g_formMain = this;
     setObjectName(QStringLiteral("FormMain"));
     setMinimumSize(770, 440);
     log(QStringLiteral("Program start."));
     log(QStringLiteral("Init: Program settings."));
-    m_settings = std::make_unique<TProgramSettings>();
-    ConnectSettingsHooks();
-    m_settings->LoadSettings();
+    // The hooks are in place before the settings are read, so reading them
+    // once applies the window's values too.
+    ConnectSettingsHooks(m_options.settings.hooks);
+    m_settings = std::make_unique<TProgramSettings>(m_options.settings);
     m_sceneSettings = std::make_unique<TSceneSettingsBridge>(*m_settings);
     m_projectState = std::make_unique<TProjectStateBridge>(*m_settings);
     m_recordSettings = std::make_unique<TRecordSettingsBridge>(*m_settings);
@@ -89,22 +143,21 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     CreateMenus();
     log(QStringLiteral("Init: Drag."));
     log(QStringLiteral("Init: Timeline."));
+    m_timelineHost = std::make_unique<TTimelineHostBridge>(*m_settings, *m_layout);
+    m_timelineHost->repaint = [this] { m_graph->RequestRepaint(); };
+    m_timeline = std::make_unique<TTimeline>(*m_clock, *m_timelineHost);
+    m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     log(QStringLiteral("Init: Trees."));
     CreateTray();
     UpdateTrayIcon(1);
+    m_panelCanvas->installEventFilter(this);
 
-    TimerAfterStartup.setSingleShot(true);
-    TimerAfterStartup.setInterval(kAfterStartupMs);
-    SceneTimer.setInterval(kSceneTimerMs);
-    TimerProcessPrompts.setInterval(kPromptsTimerMs);
-    TimerAutosave.setInterval(kAutosaveTimerMs);
-    TimerStartRenderOnRestore.setSingleShot(true);
-    TimerStartRenderOnRestore.setInterval(kRenderOnRestoreMs);
-    connect(&TimerAfterStartup, &QTimer::timeout, this, &TFormMain::OnAfterStartup);
-    connect(&SceneTimer, &QTimer::timeout, this, &TFormMain::OnSceneTimer);
-    connect(&TimerProcessPrompts, &QTimer::timeout, this, &TFormMain::OnProcessPrompts);
-    connect(&TimerAutosave, &QTimer::timeout, this, &TFormMain::OnAutosave);
-    connect(&TimerStartRenderOnRestore, &QTimer::timeout, this, [this] { m_graph->SetMayRender(true); });
+    TimerAfterStartup = m_timers.Add(kAfterStartupMs, true, [this] { OnAfterStartup(); });
+    SceneTimer = m_timers.Add(kSceneTimerMs, false, [this] { OnSceneTimer(); });
+    TimerProcessPrompts = m_timers.Add(kPromptsTimerMs, false, [this] { OnProcessPrompts(); });
+    TimerAutosave = m_timers.Add(kAutosaveTimerMs, false, [this] { OnAutosave(); });
+    TimerStartRenderOnRestore =
+        m_timers.Add(kRenderOnRestoreMs, true, [this] { m_graph->SetMayRender(true); });
 
     m_errors.showError = [](const QString &message) {
         QMessageBox::critical(nullptr, QStringLiteral("Quorvane"), message);
@@ -131,6 +184,9 @@ TFormMain::~TFormMain()
         if (m_scene)
             FilesFolder::CleanForScene(*m_scene, m_settings->ProjectFile);
         log(QStringLiteral("Finality: Settings."));
+        m_timers.Stop(TimerAfterStartup);
+        m_timeline->Events().SetScene(nullptr);
+        m_timeline->Events().SetPopups(nullptr);
         m_graph.reset();
         m_commands.reset();
         m_scene.reset();
@@ -144,9 +200,8 @@ TFormMain::~TFormMain()
     g_formMain = nullptr;
 }
 
-void TFormMain::ConnectSettingsHooks()
+void TFormMain::ConnectSettingsHooks(TProgramSettingsHooks &h)
 {
-    TProgramSettingsHooks &h = m_settings->Hooks();
     h.titleChanged = [this](const QString &title) { setWindowTitle(title); };
     h.lockChanged = [this](bool) { UpdateTrayIcon(1); };
     h.applySettings = [this](const TProgramSettings &s) {
@@ -249,13 +304,13 @@ void TFormMain::CreateTray()
     connect(restore, &QAction::triggered, this, [this] { RestoreApplicationFromTray(); });
     // Every item asks for the password first while the program is locked.
     connect(exit, &QAction::triggered, this, [this] {
-        if (m_settings->Locked && !FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword()))
+        if (m_settings->Locked && !CheckPassword())
             return;
         NExitClick();
     });
     connect(m_lockAction, &QAction::triggered, this, [this] {
         if (m_settings->Locked) {
-            if (FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword())) {
+            if (CheckPassword()) {
                 m_settings->IdleSeconds = 0;
                 m_settings->SetProgramLocked(false);
             }
@@ -274,14 +329,42 @@ void TFormMain::CreateTray()
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setContextMenu(m_trayMenu);
     m_tray->setToolTip(QStringLiteral("Quorvane"));
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r != QSystemTrayIcon::Trigger)
-            return;
-        if (isMinimized() || !isVisible() || m_settings->Minimized)
+    connect(m_tray, &QSystemTrayIcon::activated, this, &TFormMain::TrayIconActivated);
+}
+
+void TFormMain::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool hidden = isMinimized() || !isVisible() || m_settings->Minimized;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (hidden)
             RestoreApplicationFromTray();
         else
             MinimizeApplication();
-    });
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        // The first click of a double click already hid a shown window.
+        if (hidden)
+            RestoreApplicationFromTray();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFormMain::TrayAvailable() const
+{
+    if (m_options.trayAvailable)
+        return m_options.trayAvailable();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TFormMain::CheckPassword()
+{
+    const QString expected = m_settings->GetProjectPassword();
+    if (m_options.checkPassword)
+        return m_options.checkPassword(expected);
+    return FormPasswordRequest()->GetPassword(expected);
 }
 
 void TFormMain::UpdateTrayIcon(int state)
@@ -301,8 +384,13 @@ void TFormMain::CreateScene()
     SceneHooks hooks;
     hooks.settings = m_sceneSettings.get();
     hooks.project = m_projectState.get();
+    hooks.timeline = m_timelineLink.get();
+    hooks.clock = m_clock;
     m_scene = std::make_unique<TScene>(hooks);
     m_graph->SetScene(m_scene.get());
+    m_timeline->Events().SetScene(m_scene.get());
+    m_reminders = std::make_unique<TReminderPopupsBridge>(*m_scene);
+    m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_layout->OnRecalculated = [this] {
         if (m_scene)
@@ -313,10 +401,8 @@ void TFormMain::CreateScene()
 
 void TFormMain::StartTimers()
 {
-    TimerAfterStartup.start();
-    SceneTimer.start();
-    TimerProcessPrompts.start();
-    TimerAutosave.start();
+    for (TMainTimers::Id id : {TimerAfterStartup, SceneTimer, TimerProcessPrompts, TimerAutosave})
+        m_timers.Start(id);
 }
 
 bool TFormMain::StartedHidden() const
@@ -327,8 +413,9 @@ bool TFormMain::StartedHidden() const
 void TFormMain::OnAfterStartup()
 {
     log(QStringLiteral("AfterStartupTimer."));
-    TimerAfterStartup.stop();
+    m_timers.Stop(TimerAfterStartup);
     log(QStringLiteral("Tools Panel Resize."));
+    m_timeline->SetDaySize(m_timeline->DaySize());
     bool loaded = false;
     if (!m_arguments.isEmpty()) {
         log(QStringLiteral("Try to load project from command line."));
@@ -349,24 +436,29 @@ void TFormMain::OnAfterStartup()
         m_settings->SetProjectModified(false);
         log(QStringLiteral("Create new project: Done."));
     }
+    m_projectFrameDue = true;
     m_graph->RequestRepaint();
 }
 
 void TFormMain::OnSceneTimer()
 {
-    SceneTimerElapsed += SceneTimer.interval();
+    SceneTimerElapsed += m_timers.Interval(SceneTimer);
     if (SceneTimerElapsed % 5000 == 0) {
         m_graph->RequestRepaint();
         UpdateTrayIcon(0);
         if (SceneTimerElapsed % 60000 == 0 && !WindowMinimized && m_scene)
             m_scene->MarkEventsChanged(true);
     }
-    if (m_scene && !m_scene->Updating)
+    // Only a pending mark costs a refresh: a rebuild walks every object.
+    if (m_scene && !m_scene->Updating && m_scene->EventsRefreshPending)
         m_scene->FlushRefresh();
 }
 
 void TFormMain::OnProcessPrompts()
 {
+    // Due reminders open their pop-ups; the scan also carries overdue tasks on.
+    if (m_timeline && m_scene)
+        m_timeline->Events().CheckReminders();
     m_errors.Tick();
 }
 
@@ -382,7 +474,7 @@ bool TFormMain::MinimizesToTray() const
     const bool wanted = m_settings->MinimizeToTray ||
                         (m_settings->CloseToTray && m_settings->MinimizedByClose);
     // Without a tray on this desktop the window never hides into it.
-    return wanted && QSystemTrayIcon::isSystemTrayAvailable();
+    return wanted && TrayAvailable();
 }
 
 void TFormMain::MinimizeApplication()
@@ -416,15 +508,26 @@ void TFormMain::OnRestore()
     m_settings->Minimized = false;
     WindowMinimized = false;
     m_graph->SetMayRender(true);
+    // Restored from the task bar while locked: only the password lets it back.
+    if (m_settings->Locked) {
+        if (!CheckPassword()) {
+            // Minimized again once this state change is through, so the window
+            // system's own answer to the restore cannot undo it.
+            QTimer::singleShot(0, this, &TFormMain::MinimizeApplication);
+            return;
+        }
+        m_settings->SetProgramLocked(false);
+    }
+    // The date-dependent lists skipped their refresh while minimized.
     if (m_scene)
         m_scene->MarkEventsChanged(true);
-    TimerStartRenderOnRestore.start();
+    m_timers.Start(TimerStartRenderOnRestore);
 }
 
 void TFormMain::RestoreApplicationFromTray()
 {
     if (m_settings->Locked) {
-        if (!FormPasswordRequest()->GetPassword(m_settings->GetProjectPassword()))
+        if (!CheckPassword())
             return;
         m_settings->SetProgramLocked(false);
     }
@@ -434,7 +537,9 @@ void TFormMain::RestoreApplicationFromTray()
     m_settings->Minimized = false;
     if (m_settings->ShowTaskBarIcon && !m_settings->AlwaysShowTrayIcon)
         m_tray->hide();
-    OnRestore();
+    // Showing a minimized window has restored it already.
+    if (WindowMinimized)
+        OnRestore();
 }
 
 void TFormMain::changeEvent(QEvent *event)
@@ -451,7 +556,7 @@ void TFormMain::changeEvent(QEvent *event)
             OnRestore();
         }
     } else if (event->type() == QEvent::ActivationChange && m_graph) {
-        if (isActiveWindow() && !isMinimized() && !m_settings->Minimized)
+        if (isActiveWindow() && isVisible() && !isMinimized() && !WindowMinimized && !m_settings->Minimized)
             m_graph->SetMayRender(true);
     }
 }
@@ -464,8 +569,9 @@ void TFormMain::NExitClick()
 
 bool TFormMain::FormCloseQuery()
 {
-    const bool closeToTray = m_settings->CloseToTray && QSystemTrayIcon::isSystemTrayAvailable();
-    if (closeToTray && !m_settings->ExitRequested && !ShutdownPending && !m_closingForReal) {
+    // Closing with CloseToTray goes on running: in the tray, or minimized where
+    // the desktop has no tray to hide in.
+    if (m_settings->CloseToTray && !m_settings->ExitRequested && !ShutdownPending && !m_closingForReal) {
         m_settings->MinimizedByClose = true;
         MinimizeApplication();
         return false;
@@ -601,3 +707,26 @@ QString TFormMain::UnmaskPassword(const QByteArray &masked) const
 bool TFormMain::StartsHidden() const { return StartedHidden(); }
 void TFormMain::LockProgram() { m_settings->SetProgramLocked(true); }
 void TFormMain::AfterLoad(TScene &) { m_graph->RequestRepaint(); }
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The start-up figures: when the first frame reaches the screen, and the
+    // first one that shows the project opened at start.
+    if (watched == m_panelCanvas && event->type() == QEvent::Paint &&
+        !m_panelCanvas->LastFrame().isNull()) {
+        if (!m_firstFrameLogged) {
+            m_firstFrameLogged = true;
+            log(QStringLiteral("First frame drawn: %1 ms after start, %2 ms of processor time.")
+                    .arg(msSinceProcessStart())
+                    .arg(processCpuMs()));
+        }
+        if (m_projectFrameDue) {
+            m_projectFrameDue = false;
+            log(QStringLiteral("First frame of the project drawn: %1 ms after start, %2 ms of "
+                               "processor time.")
+                    .arg(msSinceProcessStart())
+                    .arg(processCpuMs()));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

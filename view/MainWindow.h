@@ -1,17 +1,20 @@
 #pragma once
+#include "foundation/ProgramSettings.h"
 #include "scene/ProjectFile.h"
 #include "view/ErrorGuard.h"
+#include "view/MainTimers.h"
 #include "view/ProgramHooks.h"
 #include "view/ProjectCommands.h"
 #include "view/TrayIconImage.h"
 #include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
+#include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
+class IClock;
 class TFormGraph;
 class TLanguageMenu;
 class TPanelCanvas;
@@ -19,7 +22,20 @@ class TProgramSettings;
 class TScene;
 class TSceneLayout;
 class TSceneLayoutPanes;
+class TTimeline;
+class TTimelineLink;
 class IFileOperations;
+
+// What the main window stands on besides the desktop; tests replace these.
+struct TFormMainOptions {
+    IMonotonicClock *timerClock = nullptr; // the timers' clock; null: the system's
+    IClock *clock = nullptr;               // now and today (reminders, timeline); null: the real one
+    TProgramSettingsOptions settings;      // the window sets the hooks
+    // The project password asked before unlocking; null: the password prompt.
+    std::function<bool(const QString &expected)> checkPassword;
+    // Whether the desktop has a tray; null: asked of the system.
+    std::function<bool()> trayAvailable;
+};
 
 // The main window: the render panel with the work field and the timeline, the
 // menus, the timers that drive the periodic work, the tray icon, and the
@@ -31,7 +47,8 @@ class TFormMain : public QMainWindow,
 public:
     // `arguments`: the command line without the program; joined with blanks
     // they name the project to open.
-    explicit TFormMain(const QStringList &arguments, QWidget *parent = nullptr);
+    explicit TFormMain(const QStringList &arguments, TFormMainOptions options = {},
+                       QWidget *parent = nullptr);
     ~TFormMain() override;
 
     // The main block's last steps: the scene, then the timers.
@@ -46,6 +63,7 @@ public:
     TSceneLayout &Layout() const { return *m_layout; }
     TProjectCommands &Commands() const { return *m_commands; }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
+    TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     TLanguageMenu *LanguageMenu() const { return m_languageMenu; }
@@ -56,12 +74,20 @@ public:
     bool WindowMinimized = false;
     qint64 SceneTimerElapsed = 0;
 
-    QTimer TimerAfterStartup, SceneTimer, TimerProcessPrompts, TimerAutosave,
+    // The timed jobs: the one-shot start-up step (500 ms), the scene timer and
+    // the reminder pass (5 s), the autosave (2 min) and the render restart
+    // after a restore (300 ms).
+    TMainTimers &Timers() { return m_timers; }
+    TMainTimers::Id TimerAfterStartup, SceneTimer, TimerProcessPrompts, TimerAutosave,
         TimerStartRenderOnRestore;
 
     void UpdateTrayIcon(int state);
     void RestoreApplicationFromTray();
     void MinimizeApplication();
+    // A click on the tray icon (Trigger) shows a hidden window and hides a
+    // shown one; a double click (or the menu) only ever shows it.
+    void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    bool TrayAvailable() const;
     // Exit from the menus: closes for real, past CloseToTray.
     void NExitClick();
 
@@ -94,7 +120,7 @@ protected:
 private:
     void CreateMenus();
     void CreateTray();
-    void ConnectSettingsHooks();
+    void ConnectSettingsHooks(TProgramSettingsHooks &hooks);
     void OnAfterStartup();
     void OnSceneTimer();
     void OnProcessPrompts();
@@ -102,11 +128,16 @@ private:
     void OnMinimize();
     void OnRestore();
     bool FormCloseQuery();
+    bool CheckPassword();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void RememberLastProject();
     bool StartedHidden() const;
     bool MinimizesToTray() const;
 
     QStringList m_arguments;
+    TFormMainOptions m_options;
+    IClock *m_clock;
+    TMainTimers m_timers;
     std::unique_ptr<TProgramSettings> m_settings;
     std::unique_ptr<TSceneSettingsBridge> m_sceneSettings;
     std::unique_ptr<TProjectStateBridge> m_projectState;
@@ -115,6 +146,10 @@ private:
     std::unique_ptr<TSceneLayout> m_layout;
     std::unique_ptr<TSceneLayoutPanes> m_panes;
     std::unique_ptr<TFormGraph> m_graph;
+    std::unique_ptr<TTimelineHostBridge> m_timelineHost;
+    std::unique_ptr<TTimeline> m_timeline;
+    std::unique_ptr<TTimelineLink> m_timelineLink;
+    std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
@@ -126,6 +161,10 @@ private:
     TTrayIconImage m_trayImage;
     TErrorGuard m_errors;
     bool m_closingForReal = false;
+    // The start-up figures of the log: the first frame shown at all, and the
+    // first one after the first project was opened.
+    bool m_firstFrameLogged = false;
+    bool m_projectFrameDue = false;
 };
 
 // The one main window; nullptr before it is made and after it is gone.

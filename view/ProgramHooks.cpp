@@ -2,6 +2,8 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "scene/Scene.h"
+#include "view/SceneLayout.h"
 
 int TSceneSettingsBridge::SceneGridX() const { return m_s.SceneGridX; }
 int TSceneSettingsBridge::SceneGridY() const { return m_s.SceneGridY; }
@@ -49,3 +51,14 @@ QString TRecordSettingsBridge::DefaultReminderSoundPath() const { return m_s.Def
 int TRecordSettingsBridge::TimelineGridY() const { return m_s.TimelineGridY; }
 QString TRecordSettingsBridge::ProgramFolder() const { return ::ProgramFolder(); }
 QString TRecordSettingsBridge::DataFolder() const { return ::DataFolder(); }
+
+void TReminderPopupsBridge::OpenReminder(int objNum, int kind, double)
+{
+    if (TSceneObject *obj = m_scene.Object(objNum))
+        m_scene.Hooks().editors->PopupReminder(*obj, kind);
+}
+
+int TTimelineHostBridge::PaneLeft() const { return m_layout.TimelineLeft; }
+int TTimelineHostBridge::PaneWidth() const { return m_layout.TimelineWidth(); }
+int TTimelineHostBridge::FirstWorkHour() const { return m_s.FirstWorkHour; }
+void TTimelineHostBridge::SetViewModified() { m_s.ViewModified = true; }

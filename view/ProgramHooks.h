@@ -1,8 +1,13 @@
 #pragma once
 #include "scene/RecordsHooks.h"
 #include "scene/SceneHooks.h"
+#include "view/timeline/TimelineHost.h"
+
+#include <functional>
 
 class TProgramSettings;
+class TScene;
+class TSceneLayout;
 
 // The scene's settings and texts from the program's settings object and the
 // current language.
@@ -55,4 +60,48 @@ public:
 
 private:
     const TProgramSettings &m_s;
+};
+
+// The reminder scan's pop-ups go to the scene's editor opener, which shows the
+// reminder window; a number that names no object (any more) opens nothing.
+class TReminderPopupsBridge : public IReminderPopups {
+public:
+    explicit TReminderPopupsBridge(TScene &scene) : m_scene(scene) {}
+    void OpenReminder(int objNum, int kind, double due) override;
+
+private:
+    TScene &m_scene;
+};
+
+// The timeline's window: its pane in the layout, the work hours of the
+// settings, and the view-modified mark and repaint requests of the program.
+class TTimelineHostBridge : public ITimelineHost {
+public:
+    TTimelineHostBridge(TProgramSettings &settings, const TSceneLayout &layout)
+        : m_s(settings), m_layout(layout)
+    {
+    }
+    int PaneLeft() const override;
+    int PaneWidth() const override;
+    int PointerX() const override { return pointerX ? pointerX() : 0; }
+    int FirstWorkHour() const override;
+    void SetViewModified() override;
+    void SetScaleCaption(const QString &text) override
+    {
+        if (scaleCaption)
+            scaleCaption(text);
+    }
+    void RequestRepaint() override
+    {
+        if (repaint)
+            repaint();
+    }
+
+    std::function<int()> pointerX;
+    std::function<void(const QString &)> scaleCaption;
+    std::function<void()> repaint;
+
+private:
+    TProgramSettings &m_s;
+    const TSceneLayout &m_layout;
 };

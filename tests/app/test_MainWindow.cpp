@@ -1,0 +1,423 @@
+// The main window on hand-moved clocks: its timed jobs, and what minimizing,
+// restoring, closing and the tray icon do.
+#include "view/MainWindow.h"
+#include "../foundation/fake_settings.h"
+#include "foundation/DayCount.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/ProgramSettings.h"
+#include "scene/Events.h"
+#include "scene/ObjectFactory.h"
+#include "scene/ProjectFile.h"
+#include "scene/Scene.h"
+#include "support/TestEnv.h"
+#include "view/FormGraph.h"
+#include "view/timeline/Timeline.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <deque>
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400;
+
+// Now and today, moved together with the timers' clock.
+struct FakeDayClock : IClock {
+    double now = DayCount::combine(DayCount::encodeDate(2026, 3, 9), DayCount::encodeTime(12, 0));
+    double Now() const override { return now; }
+};
+
+struct RecordingEditors : IEditorOpener {
+    std::vector<std::pair<int, int>> reminders; // object number, kind
+    void PopupReminder(TSceneObject &o, int kind) override { reminders.push_back({o.objNum(), kind}); }
+};
+
+// Forwards to the window's own link and counts the deferred refreshes.
+struct CountingTimeline : ITimelineLink {
+    ITimelineLink *inner = nullptr;
+    int rebuilds = 0;
+    void ResetTimeline() override { inner->ResetTimeline(); }
+    void RebuildOccurrences() override
+    {
+        ++rebuilds;
+        inner->RebuildOccurrences();
+    }
+    double DaySize() const override { return inner->DaySize(); }
+    double VisStartTimeTarget() const override { return inner->VisStartTimeTarget(); }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeClock timerClock;
+    FakeDayClock dayClock;
+    FakeKeyring keyring;
+    FakeIdleSource idle;
+    RecordingEditors editors;
+    CountingTimeline timeline;
+    bool tray = true;
+    std::deque<bool> passwords; // the answers of the password prompt
+    int passwordAsks = 0;
+    std::unique_ptr<TFormMain> form;
+
+    void SetUp() override
+    {
+        const QString bin = TestEnv::buildBin();
+        if (bin.isEmpty() || !QFileInfo::exists(bin + "/Data"))
+            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
+        ProgramFolderValues v;
+        v.programFolder = bin + "/";
+        v.dataFolder = bin + "/Data/";
+        v.skinFolder = bin + "/Data/Skins/Quorvane/";
+        v.settingsFolder = dir.path() + "/Settings/";
+        v.documentsFolder = dir.path() + "/Documents/";
+        QDir().mkpath(v.settingsFolder);
+        QDir().mkpath(v.documentsFolder);
+        SetProgramFolders(v);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        SetProgramFolders({});
+    }
+
+    void writeSettings(const QByteArray &ini)
+    {
+        QFile f(SettingsFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // A window shown normal: the offscreen platform echoes a maximized
+        // state back late, which would read as a restore.
+        f.write("[POSITION]\r\nMainMaximized=0\r\n" + ini);
+    }
+
+    // The window as start-up makes it: settings, scene, timers; shown.
+    void start(bool show = true)
+    {
+        TFormMainOptions o;
+        o.timerClock = &timerClock;
+        o.clock = &dayClock;
+        o.settings.keyring = &keyring;
+        o.settings.idleSource = &idle;
+        o.settings.clock = &timerClock;
+        o.settings.desktopIntegration = false;
+        o.checkPassword = [this](const QString &) {
+            ++passwordAsks;
+            const bool ok = !passwords.empty() && passwords.front();
+            if (!passwords.empty())
+                passwords.pop_front();
+            return ok;
+        };
+        o.trayAvailable = [this] { return tray; };
+        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
+        form->CreateScene();
+        scene().Hooks().editors = &editors;
+        timeline.inner = scene().Hooks().timeline;
+        scene().Hooks().timeline = &timeline;
+        form->StartTimers();
+        if (show)
+            form->show();
+    }
+
+    TScene &scene() { return form->Scene(); }
+    TProgramSettings &settings() { return form->Settings(); }
+
+    // Moves both clocks, as time passes, and runs what comes due on the way.
+    void advance(qint64 ms)
+    {
+        for (qint64 done = 0; done < ms;) {
+            const qint64 step = std::min<qint64>(100, ms - done);
+            done += step;
+            timerClock.now += step;
+            dayClock.now += double(step) / 1000 * kSecond;
+            form->Timers().Poll();
+        }
+    }
+    // The start-up step has run: the new project is there.
+    void pastStartup() { advance(500); }
+
+    TEventObject *reminderAt(double start)
+    {
+        auto *e = static_cast<TEventObject *>(ObjectFactory::Instance().CreateForElement(
+            scene(), QStringLiteral("TEventPrompt"), scene().RootContainer(), -1, 5, 5));
+        e->name = QStringLiteral("call back");
+        e->StartDate = start;
+        return e;
+    }
+
+    // The user restores the window from the task bar: the change comes from
+    // the window system, as the window manager's would.
+    void restoreFromTaskBar()
+    {
+        form->windowHandle()->setWindowStates(Qt::WindowNoState);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The user minimizes the window; the window system answers.
+    void minimize()
+    {
+        form->showMinimized();
+        QCoreApplication::processEvents();
+    }
+    bool minimizedOnTaskBar() const { return form->isVisible() && form->isMinimized(); }
+
+    bool hiddenInTray() const { return !form->isVisible() && form->TrayIcon()->isVisible(); }
+};
+
+TEST_F(MainWindowTest, TheStartupStepRunsOnceHalfASecondAfterTheLoopStarts)
+{
+    start();
+    const int before = scene().ObjectCount();
+    advance(499);
+    EXPECT_EQ(scene().ObjectCount(), before) << "nothing opened yet";
+    EXPECT_TRUE(form->Timers().IsActive(form->TimerAfterStartup));
+    advance(1);
+    EXPECT_GT(scene().ObjectCount(), before) << "a new project with its default folders";
+    EXPECT_FALSE(form->Timers().IsActive(form->TimerAfterStartup));
+    EXPECT_FALSE(settings().Modified) << "a fresh project asks nothing on closing";
+    const int made = scene().ObjectCount();
+    advance(600000);
+    EXPECT_EQ(scene().ObjectCount(), made);
+}
+
+TEST_F(MainWindowTest, TheReminderPassRunsEveryFiveSecondsAndOpensEachReminderOnce)
+{
+    start();
+    pastStartup();
+    // Due 7 s from now: the pass at 5 s finds nothing, the one at 10 s opens it.
+    TEventObject *e = reminderAt(dayClock.now + 7 * kSecond);
+    EXPECT_EQ(form->Timers().Interval(form->TimerProcessPrompts), 5000);
+    advance(4500); // 5 s since the timers started
+    EXPECT_TRUE(editors.reminders.empty());
+    settings().SetProjectModified(false);
+    advance(4999);
+    EXPECT_TRUE(editors.reminders.empty()) << "no pass between the ticks";
+    advance(1);
+    ASSERT_EQ(editors.reminders.size(), 1u);
+    EXPECT_EQ(editors.reminders[0], std::make_pair(e->objNum(), 1)) << "the reminder at its start";
+    EXPECT_TRUE(settings().Modified) << "the reminded marks are stored with the project";
+    advance(5000);
+    advance(5000);
+    EXPECT_EQ(editors.reminders.size(), 1u);
+}
+
+TEST_F(MainWindowTest, TheReminderTickEndsTheErrorCount)
+{
+    start();
+    form->Errors().showError = [](const QString &) {};
+    int terminations = 0;
+    form->Errors().terminate = [&] { ++terminations; };
+    for (int i = 0; i < 5; ++i)
+        form->Errors().HandleException(QStringLiteral("boom"), QStringLiteral("QObject"));
+    advance(5000);
+    form->Errors().HandleException(QStringLiteral("boom"), QStringLiteral("QObject"));
+    EXPECT_EQ(terminations, 0) << "five errors, a tick, one more: the program goes on";
+}
+
+TEST_F(MainWindowTest, DateListsRefreshEveryMinuteExceptWhileMinimized)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\n");
+    start();
+    advance(5000); // the new project's lists are refreshed by now
+    const int settled = timeline.rebuilds;
+    advance(50000); // 55 s: ticks with nothing pending cost nothing
+    EXPECT_EQ(timeline.rebuilds, settled);
+    advance(5000); // 60 s
+    EXPECT_EQ(timeline.rebuilds, settled + 1);
+
+    form->showMinimized();
+    ASSERT_TRUE(form->WindowMinimized);
+    advance(120000); // 180 s
+    EXPECT_EQ(timeline.rebuilds, settled + 1) << "skipped while minimized";
+
+    form->showNormal();
+    EXPECT_FALSE(form->WindowMinimized);
+    advance(5000);
+    EXPECT_EQ(timeline.rebuilds, settled + 2) << "restoring marks the lists for the next tick";
+    advance(55000); // 240 s
+    EXPECT_EQ(timeline.rebuilds, settled + 3);
+}
+
+TEST_F(MainWindowTest, AutosaveEveryTwoMinutesOnlyAModifiedProjectWithAFile)
+{
+    writeSettings("[OPTIONS]\r\nAutoSaveCurrentProject=1\r\n");
+    start();
+    pastStartup();
+    EXPECT_EQ(form->Timers().Interval(form->TimerAutosave), 120000);
+
+    // Never saved: no file to save to, nothing is written anywhere.
+    settings().SetProjectModified(true);
+    advance(119500); // 120 s
+    EXPECT_TRUE(settings().Modified);
+
+    const QString file = dir.filePath("Documents/Autosaved.qvx");
+    IProjectFileHost host;
+    ASSERT_TRUE(ProjectFile(scene(), host).SaveToFile(file, "1.0.0.0", false));
+    settings().SetCurrentProjectFile(file);
+    QFile::remove(file);
+    settings().SetProjectModified(true);
+    advance(119999);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    advance(1); // 240 s
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(settings().Modified);
+
+    // Unmodified: not written again.
+    QFile::remove(file);
+    advance(120000);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(MainWindowTest, AutosaveSwitchedOffSavesNothing)
+{
+    writeSettings("[OPTIONS]\r\nAutoSaveCurrentProject=0\r\n");
+    start();
+    pastStartup();
+    const QString file = dir.filePath("Documents/Kept.qvx");
+    settings().SetCurrentProjectFile(file);
+    settings().SetProjectModified(true);
+    advance(600000);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(settings().Modified);
+}
+
+TEST_F(MainWindowTest, MinimizingToTheTrayHidesTheWindowAndTheTrayIconBringsItBack)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=1\r\nAlwaysShowTrayIcon=0\r\n");
+    start();
+    pastStartup();
+    minimize();
+    EXPECT_TRUE(hiddenInTray());
+    EXPECT_TRUE(form->WindowMinimized);
+    EXPECT_FALSE(form->Graph().MayRender());
+
+    form->TrayIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_FALSE(form->WindowMinimized);
+    EXPECT_FALSE(form->TrayIcon()->isVisible()) << "with the task bar button back, only it remains";
+    EXPECT_TRUE(form->Timers().IsActive(form->TimerStartRenderOnRestore));
+    advance(300);
+    EXPECT_FALSE(form->Timers().IsActive(form->TimerStartRenderOnRestore));
+
+    // A click on the icon of a shown window hides it again; a double click
+    // (its first click hid the window) shows it.
+    form->TrayIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(hiddenInTray());
+    form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(form->isVisible());
+    form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(form->isVisible()) << "a double click never hides";
+    form->TrayIconActivated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(form->isVisible()) << "the menu's button does not toggle";
+}
+
+TEST_F(MainWindowTest, WithoutATrayTheWindowNeverHidesIntoIt)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=1\r\nCloseToTray=1\r\n");
+    tray = false;
+    start();
+    pastStartup();
+    minimize();
+    EXPECT_TRUE(minimizedOnTaskBar());
+    form->showNormal();
+
+    // Closing with CloseToTray keeps the program running, minimized.
+    EXPECT_FALSE(form->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(minimizedOnTaskBar());
+}
+
+TEST_F(MainWindowTest, ClosingWithCloseToTrayHidesIntoTheTray)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\nCloseToTray=1\r\n");
+    start();
+    pastStartup();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(hiddenInTray());
+    EXPECT_FALSE(settings().MinimizedByClose) << "used up by the minimize";
+
+    // Minimizing by hand with MinimizeToTray off keeps the task bar button.
+    form->TrayIconActivated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(form->isVisible());
+    minimize();
+    EXPECT_TRUE(minimizedOnTaskBar());
+}
+
+TEST_F(MainWindowTest, WithThresholdZeroMinimizingLocksAndRestoringAsksThePassword)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\nIdleLock=1\r\nIdleTimeThreshold=0\r\n");
+    start();
+    pastStartup();
+    settings().SetProjectPassword(QStringLiteral("secret"));
+    minimize();
+    EXPECT_TRUE(settings().Locked);
+
+    // A wrong password keeps it minimized and locked.
+    passwords = {false};
+    restoreFromTaskBar();
+    EXPECT_EQ(passwordAsks, 1);
+    EXPECT_TRUE(settings().Locked);
+    EXPECT_TRUE(form->isMinimized());
+
+    passwords = {true};
+    restoreFromTaskBar();
+    EXPECT_EQ(passwordAsks, 2);
+    EXPECT_FALSE(settings().Locked);
+    EXPECT_FALSE(form->isMinimized());
+}
+
+TEST_F(MainWindowTest, MinimizingLocksOnlyWithAPasswordAndTheLockSwitchedOn)
+{
+    struct Case {
+        const char *ini;
+        bool password;
+        bool locks;
+    } cases[] = {
+        {"IdleLock=1\r\nIdleTimeThreshold=0\r\n", true, true},
+        {"IdleLock=1\r\nIdleTimeThreshold=0\r\n", false, false},
+        {"IdleLock=0\r\nIdleTimeThreshold=0\r\n", true, false},
+        {"IdleLock=1\r\nIdleTimeThreshold=180\r\n", true, false},
+    };
+    for (const Case &c : cases) {
+        writeSettings(QByteArray("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\n") + c.ini);
+        start();
+        pastStartup();
+        if (c.password)
+            settings().SetProjectPassword(QStringLiteral("secret"));
+        form->showMinimized();
+        EXPECT_EQ(settings().Locked, c.locks) << c.ini << " password " << c.password;
+        settings().SetProgramLocked(false);
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TheTrayIconOfALockedProgramAsksThePasswordFirst)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=1\r\nIdleLock=1\r\nIdleTimeThreshold=0\r\n");
+    start();
+    pastStartup();
+    settings().SetProjectPassword(QStringLiteral("secret"));
+    minimize();
+    ASSERT_TRUE(hiddenInTray());
+    ASSERT_TRUE(settings().Locked);
+
+    passwords = {false};
+    form->TrayIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(hiddenInTray()) << "a wrong password stays in the tray";
+    EXPECT_TRUE(settings().Locked);
+    passwords = {true};
+    form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(settings().Locked);
+    EXPECT_EQ(passwordAsks, 2) << "asked once for each try, not again on the restore";
+}
+
+} // namespace

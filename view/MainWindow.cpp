@@ -10,6 +10,7 @@
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
+#include "view/ObjectCommandMenus.h"
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
@@ -392,6 +393,7 @@ void TFormMain::CreateScene()
     m_reminders = std::make_unique<TReminderPopupsBridge>(*m_scene);
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
+    m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
     m_layout->OnRecalculated = [this] {
         if (m_scene)
             m_scene->SetTargetScale(m_scene->TargetScale);

@@ -17,6 +17,7 @@ class QMenu;
 class IClock;
 class TFormGraph;
 class TLanguageMenu;
+class TMainObjectCommands;
 class TPanelCanvas;
 class TProgramSettings;
 class TScene;
@@ -62,6 +63,7 @@ public:
     TFormGraph &Graph() const { return *m_graph; }
     TSceneLayout &Layout() const { return *m_layout; }
     TProjectCommands &Commands() const { return *m_commands; }
+    TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<TTimelineLink> m_timelineLink;
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
+    std::unique_ptr<TMainObjectCommands> m_objectCommands;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

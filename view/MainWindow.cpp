@@ -9,7 +9,9 @@
 #include "platform/FileOperations.h"
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
+#include "view/CanvasInput.h"
 #include "view/FormGraph.h"
+#include "view/MouseVars.h"
 #include "view/ObjectCommandMenus.h"
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
@@ -394,6 +396,17 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    m_mouse = std::make_unique<TMouseVars>([this] { m_graph->RequestRepaint(); });
+    m_graph->SetPointerState(m_mouse.get());
+    m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, *m_mouse, *m_timeline,
+                                                   m_timeline->Events(), m_objectCommands->Commands(),
+                                                   [this] { m_graph->RequestRepaint(); });
+    m_canvasInput->Notice = m_canvasInput->NoticeToDismiss = &m_graph->Notice();
+    m_canvasInput->Settings = m_settings.get();
+    m_canvasInput->AskYesNo = [this](const QString &text, const QString &caption) {
+        return m_objectCommands->Host().AskYesNo(text, caption, true);
+    };
+    m_panelCanvas->ForwardInput(*m_canvasInput);
     m_layout->OnRecalculated = [this] {
         if (m_scene)
             m_scene->SetTargetScale(m_scene->TargetScale);
@@ -709,6 +722,12 @@ QString TFormMain::UnmaskPassword(const QByteArray &masked) const
 bool TFormMain::StartsHidden() const { return StartedHidden(); }
 void TFormMain::LockProgram() { m_settings->SetProgramLocked(true); }
 void TFormMain::AfterLoad(TScene &) { m_graph->RequestRepaint(); }
+
+void TFormMain::ResetPointer()
+{
+    if (m_mouse)
+        m_mouse->Reset();
+}
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {

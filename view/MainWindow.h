@@ -25,6 +25,8 @@ class TSceneLayout;
 class TSceneLayoutPanes;
 class TTimeline;
 class TTimelineLink;
+class TMouseVars;
+class TCanvasInput;
 class IFileOperations;
 
 // What the main window stands on besides the desktop; tests replace these.
@@ -103,6 +105,7 @@ public:
                     bool slide) override;
     void RestoreWindow() override { RestoreApplicationFromTray(); }
     void AllowRendering() override;
+    void ResetPointer() override;
 
     // ---- IProjectFileHost
     int AskYesNo(const QString &text, const QString &caption) override;
@@ -154,6 +157,8 @@ private:
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
+    std::unique_ptr<TMouseVars> m_mouse;
+    std::unique_ptr<TCanvasInput> m_canvasInput;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

@@ -216,9 +216,21 @@ void TCanvasInput::RunBand(Qt::KeyboardModifiers mods, int x, int y)
     }
 }
 
-void TCanvasInput::Pan(bool field, int x, int y)
+void TCanvasInput::Pan(bool field, Qt::MouseButtons held, int x, int y)
 {
-    if (PrevMouseX == 0 && PrevMouseY == 0)
+    if (!PanButton(held))
+        return;
+    bool &panning = field ? FieldPanning : TimelinePanning;
+    const bool startedHere =
+        field ? m_layout.InFieldPane(RightDownX, RightDownY) : m_layout.InTimelinePane(RightDownX, RightDownY);
+    if (!Panning() && RightPressed && startedHere && MovedBy(x, y, RightDownX, RightDownY, kPanThreshold)) {
+        panning = true;
+        RightDownX = x;
+        RightDownY = y;
+        if (OnPanning)
+            OnPanning(true);
+    }
+    if (!panning || (PrevMouseX == 0 && PrevMouseY == 0))
         return;
     if (field) {
         const double z = m_scene.Scale > 0 ? m_scene.Scale : 1;
@@ -259,17 +271,10 @@ void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mo
         RubberStartY = (top->scrollY + LeftDownY / z - m_layout.FieldTop) / m_scene.GridY;
         if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier)))
             m_scene.ClearSelection(true);
+        // The band selects from its first step on.
+        RunBand(mods, x, y);
     }
-    if (PanButton(held) && !Panning() && RightPressed &&
-        MovedBy(x, y, RightDownX, RightDownY, kPanThreshold) && m_layout.InFieldPane(RightDownX, RightDownY)) {
-        FieldPanning = true;
-        RightDownX = x;
-        RightDownY = y;
-        if (OnPanning)
-            OnPanning(true);
-    }
-    if (PanButton(held) && FieldPanning)
-        Pan(true, x, y);
+    Pan(true, held, x, y);
     if (!m_mouse.DragObject() && !RubberBand)
         ApplyFieldHit(m_mouse, HitTestField(Ctx(x, y), Notice));
     if (top && m_scene.GridX > 0 && m_scene.GridY > 0) {
@@ -303,17 +308,7 @@ void TCanvasInput::MoveOverTimeline(Qt::MouseButtons held, int x, int y)
             m_mouse.SetDragMode(mode);
         }
     }
-    if (PanButton(held) && !Panning() && RightPressed &&
-        MovedBy(x, y, RightDownX, RightDownY, kPanThreshold) &&
-        m_layout.InTimelinePane(RightDownX, RightDownY)) {
-        TimelinePanning = true;
-        RightDownX = x;
-        RightDownY = y;
-        if (OnPanning)
-            OnPanning(true);
-    }
-    if (PanButton(held) && TimelinePanning)
-        Pan(false, x, y);
+    Pan(false, held, x, y);
     if (!m_mouse.DragObject())
         HitTestTimeline(m_mouse, m_events, TimelineGeometry, y, x);
     const int part = m_mouse.HotPart();

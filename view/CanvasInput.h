@@ -90,7 +90,8 @@ private:
     void PressOnObject(Qt::KeyboardModifiers mods);
     void MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mods, int x, int y);
     void MoveOverTimeline(Qt::MouseButtons held, int x, int y);
-    void Pan(bool field, int x, int y);
+    // Starts a pan once the pointer moved far enough from the press, and runs it.
+    void Pan(bool field, Qt::MouseButtons held, int x, int y);
     void RunBand(Qt::KeyboardModifiers mods, int x, int y);
     void Drop();
     void DropOnField(TSceneObject *o);

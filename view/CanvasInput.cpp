@@ -456,17 +456,74 @@ void TCanvasInput::DropOnTimeline(TSceneObject *o)
     if (auto *e = dynamic_cast<TEventObject *>(o)) {
         e->SetStart(SnapModeOf(e), PointerDate(MouseX));
         e->SetTimelineY(std::max(0, PointerRow(MouseY)));
+    } else if (auto *p = dynamic_cast<TPersonObject *>(o)) {
+        DropPerson(p, false, PointerDate(MouseX), PointerRow(MouseY));
+    }
+}
+
+void TCanvasInput::DropPerson(TPersonObject *p, bool lifeLine, double date, int row)
+{
+    enum { Task, Meeting, Call, Birthday, Death, RowOnly };
+    const bool individuality = dynamic_cast<TIndividuality *>(p) != nullptr;
+    QList<int> rows = individuality ? QList<int>{Task, Birthday, Death} : QList<int>{Task, Meeting, Call, Birthday};
+    if (lifeLine)
+        rows << RowOnly;
+    const int choice = AskDropChoice ? AskDropChoice(rows) : -1;
+    if (!rows.contains(choice))
+        return;
+    row = std::max(0, row);
+    const double pointer = PointerDate(MouseX);
+    switch (choice) {
+    case Task:
+    case Meeting:
+    case Call: {
+        TCreateArgs a;
+        a.parent = p;
+        a.mode = TPlaceMode::ExactCell;
+        a.x = a.y = -1;
+        a.name = choice == Task ? Texts().LNG_NewTaskNick
+                 : choice == Meeting ? Texts().LNG_NewMeetingNick
+                                     : Texts().LNG_NewCallNick;
+        const int type = choice == Task ? TEventTask::Board : choice == Meeting ? TEventTask::Meeting : TEventTask::Call;
+        auto *t = static_cast<TEventTask *>(m_scene.AddObject(std::make_unique<TEventTask>(m_scene, type), a));
+        if (!t)
+            return;
+        t->SetStartRaw(m_timeline.SnapDate(kSnapByScale, date));
+        t->SetTimelineY(row);
+        t->Changed(TChangeKind::Modified);
+        t->Blink(60);
+        break;
+    }
+    case Birthday:
+        p->SetBirthDate(kSnapByScale, pointer);
+        p->SetTimelineY(row);
+        break;
+    case Death:
+        if (auto *i = dynamic_cast<TIndividuality *>(p))
+            i->SetDeathDate(kSnapByScale, pointer);
+        p->SetTimelineY(row);
+        break;
+    case RowOnly:
+        p->SetTimelineY(row);
+        break;
     }
 }
 
 void TCanvasInput::DropBar(TSceneObject *o)
 {
-    auto *e = dynamic_cast<TEventObject *>(o);
-    if (!e || !m_hasDragEvent || !m_layout.InTimelinePane(MouseX, MouseY))
+    if (!m_layout.InTimelinePane(MouseX, MouseY))
         return;
     const double date = PointerDate(MouseX - m_mouse.DragOffsetX);
     const int row = int(Nearest(double(MouseY - m_mouse.DragOffsetY - m_layout.TimelineTop - kTimelineRowsTop) /
                                 TimelineRowHeight()));
+    if (auto *p = dynamic_cast<TPersonObject *>(o)) {
+        if (!m_hasDragEvent || m_dragEvent.Kind != 3)
+            DropPerson(p, true, date, row);
+        return;
+    }
+    auto *e = dynamic_cast<TEventObject *>(o);
+    if (!e || !m_hasDragEvent)
+        return;
     if (m_dragEvent.Kind == 0) {
         e->SetStart(SnapModeOf(e), date);
     } else if (m_dragEvent.Kind == 1) {

@@ -2,6 +2,7 @@
 #include "view/HitTest.h"
 #include "view/timeline/TimelineEvents.h"
 
+#include <QList>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -15,6 +16,7 @@ class TTimelineEvents;
 class TObjectCommands;
 class TNoticeBox;
 class TSceneObject;
+class TPersonObject;
 struct TSettingValues;
 
 // The pointer shapes the canvas asks for.
@@ -55,6 +57,10 @@ public:
     std::function<void(int x, int y)> OnContextMenu;
     // Yes/No question; unset answers No.
     std::function<bool(const QString &text, const QString &caption)> AskYesNo;
+    // What to make of a person dropped on the timeline: the rows offered (0
+    // task, 1 meeting, 2 call, 3 set birthday, 4 set death date, 5 set row
+    // only); returns the chosen row, or -1 when cancelled. Unset cancels.
+    std::function<int(const QList<int> &rows)> AskDropChoice;
     // Pointer capture and hiding while panning.
     std::function<void(bool panning)> OnPanning;
     std::function<void(TCanvasCursor)> OnCursor;
@@ -98,6 +104,9 @@ private:
     void DropOnTimeline(TSceneObject *o);
     void DropBar(TSceneObject *o);
     void DropBarEnd(TSceneObject *o);
+    // A person on the timeline: a task, meeting or call inside it, or its dates
+    // or row. `date` is where tasks go; birth and death take the pointer date.
+    void DropPerson(TPersonObject *p, bool lifeLine, double date, int row);
     void ToggleCheckBox(TSceneObject *o);
     void DeleteSelection(bool permanent);
     // The panel pixel of a field object's top-left as drawn.

@@ -3,6 +3,7 @@
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/ui/DropQuestions.h"
 #include "foundation/ui/FormPasswordRequest.h"
 #include "foundation/ui/FormQuery.h"
 #include "foundation/ui/LanguageMenu.h"
@@ -405,6 +406,10 @@ void TFormMain::CreateScene()
     m_canvasInput->Settings = m_settings.get();
     m_canvasInput->AskYesNo = [this](const QString &text, const QString &caption) {
         return m_objectCommands->Host().AskYesNo(text, caption, true);
+    };
+    m_canvasInput->AskDropChoice = [](const QList<int> &rows) {
+        int choice = 0;
+        return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
     };
     m_panelCanvas->ForwardInput(*m_canvasInput);
     m_layout->OnRecalculated = [this] {

@@ -3,6 +3,7 @@
 
 #include "foundation/ProgramTexts.h"
 #include "scene/Events.h"
+#include "scene/Persons.h"
 #include "scene/RecordsHooks.h"
 #include "scene/Tasks.h"
 #include "view/CanvasInput.h"
@@ -371,6 +372,16 @@ protected:
         return layout.TimelineLeft + int(std::lround((hour * 60 + minute) / 1440.0 * layout.TimelineWidth()));
     }
     int timelineY() const { return layout.TimelineTop + 23 + 3 * 24; }
+    // A task at cell (1, 1) of the root, with the timeline at an hour scale.
+    TEventTask *hourScaleTask()
+    {
+        scale.level = 2;
+        timeline->ScaleLevel = 2;
+        TCreateArgs a;
+        a.parent = root();
+        a.x = 1, a.y = 1;
+        return scene->Make<TEventTask>(a);
+    }
 };
 
 TEST_F(CanvasTimelineTest, FieldToTimelineRoundsTheDate)
@@ -431,12 +442,7 @@ TEST_F(CanvasTimelineTest, WheelZoomPerNotch)
 
 TEST_F(CanvasTimelineTest, BarMoveAndEndHandle)
 {
-    scale.level = 2;
-    timeline->ScaleLevel = 2;
-    TCreateArgs a;
-    a.parent = root();
-    a.x = 1, a.y = 1;
-    auto *e = scene->Make<TEventTask>(a);
+    auto *e = hourScaleTask();
     e->SetStartRaw(TimelineDays::FromLinear(day0 + 8.0 / 24));
     e->SetEndRaw(TimelineDays::FromLinear(day0 + 10.0 / 24));
     e->SetTimelineY(2);
@@ -475,6 +481,88 @@ TEST_F(CanvasTimelineTest, BarMoveAndEndHandle)
     input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, xAt(15, 10), h.y());
     EXPECT_NEAR(TimelineDays::ToLinear(e->EndDate) - day0, 15.0 / 24, 1e-6);
     EXPECT_NEAR(TimelineDays::ToLinear(e->StartDate) - day0, 11.0 / 24, 1e-6);
+}
+
+TEST_F(CanvasTimelineTest, ContactDroppedOnTheTimelineMakesAMeetingInside)
+{
+    scale.level = 2;
+    timeline->ScaleLevel = 2;
+    TCreateArgs a;
+    a.parent = root();
+    a.x = 1, a.y = 1;
+    a.name = QStringLiteral("Ivan");
+    auto *contact = scene->Make<TContact>(a);
+    ASSERT_TRUE(contact);
+    const QString name = contact->GetName();
+    struct Case {
+        int choice;
+        int made;
+    } cases[] = {{-1, 0}, {1, 1}};
+    for (const Case &c : cases) {
+        QList<int> offered;
+        input->AskDropChoice = [&](const QList<int> &rows) {
+            offered = rows;
+            return c.choice;
+        };
+        press(body(1, 1));
+        move(body(1, 1) + QPoint(3, 3), Qt::LeftButton);
+        const QPoint to(xAt(14, 20), timelineY());
+        move(to, Qt::LeftButton);
+        release(to);
+        EXPECT_EQ(offered, QList<int>({0, 1, 2, 3}));
+        const std::vector<TSceneObject *> inside = scene->ChildrenOf(contact);
+        ASSERT_EQ(int(inside.size()), c.made) << c.choice;
+        if (c.made) {
+            auto *t = dynamic_cast<TEventTask *>(inside[0]);
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->taskType, TEventTask::Meeting);
+            EXPECT_EQ(t->GetName(), Texts().LNG_NewMeetingNick + QStringLiteral(": ") + name);
+            EXPECT_NEAR(TimelineDays::ToLinear(t->StartDate) - day0, 14.5 / 24, 1e-6);
+            EXPECT_EQ(t->timelineY, input->PointerRow(to.y()));
+        }
+    }
+}
+
+TEST_F(CanvasTimelineTest, MovingAnOccurrenceWithCompletionMarksAsksFirst)
+{
+    auto *t = hourScaleTask();
+    t->SetStartRaw(TimelineDays::FromLinear(day0 - 14 + 9.0 / 24));
+    t->rule.ruleType = Repetition::rtWeekly;
+    t->rule.rrInterval = 1;
+    t->rule.rrweekPattern = 0x7F;
+    t->CompletedList.SetEntries({QStringLiteral("1")});
+    ASSERT_FALSE(t->CompletedList.IsEmpty());
+    for (bool yes : {false, true}) {
+        const double start = t->StartDate;
+        const Repetition::TRecurrenceRule rule = t->rule;
+        TEvent ev;
+        ev.Obj = t;
+        ev.Kind = 1;
+        ev.Date = TimelineDays::FromLinear(day0 + 9.0 / 24);
+        ev.BarLeft = xAt(9, 0);
+        ev.BarTop = layout.TimelineTop + 23 + 24;
+        vars.SetHotObject(t);
+        vars.SetHotPart(mpBar);
+        vars.HotEvent = &ev;
+        answer = yes;
+        questions = 0;
+        const QPoint from(ev.BarLeft + 10, ev.BarTop + 5);
+        input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, from.x(), from.y());
+        input->MouseMove(Qt::LeftButton, kNone, from.x() + 3, from.y());
+        const QPoint to(from.x() + xAt(2, 0) - xAt(0, 0), from.y());
+        input->MouseMove(Qt::LeftButton, kNone, to.x(), to.y());
+        input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, to.x(), to.y());
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(asked, Texts().LNG_Action_MoveTask);
+        if (!yes) {
+            EXPECT_EQ(t->StartDate, start); // No: nothing changes
+            EXPECT_TRUE(t->rule == rule);
+            EXPECT_FALSE(t->CompletedList.IsEmpty());
+        } else {
+            EXPECT_TRUE(t->CompletedList.IsEmpty());
+            EXPECT_TRUE(t->StartDate != start || !(t->rule == rule)); // the rule follows the occurrence
+        }
+    }
 }
 
 // ---- the render panel forwards its input

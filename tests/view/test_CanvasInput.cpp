@@ -314,6 +314,24 @@ TEST_F(CanvasInputTest, ContainerGripResizes)
     EXPECT_EQ(f->sizeY, 5);
 }
 
+TEST_F(CanvasInputTest, DoubleClickByPart)
+{
+    TArea *f = folder(2, 2, false);
+    move(body(2, 2));
+    ASSERT_EQ(vars.HotObject(), f);
+    input->DoubleClick(body(2, 2).x(), body(2, 2).y());
+    EXPECT_TRUE(f->expanded); // a folder's body opens or closes its frame
+    EXPECT_EQ(vars.HotObject(), nullptr);
+    vars.SetHotObject(f);
+    vars.SetHotPart(mpCaption);
+    input->DoubleClick(0, 0);
+    EXPECT_EQ(scene->TopContainer(), f); // its caption strip enters it
+    vars.SetHotObject(f);
+    vars.SetHotPart(mpCaption);
+    input->DoubleClick(0, 0);
+    EXPECT_EQ(scene->TopContainer(), root()); // and the displayed one's goes back
+}
+
 // ---- nesting a container in itself
 
 TEST_F(CanvasInputTest, DropIntoOwnDescendantIsRefusedWhole)
@@ -562,6 +580,18 @@ TEST_F(CanvasTimelineTest, MovingAnOccurrenceWithCompletionMarksAsksFirst)
             EXPECT_TRUE(t->CompletedList.IsEmpty());
             EXPECT_TRUE(t->StartDate != start || !(t->rule == rule)); // the rule follows the occurrence
         }
+    }
+}
+
+TEST_F(CanvasTimelineTest, CheckBoxTogglesTheTask)
+{
+    auto *t = hourScaleTask();
+    for (bool expected : {true, false}) {
+        vars.SetHotObject(t);
+        vars.SetHotPart(mpCheckBox);
+        input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, xAt(9, 0), timelineY());
+        input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, xAt(9, 0), timelineY());
+        EXPECT_EQ(t->eventCompleted, expected);
     }
 }
 

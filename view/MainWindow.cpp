@@ -3,13 +3,16 @@
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/ui/DropQuestions.h"
 #include "foundation/ui/FormPasswordRequest.h"
 #include "foundation/ui/FormQuery.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "platform/FileOperations.h"
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
+#include "view/CanvasInput.h"
 #include "view/FormGraph.h"
+#include "view/MouseVars.h"
 #include "view/ObjectCommandMenus.h"
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
@@ -199,6 +202,7 @@ TFormMain::~TFormMain()
         m_timers.Stop(TimerAfterStartup);
         m_timeline->Events().SetScene(nullptr);
         m_timeline->Events().SetPopups(nullptr);
+        m_canvasInput.reset();
         m_painters.reset();
         m_graph.reset();
         m_commands.reset();
@@ -422,6 +426,19 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, m_painters->Mouse(), *m_timeline,
+                                                   m_timeline->Events(), m_objectCommands->Commands(),
+                                                   [this] { m_graph->RequestRepaint(); });
+    m_canvasInput->Notice = m_canvasInput->NoticeToDismiss = &m_graph->Notice();
+    m_canvasInput->Settings = m_settings.get();
+    m_canvasInput->AskYesNo = [this](const QString &text, const QString &caption) {
+        return m_objectCommands->Host().AskYesNo(text, caption, true);
+    };
+    m_canvasInput->AskDropChoice = [](const QList<int> &rows) {
+        int choice = 0;
+        return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
+    };
+    m_panelCanvas->ForwardInput(*m_canvasInput);
     m_layout->OnRecalculated = [this] {
         if (!m_scene)
             return;

@@ -26,6 +26,7 @@ class TSceneLayoutPanes;
 class TTimeline;
 class TTimelineLink;
 class TViewPainters;
+class TCanvasInput;
 class IFileOperations;
 
 // What the main window stands on besides the desktop; tests replace these.
@@ -104,6 +105,7 @@ public:
                     bool slide) override;
     void RestoreWindow() override { RestoreApplicationFromTray(); }
     void AllowRendering() override;
+    void ResetPointer() override;
 
     // ---- IProjectFileHost
     int AskYesNo(const QString &text, const QString &caption) override;
@@ -122,7 +124,6 @@ public:
     void ApplyTimeline(int gridX, int gridY, double daySize, double visStart) override;
     void ApplyTimelineZoom(double daySize) override;
     void ApplyTimelineStart(double visStart) override;
-    void ResetPointer() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
+    std::unique_ptr<TCanvasInput> m_canvasInput;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

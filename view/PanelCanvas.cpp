@@ -1,6 +1,10 @@
 #include "view/PanelCanvas.h"
+#include "view/CanvasInput.h"
 #include <QPainter>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 TPanelCanvas::TPanelCanvas(QWidget *parent) : QWidget(parent)
 {
@@ -53,4 +57,82 @@ void TPanelCanvas::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (onResize)
         onResize(e->size());
+}
+
+void TPanelCanvas::ForwardInput(TCanvasInput &in)
+{
+    onMouseDown = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseDown(b, held, m, x, y);
+    };
+    onMouseUp = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseUp(b, held, m, x, y);
+    };
+    onMouseMove = [&in](Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseMove(held, m, x, y);
+    };
+    onDoubleClick = [&in](int x, int y) { in.DoubleClick(x, y); };
+    onWheel = [&in](int delta, int x, int y) { return in.Wheel(delta, x, y); };
+    onKeyDown = [&in](int key, Qt::KeyboardModifiers m, bool repeat) { return in.KeyDown(key, m, repeat); };
+    in.OnPanning = [this](bool panning) {
+        if (panning) {
+            grabMouse(Qt::BlankCursor);
+        } else {
+            releaseMouse();
+        }
+    };
+    in.OnCursor = [this](TCanvasCursor c) {
+        static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+                                                 Qt::SizeVerCursor, Qt::SplitHCursor,    Qt::SplitVCursor};
+        setCursor(shapes[int(c)]);
+    };
+}
+
+void TPanelCanvas::mousePressEvent(QMouseEvent *e)
+{
+    // A click gives the panel the keys (Delete acts on the field's selection).
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = e->position().toPoint();
+    if (onMouseDown)
+        onMouseDown(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onMouseMove)
+        onMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onMouseUp)
+        onMouseUp(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    // The second press of a double click comes here instead of a press.
+    if (onDoubleClick)
+        onDoubleClick(p.x(), p.y());
+    if (onMouseDown)
+        onMouseDown(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::wheelEvent(QWheelEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onWheel && onWheel(e->angleDelta().y(), p.x(), p.y()))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TPanelCanvas::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown && onKeyDown(e->key(), e->modifiers(), e->isAutoRepeat()))
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }

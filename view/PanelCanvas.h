@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class TCanvasInput;
+
 // The render panel of the main window: shows the renderer's last frame, or
 // the renderer's error text when it could not start.
 class TPanelCanvas : public QWidget, public IRenderPanel {
@@ -18,10 +20,27 @@ public:
 
     const QImage &LastFrame() const { return m_frame; }
     std::function<void(QSize)> onResize;
+    // Pointer and key input, forwarded as plain values (panel pixels).
+    std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)>
+        onMouseDown, onMouseUp;
+    std::function<void(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)> onMouseMove;
+    std::function<void(int x, int y)> onDoubleClick;
+    // True when taken; delta in 120ths of a notch.
+    std::function<bool(int delta, int x, int y)> onWheel;
+    std::function<bool(int key, Qt::KeyboardModifiers, bool autoRepeat)> onKeyDown;
+    // Sends the input above to the canvas handlers and gives them the
+    // panel's cursor shapes and mouse capture.
+    void ForwardInput(TCanvasInput &input);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QImage m_frame;

@@ -80,8 +80,19 @@ Color Lerp(Color a, Color b, double t)
     t = std::clamp(t, 0.0, 1.0);
     Color out = 0;
     for (int sh = 0; sh < 32; sh += 8) {
-        const double ca = (a >> sh) & 0xFF, cb = (b >> sh) & 0xFF;
-        out |= Color(std::lround(ca + (cb - ca) * t)) << sh;
+        const Color ia = (a >> sh) & 0xFF, ib = (b >> sh) & 0xFF;
+        if (ia == ib) { // ca + 0·t: no rounding to do
+            out |= ia << sh;
+            continue;
+        }
+        const double ca = ia, cb = ib;
+        // Rounded half away from zero as lround would (the value lies in
+        // 0..255, and v minus its whole part is exact), without the call.
+        const double v = ca + (cb - ca) * t;
+        Color r = Color(v);
+        if (v - r >= 0.5)
+            ++r;
+        out |= r << sh;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "platform/kit/RasterCanvas.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -67,4 +68,28 @@ TEST(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
                             << length << " x " << x;
                     }
                 }
+}
+
+// Gradient colours are rounded half away from zero channel by channel, at
+// every position of ramps long and short (halves land exactly on .5).
+TEST(RasterCanvasSpans, GradientColoursRoundAsLround)
+{
+    RasterCanvas c(QSize(512, 1));
+    const std::pair<Color, Color> ends[] = {{0xFF000000u, 0xFFFFFFFFu}, {0xFF1020F0u, 0xFFF02010u},
+                                            {0x80000000u, 0x10FFFFFFu}, {0xFF0000FEu, 0xFF0000FFu}};
+    for (auto [from, to] : ends)
+        for (int width : {1, 2, 3, 7, 10, 255, 256, 510}) {
+            c.Clear(0);
+            c.FillRect4(QRectF(0, 0, width, 1), {from, to, to, from});
+            for (int x = 0; x < width; ++x) {
+                const double t = (x + 0.5) / width;
+                Color want = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    const double a = (from >> sh) & 0xFF, b = (to >> sh) & 0xFF;
+                    want |= Color(std::lround(a + (b - a) * t)) << sh;
+                }
+                const QRgb rgb = qRgba(want & 0xFF, (want >> 8) & 0xFF, (want >> 16) & 0xFF, want >> 24);
+                ASSERT_EQ(c.Image().pixel(x, 0), qPremultiply(rgb)) << "width " << width << " x " << x;
+            }
+        }
 }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kit {
 
@@ -77,8 +80,19 @@ Color Lerp(Color a, Color b, double t)
     t = std::clamp(t, 0.0, 1.0);
     Color out = 0;
     for (int sh = 0; sh < 32; sh += 8) {
-        const double ca = (a >> sh) & 0xFF, cb = (b >> sh) & 0xFF;
-        out |= Color(std::lround(ca + (cb - ca) * t)) << sh;
+        const Color ia = (a >> sh) & 0xFF, ib = (b >> sh) & 0xFF;
+        if (ia == ib) { // ca + 0·t: no rounding to do
+            out |= ia << sh;
+            continue;
+        }
+        const double ca = ia, cb = ib;
+        // Rounded half away from zero as lround would (the value lies in
+        // 0..255, and v minus its whole part is exact), without the call.
+        const double v = ca + (cb - ca) * t;
+        Color r = Color(v);
+        if (v - r >= 0.5)
+            ++r;
+        out |= r << sh;
     }
     return out;
 }
@@ -97,17 +111,109 @@ inline uint32_t Tint(uint32_t px, Color c)
 
 constexpr Color kWhite = 0xFFFFFFFF;
 
-// Premultiplied source-over for a row. Branch-free (an opaque pixel gives
-// ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d), so the compiler turns it
-// into vector code: text and icons spend their time here.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize")))
+#if defined(__SSE2__)
+// ByteMul on the eight 16-bit channels of two pixels: the same rounding as
+// the scalar form, channel by channel.
+inline __m128i ByteMul16(__m128i x, __m128i a)
+{
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// ByteMul of four pixels, pixels 0-1 by the lanes of alo, 2-3 by those of ahi.
+inline __m128i ByteMul4(__m128i v, __m128i alo, __m128i ahi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(ByteMul16(_mm_unpacklo_epi8(v, zero), alo), ByteMul16(_mm_unpackhi_epi8(v, zero), ahi));
+}
 #endif
+
+// Premultiplied source-over for a row. Branch-free (an opaque pixel gives
+// ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d): text and icons spend
+// their time here.
 void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x));
+        // 255 - alpha of each pixel, in both 16-bit halves of its lane.
+        __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+        ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+        const __m128i blended = ByteMul4(_mm_loadu_si128(p), _mm_unpacklo_epi32(ia, ia), _mm_unpackhi_epi32(ia, ia));
+        _mm_storeu_si128(p, _mm_add_epi32(src, blended));
+    }
+#endif
+    for (; x < n; ++x) {
         const uint32_t px = s[x];
         d[x] = px + ByteMul(d[x], 255 - (px >> 24));
+    }
+}
+
+// A source row in any mode, the mode chosen once for the row.
+void BlendRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n, BlendMode mode)
+{
+    if (mode == BlendMode::Plain || mode == BlendMode::Tinted) {
+        SourceOverRow(d, s, n);
+        return;
+    }
+    for (int x = 0; x < n; ++x)
+        Blend(d[x], s[x], mode);
+}
+
+// Source-over of one premultiplied colour along a row: the colour's
+// complement of alpha is the same for every pixel.
+void SourceOverSpan(uint32_t *d, uint32_t s, int n)
+{
+    const uint32_t ia = 255 - (s >> 24);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(short(ia)), src = _mm_set1_epi32(int(s));
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        _mm_storeu_si128(p, _mm_add_epi32(src, ByteMul4(_mm_loadu_si128(p), a, a)));
+    }
+#endif
+    for (; x < n; ++x)
+        d[x] = s + ByteMul(d[x], ia);
+}
+
+// Additive (per-byte saturating sum) of one colour along a row.
+void AddSpan(uint32_t *d, uint32_t s, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i src = _mm_set1_epi32(int(s));
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), src));
+    }
+#endif
+    for (; x < n; ++x)
+        d[x] = AddSat(d[x], s);
+}
+
+// A row of one colour in any mode: the mode is chosen once for the row.
+void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Plain:
+    case BlendMode::Tinted:
+        if ((s >> 24) == 255)
+            std::fill(d, d + n, s);
+        else if (s)
+            SourceOverSpan(d, s, n);
+        break;
+    case BlendMode::Additive:
+        if (s)
+            AddSpan(d, s, n);
+        break;
+    case BlendMode::Overlay:
+        if (s)
+            for (int x = 0; x < n; ++x)
+                d[x] = OverlayPx(d[x], s);
+        break;
     }
 }
 
@@ -246,13 +352,7 @@ void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
     x1 = std::min(x1, m_bounds.right() + 1);
     if (x0 >= x1 || (!premul && mode != BlendMode::Overlay))
         return;
-    auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
-    if ((premul >> 24) == 255 && (mode == BlendMode::Plain || mode == BlendMode::Tinted)) {
-        std::fill(d + x0, d + x1, premul);
-        return;
-    }
-    for (int x = x0; x < x1; ++x)
-        Blend(d[x], premul, mode);
+    BlendSpan(reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + x0, premul, x1 - x0, mode);
 }
 
 void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
@@ -291,8 +391,7 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
             row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + r.left();
-            for (size_t i = 0; i < row.size(); ++i)
-                Blend(d[i], row[i], mode);
+            BlendRow(d, row.data(), r.width(), mode);
         }
         return;
     }
@@ -522,8 +621,7 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
         } else if (opaque && (mode == BlendMode::Plain || mode == BlendMode::Tinted)) {
             std::memcpy(d, s, size_t(dest.width()) * 4);
         } else {
-            for (int x = 0; x < dest.width(); ++x)
-                Blend(d[x], s[x], mode);
+            BlendRow(d, s, dest.width(), mode);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "view/ViewPainters.h"
 #include "view/dialogs/DialogsWiring.h"
 #include "view/timeline/TimelineHost.h"
+#include "view/timeline/TimelineView.h"
 #include "view/ToolsPanel.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
@@ -154,6 +155,9 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     CreateMenus();
     // The tools panel with the object tree and the lists, left of the render panel.
     InstallToolsArea(*this, *m_settings, m_languageMenu, [this] { m_graph->RequestRepaint(); });
+    // Keys go to the work field first (select all, delete, zoom), not to the
+    // tree's search box.
+    m_panelCanvas->setFocus(Qt::OtherFocusReason);
     log(QStringLiteral("Init: Drag."));
     log(QStringLiteral("Init: Timeline."));
     m_timelineHost = std::make_unique<TTimelineHostBridge>(*m_settings, *m_layout);
@@ -419,13 +423,16 @@ void TFormMain::CreateScene()
     m_scene = std::make_unique<TScene>(hooks);
     if (TTrees *trees = TreesOf(this))
         trees->SetScene(m_scene.get());
-    m_graph->SetScene(m_scene.get());
+    // The renderer answers the scene's icon look-ups, repaint requests and notices.
+    m_graph->AttachScene(m_scene.get());
     m_painters->AttachScene(m_scene.get());
     m_timeline->Events().SetScene(m_scene.get());
     m_reminders = std::make_unique<TReminderPopupsBridge>(*m_scene);
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    m_timelineView = std::make_unique<TTimelineViewOf>(*m_timeline);
+    m_objectCommands->Commands().SetTimelineView(m_timelineView.get());
     m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, m_painters->Mouse(), *m_timeline,
                                                    m_timeline->Events(), m_objectCommands->Commands(),
                                                    [this] { m_graph->RequestRepaint(); });

@@ -26,6 +26,7 @@ class TSceneLayoutPanes;
 class TTimeline;
 class TTimelineLink;
 class TViewPainters;
+class TTimelineViewOf;
 class TCanvasInput;
 class IFileOperations;
 
@@ -162,6 +163,7 @@ private:
     std::unique_ptr<TTimeline> m_timeline;
     std::unique_ptr<TTimelineLink> m_timelineLink;
     std::unique_ptr<TViewPainters> m_painters;
+    std::unique_ptr<TTimelineViewOf> m_timelineView;
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;

@@ -185,6 +185,11 @@ class Program(unittest.TestCase):
         wid = self.main_window()
         self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
         self.desk.xdotool("windowactivate", "--sync", wid)
+        # A click on an empty place of the work field, as a user starts: the
+        # keys that follow go to the field.
+        self.desk.xdotool("mousemove", "--window", wid, "--sync", "1150", "430")
+        self.desk.xdotool("click", "1")
+        time.sleep(0.5)
         return proc, wid, project
 
     def save_by_key(self, project):
@@ -211,7 +216,7 @@ class Program(unittest.TestCase):
         self.desk.screenshot("after-delete")
         after = top_objects(project)
         bins = [e for e in after if int(e.get("Flags", "0")) >> 3 & 0x1F == 1]
-        self.assertEqual(len(after), 1, [e.get("name") for e in after])
+        self.assertEqual(len(after), 1, [e.get("name") for e in after] + [self.desk.log_text()[-3000:]])
         self.assertEqual(len(bins), 1)
         # Everything that stood beside the bin is inside it now.
         inside = {e.get("objNum") for e in bins[0]}
@@ -368,4 +373,4 @@ class Program(unittest.TestCase):
 if __name__ == "__main__":
     BIN, ARTIFACTS = sys.argv[1], sys.argv[2]
     BIGPROJECT = sys.argv[3] if len(sys.argv) > 3 else None
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

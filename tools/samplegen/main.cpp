@@ -69,11 +69,16 @@ TCreateArgs folderAt(TContainerObject *parent, int col, int row, const QString &
 
 void fill(TScene &scene, const QDate &today)
 {
-    // The system folders take the first ten rows of the root; the sample
-    // lies below them.
+    // A new project opens its system folders as large frames; the empty ones
+    // are folded here, so the sample's own items show at the top of the field.
     TContainerObject *root = scene.RootContainer();
+    for (int s = 0; s < int(TScene::SystemSlot::Count); ++s) {
+        TContainerObject *f = scene.SystemFolder(TScene::SystemSlot(s));
+        if (f && f->expanded && f->GetChildCount() == 0)
+            f->Collapse();
+    }
 
-    auto *welcome = scene.Make<TNote>(at(root, 1, 11, QStringLiteral("Welcome / Добро пожаловать")));
+    auto *welcome = scene.Make<TNote>(at(root, 3, 6, QStringLiteral("Welcome / Добро пожаловать")));
     if (welcome)
         welcome->SetMemoText(QStringLiteral(
             "Everything in a project has a place on this field and, when it has a date, on the "
@@ -83,8 +88,8 @@ void fill(TScene &scene, const QDate &today)
             "времени внизу.\r\nДвойной щелчок открывает папку; предметы перетаскиваются мышью; "
             "перетащите предмет на шкалу времени, чтобы назначить ему дату."));
 
-    auto *work = scene.Make<TArea>(folderAt(root, 3, 11, QStringLiteral("Work / Работа"), true, 5, 4));
-    auto *home = scene.Make<TArea>(folderAt(root, 9, 11, QStringLiteral("Home / Дом"), true, 4, 4));
+    auto *work = scene.Make<TArea>(folderAt(root, 7, 2, QStringLiteral("Work / Работа"), true, 5, 4));
+    auto *home = scene.Make<TArea>(folderAt(root, 13, 2, QStringLiteral("Home / Дом"), true, 4, 4));
     if (!work || !home)
         return;
 
@@ -129,7 +134,7 @@ void fill(TScene &scene, const QDate &today)
                                              QStringLiteral("mhttps://example.org")});
     }
 
-    if (auto *person = scene.Make<TIndividuality>(at(root, 14, 11, QStringLiteral("Alexander Pushkin / Александр Пушкин")))) {
+    if (auto *person = scene.Make<TIndividuality>(at(root, 5, 6, QStringLiteral("Alexander Pushkin / Александр Пушкин")))) {
         person->SetMale(true);
         person->SetBirthDate(0, day(QDate(1799, 6, 6)));
         person->SetDeathDate(0, day(QDate(1837, 2, 10)));
@@ -143,7 +148,7 @@ void fill(TScene &scene, const QDate &today)
                                   "Этот файл хранится в папке файлов проекта.\n").toUtf8());
         text.close();
         TLocalLink::CreateFromPath(QStringLiteral("TFile"), scene, source, TImportMode::Move, root,
-                                   TPlaceMode::NearestCell, 1, 13);
+                                   TPlaceMode::NearestCell, 10, 6);
         QFile::remove(source);
     }
 }

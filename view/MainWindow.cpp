@@ -346,13 +346,13 @@ void TFormMain::CreateTray()
                 m_settings->IdleSeconds = 0;
                 m_settings->SetProgramLocked(false);
             }
-        } else if (!m_settings->GetProjectPassword().isEmpty()) {
+        } else if (!m_settings->ProjectPassword.isEmpty()) {
             m_settings->SetProgramLocked(true);
             MinimizeApplication();
         }
     });
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
-        const bool hasPassword = !m_settings->GetProjectPassword().isEmpty();
+        const bool hasPassword = !m_settings->ProjectPassword.isEmpty();
         m_lockAction->setVisible(hasPassword);
         m_lockAction->setText(m_settings->Locked ? Texts().LNG_Unlock : Texts().LNG_Lock);
     });
@@ -393,7 +393,7 @@ bool TFormMain::TrayAvailable() const
 
 bool TFormMain::CheckPassword()
 {
-    const QString expected = m_settings->GetProjectPassword();
+    const QString expected = m_settings->ProjectPassword;
     if (m_options.checkPassword)
         return m_options.checkPassword(expected);
     return FormPasswordRequest()->GetPassword(expected);
@@ -557,7 +557,7 @@ void TFormMain::OnMinimize()
         UpdateTrayIcon(1);
     }
     if (m_settings->IdleTimeThreshold == 0 && m_settings->IdleLock &&
-        !m_settings->GetProjectPassword().isEmpty())
+        !m_settings->ProjectPassword.isEmpty())
         m_settings->SetProgramLocked(true);
     m_settings->MinimizedByClose = false;
 }
@@ -757,7 +757,7 @@ bool TFormMain::AskPassword(const QString &, QString *password)
     return !password->isEmpty();
 }
 
-QString TFormMain::ProjectPassword() const { return m_settings->GetProjectPassword(); }
+QString TFormMain::ProjectPassword() const { return m_settings->ProjectPassword; }
 void TFormMain::SetProjectPassword(const QString &password) { m_settings->SetProjectPassword(password); }
 QString TFormMain::UnmaskPassword(const QByteArray &masked) const
 {

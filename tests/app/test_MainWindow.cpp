@@ -386,6 +386,26 @@ TEST_F(MainWindowTest, WithThresholdZeroMinimizingLocksAndRestoringAsksThePasswo
     EXPECT_FALSE(form->isMinimized());
 }
 
+// A password the short masked copy cannot hold (over 15 characters, or outside
+// its code page) still locks, is asked for, and is the one the project is
+// saved with.
+TEST_F(MainWindowTest, APasswordTooLongForTheMaskedCopyStillLocksAndProtectsTheSave)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\nIdleLock=1\r\nIdleTimeThreshold=0\r\n");
+    start();
+    pastStartup();
+    const QString password = QStringLiteral("a long project secret \u5bc6\u7801");
+    settings().SetProjectPassword(password);
+    ASSERT_TRUE(settings().GetProjectPassword().isEmpty()) << "the masked copy cannot hold it";
+    EXPECT_EQ(form->ProjectPassword(), password);
+    minimize();
+    EXPECT_TRUE(settings().Locked);
+    passwords = {false};
+    restoreFromTaskBar();
+    EXPECT_EQ(passwordAsks, 1);
+    EXPECT_TRUE(settings().Locked);
+}
+
 TEST_F(MainWindowTest, MinimizingLocksOnlyWithAPasswordAndTheLockSwitchedOn)
 {
     struct Case {

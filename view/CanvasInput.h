@@ -81,6 +81,9 @@ public:
     double RubberStartX = -1, RubberStartY = -1; // cells of the displayed container
     int HoverCellX = 0, HoverCellY = 0, PrevHoverCellX = 0, PrevHoverCellY = 0;
 
+    // Called after each pointer event, so what the overlays show can follow.
+    std::function<void()> AfterInput;
+
     static constexpr int kDragThreshold = 2;
     static constexpr int kPanThreshold = 5;
     static constexpr double kTimelineZoomPerNotch = 1.2;

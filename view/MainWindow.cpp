@@ -446,6 +446,18 @@ void TFormMain::CreateScene()
         return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
     };
     m_panelCanvas->ForwardInput(*m_canvasInput);
+    // The band and the pan marker follow the pointer handlers' state.
+    m_canvasInput->AfterInput = [this] {
+        const TCanvasInput &in = *m_canvasInput;
+        TOverlayState &st = m_painters->Overlays().State();
+        st.SetPointer(in.MouseX, in.MouseY);
+        if (in.RubberBand && !st.RubberBand())
+            st.StartBand(in.RubberStartX, in.RubberStartY);
+        else if (!in.RubberBand && st.RubberBand())
+            st.EndBand();
+        st.SetFieldPanning(in.FieldPanning);
+        st.SetTimelinePanning(in.TimelinePanning);
+    };
     m_layout->OnRecalculated = [this] {
         if (!m_scene)
             return;

@@ -63,12 +63,18 @@ void TPanelCanvas::ForwardInput(TCanvasInput &in)
 {
     onMouseDown = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
         in.MouseDown(b, held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
     };
     onMouseUp = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
         in.MouseUp(b, held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
     };
     onMouseMove = [&in](Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
         in.MouseMove(held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
     };
     onDoubleClick = [&in](int x, int y) { in.DoubleClick(x, y); };
     onWheel = [&in](int delta, int x, int y) { return in.Wheel(delta, x, y); };

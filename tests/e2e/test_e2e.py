@@ -158,6 +158,8 @@ class Program(unittest.TestCase):
         proc = self.start()
         wid = self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
+        # Closing hides into the tray only once the tray has taken the icon.
+        self.assertTrue(self.wait_tray_icon(), "the program has an icon in the tray")
         self.desk.close_window(wid)
         end = time.time() + 10
         while time.time() < end and self.desk.visible_windows("^Quorvane"):
@@ -192,13 +194,29 @@ class Program(unittest.TestCase):
         time.sleep(0.5)
         return proc, wid, project
 
-    def save_by_key(self, project):
-        """Ctrl+S, then waits until the project file was written."""
-        saved_at = os.path.getmtime(project)
-        self.desk.xdotool("key", "--clearmodifiers", "ctrl+s")
-        end = time.time() + 20
-        while time.time() < end and os.path.getmtime(project) == saved_at:
+    def wait_tray_icon(self, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.desk.tray_icon() is not None:
+                return True
             time.sleep(0.3)
+        return False
+
+    def save_by_key(self, project):
+        """Ctrl+S on the main window, then waits until the project file was
+        written; pressed again, as a user would, when a key was lost while a
+        menu closed."""
+        saved_at = os.path.getmtime(project)
+        for _ in range(3):
+            ids = self.desk.visible_windows("Quorvane")
+            if ids:
+                self.desk.xdotool("windowactivate", "--sync", ids[0])
+            self.desk.xdotool("key", "--clearmodifiers", "ctrl+s")
+            end = time.time() + 7
+            while time.time() < end and os.path.getmtime(project) == saved_at:
+                time.sleep(0.3)
+            if os.path.getmtime(project) != saved_at:
+                return
 
     def test_select_all_delete_and_save_put_the_displayed_objects_in_the_recycle_bin(self):
         before = top_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))

@@ -12,6 +12,7 @@
 #include "scene/Scene.h"
 #include "view/CanvasInput.h"
 #include "view/FormGraph.h"
+#include "view/MainSceneView.h"
 #include "view/MouseVars.h"
 #include "view/ObjectCommandMenus.h"
 #include "view/PanelCanvas.h"
@@ -165,7 +166,12 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timeline = std::make_unique<TTimeline>(*m_clock, *m_timelineHost);
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
+    m_sceneView = std::make_unique<TMainSceneView>(*m_layout, *m_graph);
+    m_sceneView->mousePos = [this] {
+        return m_canvasInput ? QPointF(m_canvasInput->MouseX, m_canvasInput->MouseY) : QPointF();
+    };
     log(QStringLiteral("Init: Trees."));
+    RepaintTreeIcons();
     CreateTray();
     UpdateTrayIcon(1);
     InstallMainDialogs(*this);
@@ -410,6 +416,28 @@ void TFormMain::UpdateTrayIcon(int state)
         m_tray->setIcon(QIcon(QPixmap::fromImage(*image)));
 }
 
+void TFormMain::RepaintTreeIcons()
+{
+    m_sceneView->RepaintTreeIcons(DataFolder() + QStringLiteral("Icons/"), m_settings->ColorLists);
+    TTrees *trees = TreesOf(this);
+    if (!trees)
+        return;
+    trees->iconFor = [view = m_sceneView.get()](int index) -> QVariant {
+        const QImage &img = view->TreeIcons().Image(index);
+        return img.isNull() ? QVariant() : QVariant(QPixmap::fromImage(img));
+    };
+    trees->RepaintAll();
+    if (TToolsArea *area = ToolsAreaOf(this))
+        area->Panel()->SetModeIcons([view = m_sceneView.get()](const QString &name) {
+            const TTreeIcons &icons = view->TreeIcons();
+            const int i = icons.Index(name);
+            // Index 0 is also "not found": only the default's own name takes it.
+            if (i == 0 && icons.Names().value(0) != name)
+                return QIcon();
+            return QIcon(QPixmap::fromImage(icons.Image(i)));
+        });
+}
+
 void TFormMain::CreateScene()
 {
     log(QStringLiteral("Creating scene."));
@@ -424,7 +452,7 @@ void TFormMain::CreateScene()
     if (TTrees *trees = TreesOf(this))
         trees->SetScene(m_scene.get());
     // The renderer answers the scene's icon look-ups, repaint requests and notices.
-    m_graph->AttachScene(m_scene.get());
+    m_graph->AttachScene(m_scene.get(), m_sceneView.get());
     m_painters->AttachScene(m_scene.get());
     m_timeline->Events().SetScene(m_scene.get());
     m_reminders = std::make_unique<TReminderPopupsBridge>(*m_scene);

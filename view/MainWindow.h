@@ -17,6 +17,7 @@ class QMenu;
 class IClock;
 class TFormGraph;
 class TLanguageMenu;
+class TMainSceneView;
 class TMainObjectCommands;
 class TPanelCanvas;
 class TProgramSettings;
@@ -87,6 +88,8 @@ public:
         TimerStartRenderOnRestore;
 
     void UpdateTrayIcon(int state);
+    // Loads the object tree's icons again and redraws the lists.
+    void RepaintTreeIcons();
     void RestoreApplicationFromTray();
     void MinimizeApplication();
     // A click on the tray icon (Trigger) shows a hidden window and hides a
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<TTimeline> m_timeline;
     std::unique_ptr<TTimelineLink> m_timelineLink;
     std::unique_ptr<TViewPainters> m_painters;
+    std::unique_ptr<TMainSceneView> m_sceneView;
     std::unique_ptr<TTimelineViewOf> m_timelineView;
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;

@@ -99,22 +99,35 @@ void TToolsPanel::BuildObjectsSection()
     box->setSpacing(2);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(1);
-    const std::pair<const char *, int> modes[] = {
-        {"ButtonModeTree", 0},   {"ButtonModeContacts", 2}, {"ButtonModeTasks", 3},
-        {"ButtonModeBirthdays", 5}, {"ButtonModeEvents", 6}, {"ButtonModeNotes", 7},
-        {"ButtonModeFiles", 8},
+    // Button, list mode, the tree icon it shows and its hint (the language's
+    // [FormMain] texts replace the hints).
+    const struct {
+        const char *name;
+        int mode;
+        const char *icon;
+        const char *hint;
+    } modes[] = {
+        {"ButtonModeTree", 0, "SysProjectRoot", "Object tree"},
+        {"ButtonModeContacts", 2, "SysFolderContacts", "Contacts"},
+        {"ButtonModeTasks", 3, "SysFolderEventsTasks", "Tasks and reminders"},
+        {"ButtonModeBirthdays", 5, "PersonaMaleDefault", "Birthdays"},
+        {"ButtonModeEvents", 6, "SysFolderEventsFlags", "Events"},
+        {"ButtonModeNotes", 7, "SysFolderNotes", "Notes"},
+        {"ButtonModeFiles", 8, "SysFile", "Files"},
     };
-    for (const auto &[name, mode] : modes) {
+    for (const auto &m : modes) {
         auto *b = new QToolButton(c);
-        b->setObjectName(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(m.name));
         b->setAutoRaise(true);
         b->setCheckable(true);
         b->setAutoExclusive(true);
-        b->setChecked(mode == 0);
-        b->setText(QString::number(mode));
-        const int m = mode;
-        connect(b, &QToolButton::clicked, this, [this, m] { m_trees.SetMode(m); });
+        b->setChecked(m.mode == 0);
+        b->setText(QString::number(m.mode));
+        b->setToolTip(QString::fromLatin1(m.hint));
+        const int mode = m.mode;
+        connect(b, &QToolButton::clicked, this, [this, mode] { m_trees.SetMode(mode); });
         buttons->addWidget(b);
+        m_modeButtons.emplace_back(b, m.icon);
     }
     buttons->addStretch(1);
     box->addLayout(buttons);
@@ -131,6 +144,15 @@ void TToolsPanel::BuildEventsSection()
     auto *box = new QVBoxLayout(c);
     box->setContentsMargins(2, 2, 2, 2);
     box->addWidget(treeWithBar(m_trees.EventsView(), "PanelVSTreeEvents", c), 1);
+}
+
+void TToolsPanel::SetModeIcons(const std::function<QIcon(const QString &iconName)> &iconOf)
+{
+    for (const auto &[button, icon] : m_modeButtons) {
+        const QIcon i = iconOf(QString::fromLatin1(icon));
+        button->setIcon(i);
+        button->setToolButtonStyle(i.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    }
 }
 
 void TToolsPanel::SetSectionShown(TToolsSection *section, bool shown)
@@ -366,8 +388,7 @@ TToolsArea *InstallToolsArea(QMainWindow &window, TSettingValues &settings, TLan
     window.setCentralWidget(area);
     // Owned by the area and freed after its views, which show its models.
     trees->setParent(area);
-    if (auto *header = qobject_cast<TTreeHeader *>(trees->MainView()->header()))
-        header->SetListColor(settings.ColorLists);
+    ApplyListColors(&window, settings.ColorLists);
     auto *menus = new TPanelMenus(window, *area, settings, area);
     menus->requestRepaint = repaint;
     menus->ConnectLanguageMenu(languages);
@@ -378,4 +399,19 @@ TTrees *TreesOf(QWidget *window)
 {
     TToolsArea *area = ToolsAreaOf(window);
     return area ? &area->Panel()->Trees() : nullptr;
+}
+
+void ApplyListColors(QWidget *window, uint32_t colorLists)
+{
+    TTrees *trees = TreesOf(window);
+    if (!trees)
+        return;
+    const QColor base = QColor::fromRgb(SwapRedBlue(colorLists) | 0xFF000000u);
+    for (TObjectTreeView *view : {trees->MainView(), trees->EventsView()}) {
+        QPalette p = view->palette();
+        p.setColor(QPalette::Base, base);
+        view->setPalette(p);
+        if (auto *header = qobject_cast<TTreeHeader *>(view->header()))
+            header->SetListColor(colorLists);
+    }
 }

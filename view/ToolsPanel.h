@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     TToolsSection *PanelObjectsTree, *PanelTodayEvents, *PanelChat, *PanelPrograms;
     const std::vector<TToolsSection *> &Sections() const { return m_sections; }
     void SetSectionShown(TToolsSection *section, bool shown);
+    // Gives the list mode buttons the tree icons of what they list; a button
+    // whose icon is missing keeps its text.
+    void SetModeIcons(const std::function<QIcon(const QString &iconName)> &iconOf);
 
     // Shares the height among the sections (ToolsPanelResize).
     void LayoutSections();
@@ -79,6 +83,7 @@ private:
 
     TTrees &m_trees;
     std::vector<TToolsSection *> m_sections;
+    std::vector<std::pair<QToolButton *, const char *>> m_modeButtons; // button, icon name
 };
 
 // The tools panel beside the render area: the splitter between them and the
@@ -132,3 +137,6 @@ TToolsArea *InstallToolsArea(QMainWindow &window, TSettingValues &settings, TLan
                              std::function<void()> repaint);
 // The object tree and lists of a main window's tools area; nullptr when none.
 TTrees *TreesOf(QWidget *window);
+// Paints the object tree and the events list, and their headers, in the
+// lists' colour ($00BBGGRR).
+void ApplyListColors(QWidget *window, uint32_t colorLists);

@@ -11,6 +11,11 @@
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
 #include "view/FormGraph.h"
+#include "view/PanelCanvas.h"
+#include "view/ToolsPanel.h"
+#include "view/tree/ObjectTrees.h"
+#include "view/tree/TreeModel.h"
+#include <QToolButton>
 #include "view/timeline/Timeline.h"
 
 #include <QApplication>
@@ -453,3 +458,32 @@ TEST_F(MainWindowTest, TheTrayIconOfALockedProgramAsksThePasswordFirst)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheObjectTreeShowsIconsAndTheSceneKnowsThePanelsSize)
+{
+    start();
+    form->resize(1000, 700);
+    QCoreApplication::processEvents();
+    pastStartup();
+    TTrees *trees = TreesOf(form.get());
+    ASSERT_NE(trees, nullptr);
+    TObjectTreeModel &model = trees->MainModel();
+    const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(root.isValid());
+    // Every node has an icon: the project root and each system folder.
+    EXPECT_FALSE(model.data(root, Qt::DecorationRole).isNull());
+    ASSERT_GT(model.rowCount(root), 0);
+    for (int r = 0; r < model.rowCount(root); ++r)
+        EXPECT_FALSE(model.data(model.index(r, 0, root), Qt::DecorationRole).isNull()) << r;
+    // The list mode buttons show icons, not their mode numbers.
+    auto *treeButton = form->findChild<QToolButton *>(QStringLiteral("ButtonModeTree"));
+    ASSERT_NE(treeButton, nullptr);
+    EXPECT_FALSE(treeButton->icon().isNull());
+    EXPECT_EQ(treeButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    // The scene zooms and scrolls within the real field pane, not a default one.
+    const ISceneView &view = *scene().Hooks().view;
+    EXPECT_TRUE(view.HasPaneLayout());
+    auto *panel = form->findChild<TPanelCanvas *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(view.RenderPanelSize(), panel->size());
+}

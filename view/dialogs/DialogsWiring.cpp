@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
 #include "view/MainWindow.h"
+#include "view/ToolsPanel.h"
 
 #include <QAction>
 
@@ -39,6 +40,8 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
         main.Graph().RequestRepaint();
     };
     hooks.forbidRendering = [&main] { main.Graph().SetMayRender(false); };
+    hooks.repaintTreeIcons = [&main] { main.RepaintTreeIcons(); };
+    hooks.applyListColors = [&main](uint32_t c) { ApplyListColors(&main, c); };
     hooks.calendar = FormCalendar();
     d.options = new TFormOptions(settings, std::move(hooks), !main.StartsHidden(), &main);
     d.passwordIdle = new TFormPasswordIdle(settings, &main);

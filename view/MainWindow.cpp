@@ -50,7 +50,7 @@ TFormMain *g_formMain = nullptr;
 
 // The scene timer's work comes every 5 and 60 seconds; an idle program wakes
 // no more often than that. Refreshes a change defers run at its next tick.
-constexpr int kSceneTimerMs = 5000;
+constexpr int kSceneTimerMs = 500;
 constexpr int kPromptsTimerMs = 5000;
 constexpr int kAutosaveTimerMs = 120000;
 constexpr int kAfterStartupMs = 500;
@@ -449,8 +449,14 @@ void TFormMain::CreateScene()
     hooks.timeline = m_timelineLink.get();
     hooks.clock = m_clock;
     m_scene = std::make_unique<TScene>(hooks);
-    if (TTrees *trees = TreesOf(this))
+    if (TTrees *trees = TreesOf(this)) {
         trees->SetScene(m_scene.get());
+        // Today's list: the day's occurrences, refilled by the scene's deferred refresh.
+        trees->collectDay = [link = m_timelineLink.get()](double day, int *count) {
+            return link->CollectDayObjects(day, count);
+        };
+        m_timelineLink->fillDay = [trees] { trees->FillDay(trees->EventsModel(), 0); };
+    }
     // The renderer answers the scene's icon look-ups, repaint requests and notices.
     m_graph->AttachScene(m_scene.get(), m_sceneView.get());
     m_painters->AttachScene(m_scene.get());

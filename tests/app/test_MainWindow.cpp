@@ -53,6 +53,7 @@ struct CountingTimeline : ITimelineLink {
         ++rebuilds;
         inner->RebuildOccurrences();
     }
+    void FillDay() override { inner->FillDay(); }
     double DaySize() const override { return inner->DaySize(); }
     double VisStartTimeTarget() const override { return inner->VisStartTimeTarget(); }
 };
@@ -486,4 +487,20 @@ TEST_F(MainWindowTest, TheObjectTreeShowsIconsAndTheSceneKnowsThePanelsSize)
     auto *panel = form->findChild<TPanelCanvas *>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(view.RenderPanelSize(), panel->size());
+}
+
+TEST_F(MainWindowTest, TodaysListShowsTheDaysOccurrencesHalfASecondAfterAChange)
+{
+    start();
+    pastStartup();
+    TTrees *trees = TreesOf(form.get());
+    ASSERT_NE(trees, nullptr);
+    TEventObject *today = reminderAt(dayClock.now + 3600 * kSecond);
+    TEventObject *tomorrow = reminderAt(dayClock.now + 86400 * kSecond);
+    tomorrow->name = QStringLiteral("tomorrow");
+    scene().MarkEventsChanged(true);
+    advance(500);
+    TObjectTreeModel &list = trees->EventsModel();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.ObjectAt(list.index(0, 0)), today);
 }

@@ -210,6 +210,10 @@ TObjectTreeView *TTrees::EventsView()
     if (!m_eventsView) {
         m_eventsView = new TObjectTreeView(&m_events);
         Wire(m_eventsView, TTreeMenuContext::EventsList);
+        // Made after the main tree: it starts with the main tree's widths.
+        if (m_mainView)
+            for (int c = 0; c < m_events.columnCount(); ++c)
+                m_eventsView->header()->resizeSection(c, m_mainView->header()->sectionSize(c));
     }
     return m_eventsView;
 }

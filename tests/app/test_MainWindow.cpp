@@ -15,6 +15,8 @@
 #include "view/ToolsPanel.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/tree/TreeModel.h"
+#include <QMenuBar>
+#include <QSet>
 #include <QToolButton>
 #include "view/timeline/Timeline.h"
 
@@ -503,4 +505,58 @@ TEST_F(MainWindowTest, TodaysListShowsTheDaysOccurrencesHalfASecondAfterAChange)
     TObjectTreeModel &list = trees->EventsModel();
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.ObjectAt(list.index(0, 0)), today);
+}
+
+namespace {
+
+// The keys of one section of a language file (CR LF lines, "key=value").
+QSet<QString> keysOf(const QString &file, const QString &section)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> keys;
+    bool in = false;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'['))
+            in = line == u'[' + section + u']';
+        else if (in && line.contains(u'=') && !line.startsWith(u';'))
+            keys.insert(line.left(line.indexOf(u'=')));
+    }
+    return keys;
+}
+
+void collectItems(const QMenu *menu, QStringList &names)
+{
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        // The language items are named after the language folders themselves.
+        if (a->objectName() == QLatin1String("NLanguage"))
+            continue;
+        names << a->objectName();
+        if (a->menu())
+            collectItems(a->menu(), names);
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EveryItemOfTheMenuBarHasItsTextInBothLanguages)
+{
+    start();
+    QStringList names;
+    for (const QAction *top : form->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        names << top->menu()->objectName();
+        collectItems(top->menu(), names);
+    }
+    ASSERT_GT(names.size(), 20);
+    for (const char *lang : {"English", "Russian"}) {
+        const QString file = TestEnv::sourceDir() + QStringLiteral("/data/Langs/%1/Menus.ini").arg(QLatin1String(lang));
+        const QSet<QString> keys = keysOf(file, QStringLiteral("MenuBarMain")) + keysOf(file, QStringLiteral("General"));
+        for (const QString &n : std::as_const(names))
+            EXPECT_TRUE(keys.contains(n)) << lang << ": " << n.toStdString();
+    }
 }

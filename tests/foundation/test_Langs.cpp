@@ -374,13 +374,25 @@ TEST_F(ShippedLanguages, EnglishAndRussianGiveDifferentTexts)
     EXPECT_EQ(Langs().CalendarNames().weekdays[0], u"ВС");
 }
 
-TEST_F(ShippedLanguages, RussianAfterEnglishBringsBackEveryBuiltInText)
+TEST_F(ShippedLanguages, RussianAfterEnglishBringsBackEveryRussianText)
 {
+    // Russian loaded over the built-in texts, then over English: a text the
+    // Russian file left out would keep its English one after the switch.
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    TProgramTexts russian = Texts();
     ASSERT_TRUE(Langs().LoadLanguageByName("English"));
     ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
     TProgramTexts builtIn;
-    for (const TProgramTextKey &k : ProgramTextKeys())
-        EXPECT_EQ(k.text(Texts()), k.text(builtIn)) << k.key.toStdString();
+    int translated = 0;
+    for (const TProgramTextKey &k : ProgramTextKeys()) {
+        EXPECT_EQ(k.text(Texts()), k.text(russian)) << k.key.toStdString();
+        translated += k.text(Texts()) != k.text(builtIn);
+    }
+    // The built-in texts are Russian but for a few English ones, which the
+    // Russian file translates; the rest it gives as they are built in.
+    EXPECT_EQ(Texts().LNG_SceneName, builtIn.LNG_SceneName);
+    EXPECT_EQ(Texts().LNG_OPTIONS_TRAYICON_SHOWON_Label, u"Показывать на значке:");
+    EXPECT_LT(translated, 100);
 }
 
 } // namespace

@@ -310,8 +310,8 @@ TEST_F(OptionsDialogTest, TranslatedFromTheLanguageFiles)
     TFormSkinned::FontsHook = nullptr;
     EXPECT_EQ(startHidden, u"Запускать скрытой");
     EXPECT_EQ(caption, u"Настройки");
-    EXPECT_EQ(label, "Show in icon:");
-    EXPECT_EQ(item, "Show Calendar");
+    EXPECT_EQ(label, u"Показывать на значке:");
+    EXPECT_EQ(item, u"Показать календарь");
 }
 
 } // namespace

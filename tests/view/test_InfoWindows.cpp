@@ -93,3 +93,19 @@ TEST_F(AboutTest, ClickingTheLogPathRevealsAnExistingLog)
 }
 
 } // namespace
+
+TEST(ClickLabelTest, ALongTextShowsItsStartAndEndAndKeepsTheWholeText)
+{
+    QWidget host;
+    TClickLabel label(&host, "SCLabelLogPath", QRect(0, 0, 200, 18));
+    const QString path = QStringLiteral("Log file: /home/someone/") + QString(60, u'x') + QStringLiteral("/Quorvane.log");
+    label.SetText(path);
+    EXPECT_EQ(label.Text(), path);
+    const QString shown = label.Label()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Log file:"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Quorvane.log"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(label.Label()->fontMetrics().horizontalAdvance(shown), 200);
+    label.SetText(QStringLiteral("short"));
+    EXPECT_EQ(label.Label()->text(), QStringLiteral("short"));
+}

@@ -106,12 +106,25 @@ TClickLabel::TClickLabel(QWidget *parent, const char *name, QRect geometry)
 
 void TClickLabel::SetText(const QString &text)
 {
-    m_label->setText(text);
+    m_text = text;
+    ShowElided();
 }
 
 QString TClickLabel::Text() const
 {
-    return m_label->text();
+    return m_text;
+}
+
+void TClickLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_label->resize(size());
+    ShowElided();
+}
+
+void TClickLabel::ShowElided()
+{
+    m_label->setText(m_label->fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent *event)

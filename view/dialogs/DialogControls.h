@@ -41,9 +41,15 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A text wider than the label shows its middle as "…": a long path
+    // keeps both its start and its file name in view.
+    void ShowElided();
+
     QLabel *m_label = nullptr;
+    QString m_text;
 };
 
 // A read-only edit with a button at its right end; the button opens the

@@ -172,7 +172,7 @@ TFormAbout::TFormAbout(const TProgramSettings &settings, QWidget *parent)
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     SetIconFileName(QStringLiteral("IconInfo.png"));
-    resize(440, 270);
+    resize(520, 270);
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("ImageLogo"));
@@ -193,10 +193,10 @@ TFormAbout::TFormAbout(const TProgramSettings &settings, QWidget *parent)
     MakePlainLabel(this, "LabelVersion", QStringLiteral("Версия"), QRect(120, 88, 70, 18));
     m_versionNum = MakePlainLabel(this, "LabelVersionNum_notranslate", QString(), QRect(190, 88, 80, 18));
     m_buildNum = MakePlainLabel(this, "LabelBuildNum_notranslate", QString(), QRect(270, 88, 140, 18));
-    MakePlainLabel(this, "LabelKit", QStringLiteral("Drawing: our own canvas over Qt"), QRect(120, 114, 290, 18));
+    MakePlainLabel(this, "LabelKit", QStringLiteral("Drawing: our own canvas over Qt"), QRect(120, 114, 370, 18));
     MakePlainLabel(this, "LabelIcons", QStringLiteral("Art and icons: drawn by the Quorvane generator"),
-                   QRect(120, 132, 290, 18));
-    m_logPath = new TClickLabel(this, "SCLabelLogPath", QRect(30, 166, 380, 18));
+                   QRect(120, 132, 370, 18));
+    m_logPath = new TClickLabel(this, "SCLabelLogPath", QRect(30, 166, 460, 18));
     connect(m_logPath, &TClickLabel::Clicked, this, &TFormAbout::SCLabelLogPathClick);
 }
 

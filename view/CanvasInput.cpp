@@ -175,6 +175,8 @@ void TCanvasInput::MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::
                              int x, int y)
 {
     const bool left = button == Qt::LeftButton;
+    if (left && OnHeaderPress && OnHeaderPress(x, y))
+        return;
     if (left)
         m_mouse.SetDragObject(nullptr);
     if (m_mouse.HotPart() == mpNotice && NoticeToDismiss)

@@ -64,6 +64,8 @@ public:
     // Pointer capture and hiding while panning.
     std::function<void(bool panning)> OnPanning;
     std::function<void(TCanvasCursor)> OnCursor;
+    // A left press on the header strips' buttons: true when a button took it.
+    std::function<bool(int x, int y)> OnHeaderPress;
     // The zoom box shows the field's target zoom in percent.
     std::function<void(int percent)> OnZoomBox;
     const TNoticeBox *Notice = nullptr;

@@ -11,6 +11,7 @@
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/CanvasInput.h"
+#include "view/CanvasToolbar.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
 #include "view/ObjectCommandMenus.h"
@@ -467,6 +468,8 @@ void TFormMain::CreateScene()
         m_scene->SetTargetScale(m_scene->TargetScale);
         m_settings->ViewModified = viewModified;
     };
+    InstallCanvasToolbar(*this, *m_scene, *m_layout, *m_timeline, m_objectCommands->Commands(), *m_canvasInput,
+                         m_painters->Chrome(), [this] { m_graph->RequestRepaint(); });
     log(QStringLiteral("Creating scene: Done."));
 }
 

@@ -617,6 +617,28 @@ bool TCanvasInput::DropObjects(const std::vector<TSceneObject *> &objects, int x
     return true;
 }
 
+bool TCanvasInput::DropObjectsOnTimeline(const std::vector<TSceneObject *> &objects, int x, int y)
+{
+    MouseX = x;
+    MouseY = y;
+    std::vector<ObjectHandle> handles;
+    for (TSceneObject *o : objects)
+        handles.push_back(m_scene.HandleOf(o));
+    bool any = false;
+    for (const ObjectHandle &h : handles) {
+        TSceneObject *o = m_scene.Resolve(h);
+        if (dynamic_cast<TEventObject *>(o) || (handles.size() == 1 && dynamic_cast<TPersonObject *>(o))) {
+            DropOnTimeline(o);
+            any = true;
+        }
+    }
+    if (any)
+        m_scene.FlushRefresh();
+    if (m_repaint)
+        m_repaint();
+    return any;
+}
+
 // ---------------------------------------------------------------- double click, wheel, keys
 
 void TCanvasInput::DoubleClick(int, int)

@@ -51,6 +51,9 @@ public:
     // around it. Refused as a whole when the displayed container lies inside
     // one of them.
     bool DropObjects(const std::vector<TSceneObject *> &objects, int x, int y);
+    // The same nodes dropped on the timeline: every event takes the date and
+    // row under (x, y); a person dropped alone asks what to make of it.
+    bool DropObjectsOnTimeline(const std::vector<TSceneObject *> &objects, int x, int y);
 
     // ---- what the window around supplies; every one may stay unset
     // A right click that did not pan: the pop-up context is set, the menu opens.

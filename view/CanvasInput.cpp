@@ -242,6 +242,28 @@ void TCanvasInput::Pan(bool field, Qt::MouseButtons held, int x, int y)
     } else {
         m_timeline.ScrollByPixels(-ScrollInvert * (x - PrevMouseX));
     }
+    if (PanWrapBounds && CursorPos && SetCursorPos)
+        if (const std::optional<QPoint> to = WrapPoint(CursorPos(), PanWrapBounds())) {
+            SetCursorPos(*to);
+            m_cursorWrapped = true;
+        }
+}
+
+std::optional<QPoint> TCanvasInput::WrapPoint(QPoint p, const QRect &b)
+{
+    // Too small a room would bounce the cursor from edge to edge.
+    if (b.right() - b.left() < 8 || b.bottom() - b.top() < 8)
+        return std::nullopt;
+    QPoint to = p;
+    if (p.x() >= b.right() - 1)
+        to.setX(b.left() + 3);
+    else if (p.x() <= b.left() + 1)
+        to.setX(b.right() - 3);
+    if (p.y() >= b.bottom() - 1)
+        to.setY(b.top() + 3);
+    else if (p.y() <= b.top())
+        to.setY(b.bottom() - 3);
+    return to == p ? std::nullopt : std::optional<QPoint>(to);
 }
 
 void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mods, int x, int y)
@@ -352,8 +374,11 @@ void TCanvasInput::MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers mods, 
     } else {
         Cursor(TCanvasCursor::Default);
     }
-    PrevMouseX = x;
-    PrevMouseY = y;
+    // After a wrap the next move starts afresh where the cursor landed, so
+    // the jump itself scrolls nothing.
+    PrevMouseX = m_cursorWrapped ? 0 : x;
+    PrevMouseY = m_cursorWrapped ? 0 : y;
+    m_cursorWrapped = false;
     const bool busy = Panning() || RubberBand || m_mouse.DragObject();
     const bool onBreadcrumbs = m_mouse.HotObject() && m_mouse.HotObject() == m_scene.TopContainer() &&
                                m_mouse.HotPart() == mpCaption;

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TScene;
@@ -66,6 +68,13 @@ public:
     std::function<int(const QList<int> &rows)> AskDropChoice;
     // Pointer capture and hiding while panning.
     std::function<void(bool panning)> OnPanning;
+    // While panning, the cursor (screen coordinates) wraps at the edges of
+    // PanWrapBounds to the other side, so the pan goes on; unset: no wrap.
+    std::function<QRect()> PanWrapBounds;
+    std::function<QPoint()> CursorPos;
+    std::function<void(QPoint)> SetCursorPos;
+    // Where a cursor at p jumps to inside the bounds; nullopt: it stays.
+    static std::optional<QPoint> WrapPoint(QPoint p, const QRect &bounds);
     std::function<void(TCanvasCursor)> OnCursor;
     // A left press on the header strips' buttons: true when a button took it.
     std::function<bool(int x, int y)> OnHeaderPress;
@@ -136,4 +145,5 @@ private:
     TEvent m_dragEvent; // a copy: the window list is rebuilt while dragging
     bool m_hasDragEvent = false;
     TCanvasCursor m_cursor = TCanvasCursor::Default;
+    bool m_cursorWrapped = false;
 };

@@ -116,6 +116,9 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_Minutes);
     TEXT(LNG_Days_str);
     TEXT(LNG_Default_Sound);
+    TEXT(LNG_ColumnName);
+    TEXT(LNG_ColumnDate);
+    TEXT(LNG_ColumnTime);
 
     section = QStringLiteral("OnlineUpdate");
     TEXT(LNG_NewVersionOnline);

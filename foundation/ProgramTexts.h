@@ -141,6 +141,10 @@ struct TProgramTexts {
     QString LNG_Minutes = QStringLiteral("minutes");
     QString LNG_Days_str = QStringLiteral("days");
     QString LNG_Default_Sound = QStringLiteral("Default sound");
+    // Column headers of the object tree and the events lists.
+    QString LNG_ColumnName = QStringLiteral("Название");
+    QString LNG_ColumnDate = QStringLiteral("Дата");
+    QString LNG_ColumnTime = QStringLiteral("Время");
 
     // [OnlineUpdate]
     // Also the name of the task that announces a new version.

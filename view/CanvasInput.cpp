@@ -175,6 +175,8 @@ void TCanvasInput::MouseDown(Qt::MouseButton button, Qt::MouseButtons held, Qt::
                              int x, int y)
 {
     const bool left = button == Qt::LeftButton;
+    if (left && OnHeaderPress && OnHeaderPress(x, y))
+        return;
     if (left)
         m_mouse.SetDragObject(nullptr);
     if (m_mouse.HotPart() == mpNotice && NoticeToDismiss)
@@ -240,6 +242,28 @@ void TCanvasInput::Pan(bool field, Qt::MouseButtons held, int x, int y)
     } else {
         m_timeline.ScrollByPixels(-ScrollInvert * (x - PrevMouseX));
     }
+    if (PanWrapBounds && CursorPos && SetCursorPos)
+        if (const std::optional<QPoint> to = WrapPoint(CursorPos(), PanWrapBounds())) {
+            SetCursorPos(*to);
+            m_cursorWrapped = true;
+        }
+}
+
+std::optional<QPoint> TCanvasInput::WrapPoint(QPoint p, const QRect &b)
+{
+    // Too small a room would bounce the cursor from edge to edge.
+    if (b.right() - b.left() < 8 || b.bottom() - b.top() < 8)
+        return std::nullopt;
+    QPoint to = p;
+    if (p.x() >= b.right() - 1)
+        to.setX(b.left() + 3);
+    else if (p.x() <= b.left() + 1)
+        to.setX(b.right() - 3);
+    if (p.y() >= b.bottom() - 1)
+        to.setY(b.top() + 3);
+    else if (p.y() <= b.top())
+        to.setY(b.bottom() - 3);
+    return to == p ? std::nullopt : std::optional<QPoint>(to);
 }
 
 void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mods, int x, int y)
@@ -350,8 +374,11 @@ void TCanvasInput::MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers mods, 
     } else {
         Cursor(TCanvasCursor::Default);
     }
-    PrevMouseX = x;
-    PrevMouseY = y;
+    // After a wrap the next move starts afresh where the cursor landed, so
+    // the jump itself scrolls nothing.
+    PrevMouseX = m_cursorWrapped ? 0 : x;
+    PrevMouseY = m_cursorWrapped ? 0 : y;
+    m_cursorWrapped = false;
     const bool busy = Panning() || RubberBand || m_mouse.DragObject();
     const bool onBreadcrumbs = m_mouse.HotObject() && m_mouse.HotObject() == m_scene.TopContainer() &&
                                m_mouse.HotPart() == mpCaption;
@@ -613,6 +640,28 @@ bool TCanvasInput::DropObjects(const std::vector<TSceneObject *> &objects, int x
     if (m_repaint)
         m_repaint();
     return true;
+}
+
+bool TCanvasInput::DropObjectsOnTimeline(const std::vector<TSceneObject *> &objects, int x, int y)
+{
+    MouseX = x;
+    MouseY = y;
+    std::vector<ObjectHandle> handles;
+    for (TSceneObject *o : objects)
+        handles.push_back(m_scene.HandleOf(o));
+    bool any = false;
+    for (const ObjectHandle &h : handles) {
+        TSceneObject *o = m_scene.Resolve(h);
+        if (dynamic_cast<TEventObject *>(o) || (handles.size() == 1 && dynamic_cast<TPersonObject *>(o))) {
+            DropOnTimeline(o);
+            any = true;
+        }
+    }
+    if (any)
+        m_scene.FlushRefresh();
+    if (m_repaint)
+        m_repaint();
+    return any;
 }
 
 // ---------------------------------------------------------------- double click, wheel, keys

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TScene;
@@ -51,6 +53,9 @@ public:
     // around it. Refused as a whole when the displayed container lies inside
     // one of them.
     bool DropObjects(const std::vector<TSceneObject *> &objects, int x, int y);
+    // The same nodes dropped on the timeline: every event takes the date and
+    // row under (x, y); a person dropped alone asks what to make of it.
+    bool DropObjectsOnTimeline(const std::vector<TSceneObject *> &objects, int x, int y);
 
     // ---- what the window around supplies; every one may stay unset
     // A right click that did not pan: the pop-up context is set, the menu opens.
@@ -63,7 +68,16 @@ public:
     std::function<int(const QList<int> &rows)> AskDropChoice;
     // Pointer capture and hiding while panning.
     std::function<void(bool panning)> OnPanning;
+    // While panning, the cursor (screen coordinates) wraps at the edges of
+    // PanWrapBounds to the other side, so the pan goes on; unset: no wrap.
+    std::function<QRect()> PanWrapBounds;
+    std::function<QPoint()> CursorPos;
+    std::function<void(QPoint)> SetCursorPos;
+    // Where a cursor at p jumps to inside the bounds; nullopt: it stays.
+    static std::optional<QPoint> WrapPoint(QPoint p, const QRect &bounds);
     std::function<void(TCanvasCursor)> OnCursor;
+    // A left press on the header strips' buttons: true when a button took it.
+    std::function<bool(int x, int y)> OnHeaderPress;
     // The zoom box shows the field's target zoom in percent.
     std::function<void(int percent)> OnZoomBox;
     const TNoticeBox *Notice = nullptr;
@@ -131,4 +145,5 @@ private:
     TEvent m_dragEvent; // a copy: the window list is rebuilt while dragging
     bool m_hasDragEvent = false;
     TCanvasCursor m_cursor = TCanvasCursor::Default;
+    bool m_cursorWrapped = false;
 };

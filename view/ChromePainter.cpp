@@ -116,6 +116,8 @@ void TChromePainter::DrawPaneFrames(TFrame &f)
     if (m_layout.TimelineVisible())
         DrawHeader(f, m_layout.TimelineLeft, m_layout.TimelineTop - m_layout.TimelineHeaderHeight,
                    m_layout.TimelineRight, m_layout.TimelineTop);
+    if (DrawHeaderButtons)
+        DrawHeaderButtons(f);
 
     // The zoom boxes sit on the header strips, framed one pixel outside.
     const Shades c(f.graph.Settings());

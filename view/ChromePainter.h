@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class TFormGraph;
 class TSceneLayout;
@@ -51,6 +52,8 @@ public:
     // The same from the header buttons' placement (what the layout's
     // OnRecalculated hook places).
     void SetScaleBoxes(const THeaderButtonPlacement &placement);
+    // Draws the buttons of the header strips, right after the strips.
+    std::function<void(TFrame &)> DrawHeaderButtons;
     // Canvas flushes, shown by the debug overlay.
     int CacheStalls = 0;
 

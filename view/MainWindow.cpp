@@ -11,6 +11,7 @@
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/CanvasInput.h"
+#include "view/CanvasToolbar.h"
 #include "view/FormGraph.h"
 #include "view/MainSceneView.h"
 #include "view/MouseVars.h"
@@ -18,6 +19,7 @@
 #include "view/PanelCanvas.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
+#include "view/TreeCanvasDrop.h"
 #include "view/ViewPainters.h"
 #include "view/dialogs/DialogsWiring.h"
 #include "view/timeline/TimelineHost.h"
@@ -501,6 +503,9 @@ void TFormMain::CreateScene()
         m_scene->SetTargetScale(m_scene->TargetScale);
         m_settings->ViewModified = viewModified;
     };
+    new TTreeCanvasDrop(*m_scene, *m_layout, *m_canvasInput, *m_panelCanvas);
+    InstallCanvasToolbar(*this, *m_scene, *m_layout, *m_timeline, m_objectCommands->Commands(), *m_canvasInput,
+                         m_painters->Chrome(), [this] { m_graph->RequestRepaint(); });
     log(QStringLiteral("Creating scene: Done."));
 }
 

@@ -275,6 +275,42 @@ TSceneObject *TObjectCommands::CreateFromTray(TCreateKind kind)
     return o;
 }
 
+TSceneObject *TObjectCommands::CreateFromToolbar(TCreateKind kind)
+{
+    TCreateArgs args;
+    args.name = nameOf(kind);
+    args.mode = TPlaceMode::ExactCell;
+    args.x = args.y = -1;
+    TContainerObject *focused = m_scene.FocusedContainer();
+    if (kind == TCreateKind::Container) {
+        if (!focused)
+            return nullptr;
+        args.parent = focused;
+        TSceneObject *o = MakeObject(kind, args);
+        if (o)
+            o->Blink(60);
+        m_host.RequestRepaint();
+        return o;
+    }
+    const std::vector<TSceneObject *> selected = m_scene.SelectedObjects();
+    TPersonObject *person = isEventKind(kind) && selected.size() == 1
+                                ? dynamic_cast<TPersonObject *>(selected.front())
+                                : nullptr;
+    args.parent = person ? person : focused;
+    if (!person) {
+        const int own = TScene::SlotKind(TScene::SystemSlot(*FolderSlotOf(kind)));
+        const int kindHere = focused ? focused->SystemKind() : TSystemFolderKind::None;
+        if (!focused || focused == m_scene.RootContainer() ||
+            (kindHere != TSystemFolderKind::None && kindHere != own))
+            args.parent = SystemFolderFor(kind);
+        if (!args.parent)
+            return nullptr;
+    }
+    TSceneObject *o = MakeObject(kind, args);
+    AfterCreate(o, false);
+    return o;
+}
+
 void TObjectCommands::ShowProperties()
 {
     if (TSceneObject *o = ResolvedPopupObject())

@@ -98,6 +98,11 @@ public:
     TSceneObject *CreateOnTimeline(TCreateKind kind);
     // The tray menu's items: into the system folder, the editor always opens.
     TSceneObject *CreateFromTray(TCreateKind kind);
+    // The creation buttons of the work field's header strip: an event inside
+    // the one selected person, else into the focused container, or the kind's
+    // system folder when that is none, the project root or another kind's
+    // system folder. A folder always goes into the focused container.
+    TSceneObject *CreateFromToolbar(TCreateKind kind);
     // Properties... of the object pop-up.
     void ShowProperties();
 

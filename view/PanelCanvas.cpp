@@ -1,5 +1,6 @@
 #include "view/PanelCanvas.h"
 #include "view/CanvasInput.h"
+#include <QCursor>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -86,6 +87,16 @@ void TPanelCanvas::ForwardInput(TCanvasInput &in)
             releaseMouse();
         }
     };
+    // The wrap room of a pan: from the panel's left to the window's right
+    // edge, below the window's menus and header strips.
+    in.PanWrapBounds = [this] {
+        const QWidget *w = window();
+        const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        return QRect(QPoint(mapToGlobal(QPoint(0, 0)).x() + 10, origin.y() + 80),
+                     QPoint(origin.x() + w->width() - 10, origin.y() + w->height() - 10));
+    };
+    in.CursorPos = [] { return QCursor::pos(); };
+    in.SetCursorPos = [](QPoint p) { QCursor::setPos(p); };
     in.OnCursor = [this](TCanvasCursor c) {
         static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeHorCursor,
                                                  Qt::SizeVerCursor, Qt::SplitHCursor,    Qt::SplitVCursor};

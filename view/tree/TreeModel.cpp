@@ -1,4 +1,5 @@
 #include "view/tree/TreeModel.h"
+#include "foundation/ProgramTexts.h"
 #include "foundation/Utils.h"
 #include "scene/Containers.h"
 #include "scene/Events.h"
@@ -442,6 +443,19 @@ QVariant TObjectTreeModel::data(const QModelIndex &index, int role) const
         return {};
     default:
         return {};
+    }
+}
+
+QVariant TObjectTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    const TProgramTexts &t = Texts();
+    switch (section) {
+    case 0: return t.LNG_ColumnName;
+    // The events lists show the time of day there, the tree a date.
+    case 1: return m_kind == Kind::EventsList ? t.LNG_ColumnTime : t.LNG_ColumnDate;
+    default: return {};
     }
 }
 

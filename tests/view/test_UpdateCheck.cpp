@@ -188,6 +188,8 @@ TEST_F(UpdateCheckTest, VersionsCompareAgainstOwnAndAnnouncedNumbers)
         {4, 0, 0, "", TUpdateForm::NewerVersion},
         {3, 2, 0, "MajorNum=3\r\nMinorNum=2\r\nReleaseNum=0\r\n", TUpdateForm::NoNewerVersion},
         {3, 3, 0, "MajorNum=3\r\nMinorNum=2\r\nReleaseNum=0\r\n", TUpdateForm::NewerVersion},
+        // Numbers far beyond any real version still compare, without overflow.
+        {2147483647, 2147483647, 2147483647, "", TUpdateForm::NewerVersion},
         // Stored numbers below the running version do not lower the bar.
         {3, 1, 5, "MajorNum=1\r\nMinorNum=0\r\nReleaseNum=0\r\n", TUpdateForm::NoNewerVersion},
     };

@@ -131,6 +131,9 @@ std::vector<TSettingKey> makeKeys()
         exactOne(US, "RememberPassword", &V::RememberPassword),
         exactOne(US, "ShowHistoryInChat", &V::ShowHistoryInChat),
         key(US, "SavedLogins", &V::SavedLogins, Use::LoadOnly),
+        key(U, "VersionMarker", &V::VersionMarker, Use::LoadOnly),
+        key(U, "UpdateServer", &V::UpdateServer, Use::LoadOnly),
+        key(U, "UpdatePage", &V::UpdatePage, Use::LoadOnly),
     };
 }
 

@@ -82,6 +82,11 @@ struct TSettingValues {
 
     // [ONLINE UPDATE DATA]
     bool CheckNewVersionsOnline = true;
+    QString VersionMarker; // sent with every update check as it stands
+    // The update server's base address (before "/check.php") and the page the
+    // announcement names for downloading; read only, never written.
+    QString UpdateServer = QStringLiteral("https://quorvane.example");
+    QString UpdatePage = QStringLiteral("https://quorvane.example");
 
     // [REMIND TIME]
     int RemindBeforeTasks = 60;

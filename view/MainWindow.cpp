@@ -25,6 +25,7 @@
 #include "view/timeline/TimelineHost.h"
 #include "view/timeline/TimelineView.h"
 #include "view/ToolsPanel.h"
+#include "view/UpdateCheck.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineLink.h"
@@ -467,6 +468,7 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    InstallUpdateCheck(*this, *m_scene, *m_settings);
     m_timelineView = std::make_unique<TTimelineViewOf>(*m_timeline);
     m_objectCommands->Commands().SetTimelineView(m_timelineView.get());
     m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, m_painters->Mouse(), *m_timeline,
@@ -577,6 +579,9 @@ void TFormMain::OnAutosave()
     if (m_settings->AutoSaveCurrentProject && m_settings->Modified &&
         !m_settings->ProjectFile.isEmpty())
         m_commands->SaveCurrentProject(false, false);
+    // The first automatic update check comes with the first of these ticks.
+    if (auto *update = findChild<TUpdateForm *>())
+        update->AutomaticCheck();
 }
 
 bool TFormMain::MinimizesToTray() const

@@ -146,6 +146,8 @@ void TCanvasContextMenus::BuildObjectMenu(QWidget &parent)
     nameItem->setDefaultWidget(m_nameEdit);
     m->addAction(nameItem);
     connect(m_nameEdit, &QLineEdit::textEdited, this, &TCanvasContextMenus::RenamePopupObject);
+    // The name is taken with every key; Enter only closes the menu.
+    connect(m_nameEdit, &QLineEdit::returnPressed, m, &QMenu::close);
 
     subMenuItem(m, "NCreateObjectsIn", "Create Object", m_commands.MenuCreateObject);
     subMenuItem(m, "NCreateEventsIn", "Create Event", m_commands.MenuCreateEvent);

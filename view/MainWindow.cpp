@@ -12,6 +12,7 @@
 #include "scene/Scene.h"
 #include "view/CanvasInput.h"
 #include "view/CanvasToolbar.h"
+#include "view/ContextMenus.h"
 #include "view/FormGraph.h"
 #include "view/MainSceneView.h"
 #include "view/MouseVars.h"
@@ -484,6 +485,8 @@ void TFormMain::CreateScene()
         return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
     };
     m_panelCanvas->ForwardInput(*m_canvasInput);
+    m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
+                                                           *m_layout, *m_timeline, *m_graph, *m_canvasInput);
     // The band and the pan marker follow the pointer handlers' state.
     m_canvasInput->AfterInput = [this] {
         const TCanvasInput &in = *m_canvasInput;

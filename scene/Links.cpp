@@ -170,6 +170,7 @@ bool TLocalLink::DeleteLinkedFile()
 void TLocalLink::LoadFromXML(const pugi::xml_node &e)
 {
     TLinkObject::LoadFromXML(e);
+    IconFromPath();
     TargetExists = Exists();
 }
 
@@ -304,6 +305,7 @@ void TPhysicalLink::LoadFromStrings(const NameValueRecord &record)
 {
     TLocalLink::LoadFromStrings(record);
     SanitizePath();
+    IconFromPath();
     TargetExists = Exists();
 }
 
@@ -311,6 +313,7 @@ void TPhysicalLink::LoadFromXML(const pugi::xml_node &e)
 {
     TLinkObject::LoadFromXML(e);
     SanitizePath();
+    IconFromPath();
     TargetExists = Exists();
 }
 
@@ -349,10 +352,15 @@ void TDirectory::SetName(const QString &text)
     alias = LinkPaths::LastPart(text);
 }
 
-void TDirectory::SetPath(const QString &p)
+void TDirectory::IconFromPath()
 {
     SceneIconIndex = kFolderIcon;
     UpdateTreeIcon();
+}
+
+void TDirectory::SetPath(const QString &p)
+{
+    IconFromPath();
     const QString last = LinkPaths::LastPart(p);
     path = last.isEmpty() ? p : last;
     TargetExists = Exists();
@@ -416,6 +424,7 @@ void TShortCut::LoadFromStrings(const NameValueRecord &record)
     const QString file = record.text("filename");
     TLocalLink::LoadFromStrings(record);
     ffilename = file;
+    IconFromPath();
     TargetExists = Exists();
 }
 
@@ -436,5 +445,6 @@ void TShortCut::LoadFromXML(const pugi::xml_node &e)
 {
     TLinkObject::LoadFromXML(e);
     ffilename = XmlAttr::readText(e, "ffilename");
+    IconFromPath();
     TargetExists = Exists();
 }

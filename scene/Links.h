@@ -69,6 +69,9 @@ public:
 
 protected:
     void SetIconByExtension(const QString &pathForExtension);
+    // The icon number as setting the path gives it; records keep none, so
+    // reading one takes it from the path read.
+    virtual void IconFromPath() { SetIconByExtension(path); }
 };
 
 // A file or directory kept inside the project's files folder.
@@ -121,6 +124,9 @@ public:
     bool RenameTarget(const QString &oldPath, const QString &newPath) override;
     const char *ClassName() const override { return "TDirectory"; }
     TServerObjectType ServerTypeCode() const override { return TServerObjectType::Directory; }
+
+protected:
+    void IconFromPath() override;
 };
 
 // A link to a file or folder outside the project; the outside path is kept in

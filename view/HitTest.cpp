@@ -63,6 +63,10 @@ THitResult On(TContainerObject *k, uint8_t part)
     return r;
 }
 
+// Where a nested container's children start below its top edge, as drawn
+// (its caption strip and the frame line under it come first).
+constexpr double kChildrenTop = 34;
+
 // A nested expanded container's own parts; none (part 0, no container) when
 // the point is on its children's area.
 bool NestedParts(const TFieldHitContext &ctx, TContainerObject *k, QPointF corner, bool roundIcons,
@@ -82,28 +86,37 @@ bool NestedParts(const TFieldHitContext &ctx, TContainerObject *k, QPointF corne
         }
         return true;
     }
-    if (!withParts)
-        return false;
-    if (u > w - 20 && o > h - 20) {
-        r = On(k, mpResize);
+    const bool onVertical = u >= w - 15 && k->NeedsVertScroll();
+    const bool onHorizontal = o >= h - 15 && k->NeedsHorzScroll();
+    if (withParts) {
+        if (u > w - 20 && o > h - 20) {
+            r = On(k, mpResize);
+            return true;
+        }
+        // The bars exactly as drawn from the parent's children origin, compared in panel pixels.
+        const double z = Zoom(s);
+        const double ox = corner.x() - double(k->x1()) * s.GridX, oy = corner.y() - double(k->y1()) * s.GridY;
+        uint8_t part = mpNone;
+        if (!onVertical && onHorizontal) {
+            const TScrollBarPlace bar = ContainerHorizBar(*k, ox, oy);
+            part = ScrollerPart((corner.x() + u) * z, bar.x, bar, mpHScrollBefore, mpHScrollAfter, mpHThumb);
+        } else if (onVertical) {
+            const TScrollBarPlace bar = ContainerVertBar(*k, ox, oy);
+            part = ScrollerPart((corner.y() + o) * z, bar.y, bar, mpVScrollBefore, mpVScrollAfter, mpVThumb);
+        }
+        if (part != mpNone) {
+            r = On(k, part);
+            return true;
+        }
+    }
+    // The drawing cuts the children off below the caption strip and beside the
+    // scroll bars' lanes: a child scrolled under those edges is not there to hit.
+    if (o < kChildrenTop || onVertical || onHorizontal) {
+        r = THitResult();
+        r.container = k;
         return true;
     }
-    // The bars exactly as drawn from the parent's children origin, compared in panel pixels.
-    const double z = Zoom(s);
-    const double ox = corner.x() - double(k->x1()) * s.GridX, oy = corner.y() - double(k->y1()) * s.GridY;
-    const bool onVertical = u >= w - 15 && k->NeedsVertScroll();
-    uint8_t part = mpNone;
-    if (!onVertical && o >= h - 15 && k->NeedsHorzScroll()) {
-        const TScrollBarPlace bar = ContainerHorizBar(*k, ox, oy);
-        part = ScrollerPart((corner.x() + u) * z, bar.x, bar, mpHScrollBefore, mpHScrollAfter, mpHThumb);
-    } else if (onVertical) {
-        const TScrollBarPlace bar = ContainerVertBar(*k, ox, oy);
-        part = ScrollerPart((corner.y() + o) * z, bar.y, bar, mpVScrollBefore, mpVScrollAfter, mpVThumb);
-    }
-    if (part == mpNone)
-        return false;
-    r = On(k, part);
-    return true;
+    return false;
 }
 
 // The displayed container's breadcrumb strip and the pane's scroll bars.

@@ -264,8 +264,60 @@ TEST_F(GeneratedArt, IconsArchiveHoldsTheRefusalSignAtNine)
     }
     // The sign is red: its ring's pixels are mostly red.
     const QImage sign = pattern(*s.images.Image(9), 0);
-    const QRgb ring = sign.pixel(sign.width() / 2, 8);
+    const QRgb ring = sign.pixel(sign.width() / 2, (sign.height() - IconArt::kRefusalSize) / 2 + 2);
     EXPECT_GT(qRed(ring), qGreen(ring) + 40);
+}
+
+// The opaque part of a picture.
+QRect inkBounds(const QImage &img, int minAlpha = 128)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) >= minAlpha)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// A link draws pattern kind mod 16 of image kind div 16 (kinds 16..27), 32
+// pixels square at (cell middle - 15, cell middle - 28), and the sign of a
+// missing target (image 9) with its top-left 10 above the cell's.
+TEST_F(GeneratedArt, LinkKindsHaveTheirOwnFileIconsAndTheSignSitsOnTheirCorner)
+{
+    const Loaded s = load(QStringLiteral("Icons.org"));
+    ASSERT_EQ(s.error, 0);
+    const kit::KitImage *sheetImage = s.images.Image(1);
+    ASSERT_NE(sheetImage, nullptr);
+    ASSERT_EQ(sheetImage->PatternCount(), 16);
+    QList<QImage> seen;
+    for (int kind = 16; kind <= 27; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const QImage img = pattern(*s.images.Image(kind / 16), kind % 16);
+        ASSERT_EQ(img.size(), QSize(32, 32));
+        const PixelStats st = statsOf(img);
+        EXPECT_GT(st.opaque, 200); // a whole icon, not a speck
+        EXPECT_GT(st.transparent, 0);
+        EXPECT_FALSE(seen.contains(img)) << "the same picture as an earlier kind";
+        seen << img;
+    }
+
+    const int grid = 50;
+    const QRect icon(grid / 2 - 15, grid / 2 - 28, 32, 32);
+    const QImage sign = pattern(*s.images.Image(9), 0);
+    // The drag overlay centres the image on the pointer 38 pixels in.
+    EXPECT_EQ(sign.size(), QSize(76, 76));
+    const QRect ink = inkBounds(sign).translated(0, -10);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.width(), 24);
+    EXPECT_LE(ink.height(), 24);
+    EXPECT_NEAR(ink.center().x(), 38, 1); // centred in the image
+    // On the icon's lower-right corner: it overlaps the icon, leaves most of it
+    // free, and its middle lies in the icon's lower-right quarter.
+    const QRect both = ink.intersected(icon);
+    EXPECT_FALSE(both.isEmpty());
+    EXPECT_LT(both.width() * both.height(), icon.width() * icon.height() / 4);
+    EXPECT_GE(ink.center().x(), icon.center().x());
+    EXPECT_GE(ink.center().y(), icon.center().y());
 }
 
 TEST_F(GeneratedArt, FacePartsAreFoundByEitherAddressing)

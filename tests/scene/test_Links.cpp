@@ -235,6 +235,41 @@ TEST_F(Links, IconsByExtension)
     EXPECT_EQ(d->path, "pics.d");
 }
 
+TEST_F(Links, ReadingALinkTakesItsIconFromThePath)
+{
+    // Neither record form keeps the icon number: each link read, from a
+    // project element or a name=value record, gets the icon of its path.
+    struct Case {
+        const char *cls, *path;
+        int icon;
+    } cases[] = {
+        {"TFile", "notes.txt", 22},
+        {"TShortCut", "/srv/pack.ZIP", 16},
+        {"TDirectory", "photos.zip", 24}, // a folder always shows the folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TLocalLink *made = nullptr;
+        if (c.cls == QLatin1String("TFile"))
+            made = make<TFile>(root(), "x");
+        else if (c.cls == QLatin1String("TShortCut"))
+            made = make<TShortCut>(root(), "x");
+        else
+            made = make<TDirectory>(root(), "x");
+        made->SceneIconIndex = 0;
+        pugi::xml_document doc;
+        pugi::xml_node e = doc.append_child(c.cls);
+        e.append_attribute("path") = c.path;
+        made->LoadFromXML(e);
+        EXPECT_EQ(made->SceneIconIndex, c.icon) << "from an element";
+
+        made->SceneIconIndex = 0;
+        NameValueRecord r = NameValueRecord::fromCommaText(made->SaveToStrings());
+        made->LoadFromStrings(r);
+        EXPECT_EQ(made->SceneIconIndex, c.icon) << "from a record";
+    }
+}
+
 TEST_F(Links, DirectoryIsCopiedWhole)
 {
     const QString files = useFilesFolder();

@@ -3,8 +3,7 @@
 // pointer state and the chrome and overlay painters wired as the main window
 // wires them; helpers to build nested folders and to read the recorded calls.
 #include "fake_clock.h"
-#include "foundation/SettingsSchema.h"
-#include "graph_fixture.h"
+#include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "view/ChromePainter.h"
@@ -17,35 +16,21 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class ChromeTest : public ::testing::Test {
+class ChromeTest : public RendererFixture {
 protected:
-    QTemporaryDir dir;
-    FakePanel panel;
-    RecordingDevice device;
-    FakeErrorBox errorBox;
     FakeClock clock;
-    TSettingValues settings;
     TSceneLayout layout{TSceneLayout::ModeStacked, 0.6};
     TSceneLayoutPanes panes{layout};
     TMouseVars mouse;
-    std::unique_ptr<TFormGraph> graph;
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TChromePainter> chrome;
     std::unique_ptr<TOverlayPainter> overlays;
 
     void SetUp() override
     {
-        const QString data = dir.path() + QStringLiteral("/Data/");
-        ArtFixture::WriteArchives(data);
+        WriteArt();
         settings.ShowOverlay = false;
-        TFormGraphOptions o;
-        o.device = &device;
-        o.errorBox = &errorBox;
-        o.clock = &clock;
-        o.settings = &settings;
-        o.dataFolder = data;
-        o.sheetBackground = 0x00808080;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        MakeRenderer(&clock);
         ASSERT_TRUE(graph->Start());
         scene = std::make_unique<TScene>(SceneHooks());
         graph->AttachScene(scene.get());
@@ -65,6 +50,7 @@ protected:
         graph->AttachScene(nullptr);
         mouse.Reset();
         scene.reset();
+        graph.reset(); // before the layout and the pointer state it was given
     }
 
     void setMode(uint8_t mode)

@@ -2,8 +2,7 @@
 // A renderer with the fixture art (or the build's generated art), a scene
 // attached to it, the pointer state and the work-field painter, drawing into a
 // recording canvas.
-#include "foundation/SettingsSchema.h"
-#include "graph_fixture.h"
+#include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Notes.h"
 #include "scene/Scene.h"
@@ -14,16 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class FieldDrawTest : public ::testing::Test {
+class FieldDrawTest : public RendererFixture {
 protected:
-    QTemporaryDir dir;
-    QString data;
-    FakePanel panel;
-    RecordingDevice device;
-    FakeErrorBox errorBox;
-    TSettingValues settings;
     TMouseVars mouse;
-    std::unique_ptr<TFormGraph> graph;
     // The scene calls its view hooks while it goes: declared after the
     // renderer, so it goes first.
     std::unique_ptr<TScene> scene;
@@ -31,20 +23,9 @@ protected:
 
     void SetUp() override
     {
-        data = dir.path() + QStringLiteral("/Data/");
-        ArtFixture::WriteArchives(data);
-        for (const char *icon : {"LargeFolders/01_FolderDefault", "LargeNotes/01_NoteDefault",
-                                 "LargeEventsTasks/01_TaskBoard"})
-            ArtFixture::WritePng(data + QStringLiteral("Icons/") + QLatin1String(icon)
-                                 + QStringLiteral(".png"));
+        WriteArt({"LargeFolders/01_FolderDefault", "LargeNotes/01_NoteDefault", "LargeEventsTasks/01_TaskBoard"});
         panel.size = QSize(640, 480);
-        TFormGraphOptions o;
-        o.device = &device;
-        o.errorBox = &errorBox;
-        o.settings = &settings;
-        o.dataFolder = data;
-        o.sheetBackground = 0x00808080;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        MakeRenderer(nullptr);
         scene = std::make_unique<TScene>();
         graph->AttachScene(scene.get());
         ASSERT_TRUE(graph->Start());

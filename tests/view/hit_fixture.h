@@ -3,8 +3,7 @@
 // painter: 40 x 40 cells, notes and folders placed at given cells, and a
 // renderer with the generated test art drawing into a recording canvas.
 #include "fake_clock.h"
-#include "foundation/SettingsSchema.h"
-#include "graph_fixture.h"
+#include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Notes.h"
 #include "scene/Scene.h"
@@ -17,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class HitFixture : public ::testing::Test {
+class HitFixture : public RendererFixture {
 protected:
     std::unique_ptr<TScene> scene;
     TSceneLayout layout{TSceneLayout::ModeField, 0.6};
@@ -67,26 +66,12 @@ protected:
     int py(double contentY) const { return int(layout.FieldTop + contentY * scene->Scale); }
 
     // ---- the renderer, for the painter tests
-    QTemporaryDir dir;
-    FakePanel panel;
-    RecordingDevice device;
-    FakeErrorBox errorBox;
     FakeClock clock;
-    TSettingValues settings;
-    std::unique_ptr<TFormGraph> graph;
 
     void startGraph()
     {
-        const QString data = dir.path() + QStringLiteral("/Data/");
-        ArtFixture::WriteArchives(data);
-        TFormGraphOptions o;
-        o.device = &device;
-        o.errorBox = &errorBox;
-        o.clock = &clock;
-        o.settings = &settings;
-        o.dataFolder = data;
-        o.sheetBackground = 0x00808080;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        WriteArt();
+        MakeRenderer(&clock);
         graph->SetScene(scene.get());
         graph->SetPointerState(&mouse);
         ASSERT_TRUE(graph->Start());

@@ -314,6 +314,35 @@ TEST_F(Fixture, NarrowBandStillFindsTheCellsItTouches)
     EXPECT_FALSE(b->Selected());
 }
 
+TEST_F(Fixture, AChildScrolledUnderAFramesEdgesIsNotHitThere)
+{
+    // A 4 x 3 frame at cell (1, 1), content from pixel (40, 40); its child at
+    // (0, 1) and (3, 1), scrolled 10 up so their cells start 30 below the
+    // frame's top, under the caption strip's lower edge; a child in row 4
+    // makes the frame scroll vertically.
+    TArea *box = folder(1, 1, true, 4, 3);
+    TNote *left = note(0, 1, box), *right = note(3, 1, box);
+    note(0, 4, box);
+    ASSERT_TRUE(box->NeedsVertScroll());
+    box->scrollY = 10;
+    struct Case {
+        double u, o; // from the frame's corner
+        TSceneObject *hit;
+        const char *where;
+    } cases[] = {
+        {20, 33, nullptr, "between the caption strip and the children's area"},
+        {20, 35, left, "in the children's area"},
+        {150, 35, nullptr, "in the vertical bar's lane above its track"},
+        {140, 35, right, "left of that lane"},
+    };
+    for (const Case &c : cases) {
+        const THitResult r = at(px(40 + c.u), py(40 + c.o));
+        EXPECT_EQ(r.object, c.hit) << c.where;
+        EXPECT_EQ(r.part, c.hit ? mpBody : mpNone) << c.where;
+        EXPECT_EQ(r.container, box) << c.where;
+    }
+}
+
 // ---- the timeline
 
 struct Host : ITimelineHost {};

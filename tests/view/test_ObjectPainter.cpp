@@ -222,35 +222,14 @@ namespace {
 // canvas at its cell, and nothing of them lands outside the cell's column.
 TEST(GeneratedArtObjects, NoteIconAndCaptionAreDrawnAtTheirCell)
 {
-    const QString data = TestEnv::buildBin() + QStringLiteral("/Data/");
-    if (!QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")))
-        GTEST_SKIP() << "no generated art in " << data.toStdString();
-    FakePanel panel;
-    FakeErrorBox box;
-    TFormGraphOptions o;
-    o.dataFolder = data;
-    o.errorBox = &box;
-    o.sheetBackground = 0x00A08060;
-    TFormGraph graph(panel, o);
-    TScene scene;
-    graph.AttachScene(&scene);
-    ASSERT_TRUE(graph.Start());
-    TCreateArgs a;
-    a.x = 1;
-    a.y = 1;
-    a.name = QStringLiteral("Note");
-    a.parent = scene.RootContainer();
-    TNote *note = scene.Make<TNote>(a);
+    if (!GeneratedArtRenderer::Present())
+        GTEST_SKIP() << "no generated art in " << GeneratedArtRenderer::Data().toStdString();
+    GeneratedArtRenderer art;
+    ASSERT_TRUE(art.graph.Start());
+    TNote *note = art.Make<TNote>(QStringLiteral("Note"), 1, 1);
     ASSERT_TRUE(note);
     ASSERT_GE(note->SceneIconIndex, 0);
-    TMouseVars mouse;
-    TWorkFieldPainter field(graph, &mouse, &scene);
-    kit::RasterCanvas raster(QSize(200, 150));
-    raster.Clear(0xFF000000);
-    TFrame f{graph, raster, 1.0, 30};
-    field.DrawObjects(f);
-    graph.SetScene(nullptr);
-    const QImage &im = raster.Image();
+    const QImage im = art.DrawObjects(QSize(200, 150));
     auto litIn = [&](int x0, int y0, int x1, int y1) {
         int lit = 0;
         for (int y = y0; y < y1; ++y)

@@ -3,8 +3,7 @@
 // timeline painters, drawing into the recording device's canvas.
 #include "fake_clock.h"
 #include "foundation/DayCount.h"
-#include "foundation/SettingsSchema.h"
-#include "graph_fixture.h"
+#include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Events.h"
 #include "scene/Notes.h"
@@ -44,18 +43,12 @@ struct StackedLayout : IPaneLayout {
     QRect TimelineRect() const override { return timeline; }
 };
 
-class Fixture : public ::testing::Test {
+class Fixture : public RendererFixture {
 protected:
-    QTemporaryDir dir;
-    FakePanel panel;
-    RecordingDevice device;
-    FakeErrorBox errorBox;
     FakeClock monotonic;
-    TSettingValues settings;
     StackedLayout layout;
     PaneHost host;
     FixedDayClock clock;
-    std::unique_ptr<TFormGraph> graph;
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TTimeline> timeline;
     TMouseVars mouse;
@@ -63,16 +56,9 @@ protected:
 
     void SetUp() override
     {
-        const QString data = dir.path() + QStringLiteral("/Data/");
-        ArtFixture::WriteArchives(data);
+        WriteArt();
         panel.size = QSize(1000, 600);
-        TFormGraphOptions o;
-        o.device = &device;
-        o.errorBox = &errorBox;
-        o.clock = &monotonic;
-        o.settings = &settings;
-        o.dataFolder = data;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        MakeRenderer(&monotonic, std::nullopt);
         ASSERT_TRUE(graph->Start());
         graph->SetLayout(&layout);
         SceneHooks h;

@@ -6,6 +6,7 @@
 #include <QtMath>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace IconArt {
 
@@ -805,6 +806,165 @@ void refusal(Ctx &c)
     body(c, sign, theme().red);
 }
 
+// ---------------------------------------------------------------- file kinds
+// A link shows its target's kind: a page whose sign tells what the file holds.
+
+const QRectF kFilePage(16, 4, 68, 92);
+constexpr qreal kFileFold = 22;
+
+void filePage(Ctx &c, bool lines = false) { page(c, kFilePage, QColor(0xFB, 0xFC, 0xFD), kFileFold, lines); }
+
+void fileArchive(Ctx &c)
+{
+    filePage(c);
+    QPainter &p = c.p;
+    // The zip's teeth down the page, then the packed box.
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme().ink.lighter(170));
+    for (int i = 0; i < 4; ++i)
+        p.drawRect(QRectF(i % 2 ? 46 : 40, 8 + i * 7, 8, 5));
+    emblem(c, QStringLiteral("archive"), QRectF(30, 44, 40, 40), QColor(0xB9, 0x8E, 0x66).darker(115));
+}
+
+void fileImage(Ctx &c)
+{
+    filePage(c);
+    QPainter &p = c.p;
+    const QRectF frame(26, 34, 48, 44);
+    body(c, rounded(frame, 4), theme().accentLight.lighter(112), 0.8);
+    p.save();
+    p.setClipPath(rounded(frame, 4));
+    emblem(c, QStringLiteral("photo"), QRectF(28, 40, 44, 38), theme().green.lighter(110));
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme().amber);
+    p.drawEllipse(QPointF(64, 44), 5, 5);
+}
+
+void fileSheet(Ctx &c)
+{
+    filePage(c);
+    QPainter &p = c.p;
+    const QColor green = theme().green;
+    body(c, rounded(QRectF(26, 32, 48, 12), 2), green, 0.8);
+    p.setPen(QPen(withAlpha(green.darker(120), 0.8), c.edge() * 0.9));
+    p.setBrush(withAlpha(green.lighter(170), 0.6));
+    p.drawRect(QRectF(26, 44, 48, 40));
+    for (qreal x : {42.0, 58.0})
+        p.drawLine(QPointF(x, 32), QPointF(x, 84));
+    for (qreal y : {57.0, 70.0})
+        p.drawLine(QPointF(26, y), QPointF(74, y));
+}
+
+void fileWeb(Ctx &c)
+{
+    filePage(c);
+    QPainter &p = c.p;
+    const QPointF o(50, 60);
+    QPainterPath globe;
+    globe.addEllipse(o, 24, 24);
+    body(c, globe, theme().accent.lighter(112));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withAlpha(Qt::white, 0.85), c.edge() * 1.1));
+    p.drawEllipse(o, 10, 24);
+    p.drawLine(QPointF(o.x(), o.y() - 24), QPointF(o.x(), o.y() + 24));
+    p.drawLine(QPointF(o.x() - 24, o.y()), QPointF(o.x() + 24, o.y()));
+    p.drawLine(QPointF(o.x() - 21, o.y() - 11), QPointF(o.x() + 21, o.y() - 11));
+    p.drawLine(QPointF(o.x() - 21, o.y() + 11), QPointF(o.x() + 21, o.y() + 11));
+}
+
+void fileMusic(Ctx &c)
+{
+    filePage(c);
+    emblem(c, QStringLiteral("music"), QRectF(28, 36, 44, 46), purple().darker(110));
+}
+
+void fileVideo(Ctx &c)
+{
+    filePage(c);
+    QPainter &p = c.p;
+    const QRectF strip(24, 34, 52, 48);
+    body(c, rounded(strip, 3), theme().ink.lighter(140), 0.8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Qt::white, 0.8));
+    for (int i = 0; i < 4; ++i) {
+        p.drawRect(QRectF(27, 38 + i * 11, 5, 6));
+        p.drawRect(QRectF(68, 38 + i * 11, 5, 6));
+    }
+    QPainterPath play;
+    play.moveTo(43, 46);
+    play.lineTo(59, 58);
+    play.lineTo(43, 70);
+    play.closeSubpath();
+    p.setBrush(theme().amber.lighter(110));
+    p.drawPath(play);
+}
+
+void fileProgram(Ctx &c)
+{
+    QPainter &p = c.p;
+    // An application window: title bar, buttons and a pane.
+    const QRectF win(8, 16, 84, 70);
+    body(c, rounded(win, 6), QColor(0xFB, 0xFC, 0xFD));
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(8, 16, 84, 18), 6, 6);
+    bar.addRect(QRectF(8, 26, 84, 8));
+    body(c, bar.simplified(), theme().accent, 0.8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Qt::white, 0.9));
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(82 - i * 10, 25), 3, 3);
+    body(c, rounded(QRectF(16, 42, 22, 36), 3), theme().accentLight.lighter(110), 0.7);
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRectF(44, 46 + i * 11, 40 - i * 8, std::max(c.px(1.5), 4.0)), withAlpha(theme().ink, 0.35));
+}
+
+void fileSound(Ctx &c)
+{
+    filePage(c);
+    // A wave form across the page.
+    static const qreal amp[] = {4, 10, 18, 8, 22, 14, 6, 16, 10, 4};
+    QPainterPath wave;
+    for (int i = 0; i < 10; ++i) {
+        const qreal x = 28 + i * 5;
+        wave.moveTo(x, 60 - amp[i]);
+        wave.lineTo(x, 60 + amp[i]);
+    }
+    stroke(c, wave, theme().red.lighter(105), 3);
+}
+
+void fileSystem(Ctx &c)
+{
+    filePage(c);
+    // A cog: the file sets the system up.
+    const QPointF o(50, 60);
+    QPainterPath cog;
+    for (int i = 0; i < 16; ++i) {
+        const qreal a0 = i * M_PI / 8, a1 = a0 + M_PI / 8;
+        const qreal rad = i % 2 ? 17 : 23;
+        const QPointF p0(o.x() + rad * std::cos(a0), o.y() + rad * std::sin(a0));
+        const QPointF p1(o.x() + rad * std::cos(a1), o.y() + rad * std::sin(a1));
+        i ? cog.lineTo(p0) : cog.moveTo(p0);
+        cog.lineTo(p1);
+    }
+    cog.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(o, 7, 7);
+    body(c, cog.subtracted(hole), theme().outline.lighter(108));
+}
+
+void fileDocument(Ctx &c)
+{
+    filePage(c, true);
+    // A blue badge on the page's lower left: a word-processor document.
+    QPainter &p = c.p;
+    body(c, rounded(QRectF(10, 52, 40, 36), 5), theme().accent, 0.9);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Qt::white, 0.95));
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(17, 59 + i * 8, 26 - (i == 2 ? 10 : 0), 4));
+}
+
 void genericObject(Ctx &c)
 {
     // A small cube: an object without an icon of its own.
@@ -875,6 +1035,18 @@ const QHash<QString, Drawer> &drawers()
             page(c, QRectF(18, 6, 64, 88), QColor(0xFB, 0xFC, 0xFD), 20, true);
         };
         t[QStringLiteral("SysRefusal")] = [](Ctx &c) { refusal(c); };
+        t[QStringLiteral("FileArchive")] = [](Ctx &c) { fileArchive(c); };
+        t[QStringLiteral("FileImage")] = [](Ctx &c) { fileImage(c); };
+        t[QStringLiteral("FileSheet")] = [](Ctx &c) { fileSheet(c); };
+        t[QStringLiteral("FileWeb")] = [](Ctx &c) { fileWeb(c); };
+        t[QStringLiteral("FileMusic")] = [](Ctx &c) { fileMusic(c); };
+        t[QStringLiteral("FileVideo")] = [](Ctx &c) { fileVideo(c); };
+        t[QStringLiteral("FileText")] = [](Ctx &c) { filePage(c, true); };
+        t[QStringLiteral("FileProgram")] = [](Ctx &c) { fileProgram(c); };
+        t[QStringLiteral("FileSound")] = [](Ctx &c) { fileSound(c); };
+        t[QStringLiteral("FileSystem")] = [](Ctx &c) { fileSystem(c); };
+        t[QStringLiteral("FileDocument")] = [](Ctx &c) { fileDocument(c); };
+        t[QStringLiteral("FileOther")] = [](Ctx &c) { filePage(c); };
         const QColor yellow(0xF6, 0xE3, 0x94);
         t[QStringLiteral("NoteDefault")] = [yellow](Ctx &c) { note(c, yellow, QStringLiteral("lines")); };
         t[QStringLiteral("NoteBlue")] = [](Ctx &c) { note(c, theme().accentLight.lighter(118), QStringLiteral("lines")); };
@@ -972,7 +1144,38 @@ QImage sceneIcon(const QString &motif)
     return img;
 }
 
-QImage refusalSign(int size) { return icon(QStringLiteral("SysRefusal"), size); }
+QImage refusalSign()
+{
+    // The sign is small and sits in the middle of a larger clear square: drawn
+    // at a link's top-left it lands on the file icon's lower-right corner, and
+    // under a dragged pointer it is centred on the pointer.
+    QImage img = canvas(kRefusalCanvas, kRefusalCanvas);
+    QPainter p(&img);
+    const qreal at = (kRefusalCanvas - kRefusalSize) / 2.0;
+    drawMotif(p, QStringLiteral("SysRefusal"), QRectF(at, at, kRefusalSize, kRefusalSize));
+    return img;
+}
+
+QString fileKindMotif(int kind)
+{
+    // Kinds 16.. in order; 21 (video) has no extension of its own yet, 24 is
+    // a folder and also the kind of an unknown extension.
+    static const char *const names[] = {"FileArchive", "FileImage",   "FileSheet", "FileWeb",
+                                        "FileMusic",   "FileVideo",   "FileText",  "FileProgram",
+                                        "SysDirectory", "FileSound",  "FileSystem", "FileDocument"};
+    const int i = kind - kFirstFileKind;
+    if (i >= 0 && i < int(std::size(names)))
+        return QLatin1String(names[i]);
+    return QStringLiteral("FileOther");
+}
+
+std::vector<QImage> fileKindPatterns()
+{
+    std::vector<QImage> out;
+    for (int i = 0; i < kFileKindPatterns; ++i)
+        out.push_back(icon(fileKindMotif(kFirstFileKind + i), kFileIconSize));
+    return out;
+}
 
 const std::vector<IconFile> &iconFiles()
 {

@@ -20,8 +20,20 @@ QImage icon(const QString &motif, int size);
 QImage sceneIcon(const QString &motif);
 
 // The sign shown where a dragged object cannot go and over a link whose target
-// is missing.
-QImage refusalSign(int size);
+// is missing: a small sign centred in a clear square of kRefusalCanvas pixels
+// (the overlay centres that square on the pointer).
+constexpr int kRefusalCanvas = 76;
+constexpr int kRefusalSize = 22;
+QImage refusalSign();
+
+// Link icons by the kind of the target file (kinds 16 to 31, 16 to an image
+// of the icon archive, the link's kind mod 16 being the pattern). Each is a
+// 32-pixel file icon.
+constexpr int kFirstFileKind = 16;
+constexpr int kFileKindPatterns = 16;
+constexpr int kFileIconSize = 32;
+QString fileKindMotif(int kind);
+std::vector<QImage> fileKindPatterns();
 
 struct IconFile {
     QString folder; // below Data/Icons/, e.g. "LargeFolders"

@@ -722,13 +722,18 @@ std::vector<ArtImage> sprites()
 std::vector<ArtImage> icons()
 {
     // The standard icons: file, folder, link, note, event, task, reminder,
-    // contact, person; then the refusal sign.
+    // contact, person (the folder's place taken by the file-kind sheet); then
+    // the refusal sign.
     static const char *const names[9] = {"SysFile",  "SysDirectory", "SysLink",     "NoteDefault",       "EventFlag",
                                          "TaskBoard", "ReminderBell", "SysContact", "ContactMaleDefault"};
     std::vector<ArtImage> out;
     for (const char *n : names)
         out.push_back(single(QStringLiteral("Icon") + QLatin1String(n), IconArt::icon(QLatin1String(n), 64)));
-    out.push_back(single(QStringLiteral("IconRefusal"), IconArt::refusalSign(64)));
+    // A link of kind k draws pattern k mod 16 of image k div 16: the file kinds
+    // 16..31 are the sheet at 1.
+    out[IconArt::kFirstFileKind / IconArt::kFileKindPatterns] =
+        sheet(QStringLiteral("IconFileKinds"), IconArt::fileKindPatterns(), 4);
+    out.push_back(single(QStringLiteral("IconRefusal"), IconArt::refusalSign()));
     return out;
 }
 

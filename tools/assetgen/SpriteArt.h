@@ -10,7 +10,8 @@ constexpr int kSpriteCount = 58;
 // Images 0..57 of "Sprites.org", in record order.
 std::vector<AssetArt::ArtImage> sprites();
 
-// "Icons.org": images 0..9, the refusal sign at 9.
+// "Icons.org": images 0..9, the link icons by file kind at 1 (16 patterns),
+// the refusal sign at 9.
 std::vector<AssetArt::ArtImage> icons();
 
 // "MsgBox.org": frame halves 0 and 1, their overlays 2 and 3, kind icons 4..7

@@ -22,6 +22,7 @@
 #include "view/timeline/TimelineHost.h"
 #include "view/timeline/TimelineView.h"
 #include "view/ToolsPanel.h"
+#include "view/ContactCommands.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineLink.h"
@@ -431,6 +432,8 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    m_contactCommands = InstallContactCommands(menuBar(), *m_scene, *m_objectCommands,
+                                               [this] { return m_settings->ProjectFile; });
     m_timelineView = std::make_unique<TTimelineViewOf>(*m_timeline);
     m_objectCommands->Commands().SetTimelineView(m_timelineView.get());
     m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, m_painters->Mouse(), *m_timeline,

@@ -18,6 +18,7 @@ class IClock;
 class TFormGraph;
 class TLanguageMenu;
 class TMainObjectCommands;
+class TContactCommands;
 class TPanelCanvas;
 class TProgramSettings;
 class TScene;
@@ -67,6 +68,7 @@ public:
     TSceneLayout &Layout() const { return *m_layout; }
     TProjectCommands &Commands() const { return *m_commands; }
     TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
+    TContactCommands *ContactCommands() const { return m_contactCommands.get(); }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
@@ -167,6 +169,7 @@ private:
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
+    std::unique_ptr<TContactCommands> m_contactCommands;
     std::unique_ptr<TCanvasInput> m_canvasInput;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;

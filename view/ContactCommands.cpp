@@ -339,8 +339,10 @@ PimImportResult TContactCommands::Import(std::initializer_list<TObjectKind> kind
     // clicks could change the pop-up context.
     TContainerObject *container = m_scene.FocusedContainer();
     double x = -1, y = -1;
-    if (m_objects.PopupSource != TPopupSource::MainMenu && container) {
-        // The cell under the pointer, in the container as it is scrolled.
+    const uint8_t source = m_objects.PopupSource;
+    if ((source == TPopupSource::SceneEmpty || source == TPopupSource::SceneObject) && container) {
+        // The cell under the pointer, in the container as it is scrolled. A
+        // pop-up of the timeline or a list has no place on the field.
         const double scale = m_scene.Scale > 0 ? m_scene.Scale : 1.0;
         x = std::floor((m_objects.PopupPointX / scale + container->scrollX) / m_scene.GridX);
         y = std::floor((m_objects.PopupPointY / scale + container->scrollY) / m_scene.GridY);
@@ -410,6 +412,8 @@ std::unique_ptr<TContactCommands> InstallContactCommands(QMenuBar *bar, TScene &
     // free place of the displayed container.
     TObjectCommands *commands = &objects.Commands();
     QObject::connect(project, &QMenu::aboutToShow, import, [commands] { commands->ResetPopupContext(); });
-    TranslateMenu(project);
+    // The bar is the section of every item under it; the language was loaded
+    // before these items came.
+    TranslateMenu(bar);
     return owner;
 }

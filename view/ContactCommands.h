@@ -104,8 +104,8 @@ public:
     bool GoToWWW();
     bool ChatUsingICQ();
 
-    // ---- import, at the pop-up point (from the main menu: any free place of
-    // the displayed container). Every chosen file is read first; a file that
+    // ---- import, at the pop-up point of the work field (from the main menu,
+    // the timeline or a list: any free place of the displayed container). Every chosen file is read first; a file that
     // cannot be read whole imports nothing at all and is named in an error notice.
     PimImportResult ImportContacts() { return Import({TObjectKind::Contact}); }
     PimImportResult ImportTasks() { return Import({TObjectKind::Task}); }

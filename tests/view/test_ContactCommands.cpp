@@ -2,9 +2,11 @@
 #include "../scene/scene_fixture.h"
 #include "../support/TestEnv.h"
 #include "foundation/ProgramFolders.h"
+#include "foundation/ui/FormTranslator.h"
 #include "view/MainWindow.h"
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include "foundation/SettingsSchema.h"
 #include "platform/ZipArchive.h"
 #include "scene/CommaText.h"
@@ -339,7 +341,11 @@ TEST_F(ContactCommandsTest, ImportOfOneKindTakesOnlyThatKind)
     EXPECT_EQ(commands->ImportNotes().imported, 1);
     EXPECT_EQ(all<TNote>().size(), 1u);
     EXPECT_TRUE(all<TContact>().empty());
+    // A timeline pop-up's point is no place on the field.
+    objects->SetPopupContext(TPopupSource::TimelineObject, nullptr, 130, 180);
     EXPECT_EQ(commands->ImportContacts().imported, 2);
+    for (const TContact *c : all<TContact>())
+        EXPECT_FALSE(c->x1() == 2 && c->y1() == 3);
     EXPECT_EQ(commands->ImportTasks().imported, 1);
     chosen.clear(); // cancelled
     EXPECT_EQ(commands->ImportAll().imported, 0);
@@ -393,6 +399,15 @@ TEST(ContactCommandsMenu, TheProjectMenuHoldsTheImportAndTheExportBeforeExit)
     for (QAction *a : import->actions())
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"NImportContacts", "NImportTasks", "NImportMemos", "-", "itmImportAll"}));
+
+    // Both language packs name the items in the menu bar's section.
+    for (const auto &[lang, importAll, exportAll] :
+         {std::tuple{"English", "All...", "Export All Contacts"},
+          std::tuple{"Russian", "Всё...", "Экспортировать все контакты"}}) {
+        ASSERT_TRUE(TranslateMenus(window.menuBar(), TestEnv::sourceDir() + "/data/Langs/" + lang));
+        EXPECT_EQ(window.findChild<QAction *>("itmImportAll")->text(), QString::fromUtf8(importAll));
+        EXPECT_EQ(window.findChild<QAction *>("itmExportAllContacts")->text(), QString::fromUtf8(exportAll));
+    }
 }
 
 } // namespace

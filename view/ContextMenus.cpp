@@ -1,4 +1,5 @@
 #include "view/ContextMenus.h"
+#include "view/ContactCommands.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormCalendar.h"
@@ -322,8 +323,8 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
 
     show("itmExportSelectedContacts", contact);
     enable("itmExportSelectedContacts", bool(ExportSelectedContacts));
-    show("itmSendEmail", contact && !firstEntry(contact->Emails()).isEmpty());
-    show("itmGoToWWW", contact && !firstEntry(contact->WebSites()).isEmpty());
+    show("itmSendEmail", contact && !ContactLinks::MailtoUrl(firstEntry(contact->Emails())).isEmpty());
+    show("itmGoToWWW", contact && !ContactLinks::WebSiteUrl(firstEntry(contact->WebSites())).isEmpty());
     show("itmChatUsingICQ", false);
     show("itmSaveTo", dynamic_cast<TLinkObject *>(&o) != nullptr);
     show("NReminderSound", event);
@@ -418,15 +419,13 @@ void TCanvasContextMenus::OpenContactAddress(bool email)
     auto *contact = dynamic_cast<TContact *>(m_commands.Commands().ResolvedPopupObject());
     if (!contact || !OpenUrl)
         return;
-    if (email) {
-        const QString address = firstEntry(contact->Emails());
-        if (!address.isEmpty())
-            OpenUrl(QUrl(QStringLiteral("mailto:") + address));
+    // The addresses are the user's own text: only a mail address or an http(s)
+    // page is opened, encoded so that nothing in it adds mail headers or
+    // changes what opens.
+    const QUrl url = email ? ContactLinks::MailtoUrl(firstEntry(contact->Emails()))
+                           : ContactLinks::WebSiteUrl(firstEntry(contact->WebSites()));
+    if (url.isEmpty())
         return;
-    }
-    const QString site = firstEntry(contact->WebSites());
-    if (site.isEmpty() || site == QLatin1String("http://"))
-        return;
-    if (!OpenUrl(QUrl::fromUserInput(site)))
+    if (!OpenUrl(url) && !email)
         ProgramLog().Add(QStringLiteral("Error: Can't open website."));
 }

@@ -27,6 +27,7 @@
 #include "view/timeline/TimelineView.h"
 #include "view/ToolsPanel.h"
 #include "view/UpdateCheck.h"
+#include "view/ContactCommands.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineLink.h"
@@ -470,6 +471,8 @@ void TFormMain::CreateScene()
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
     InstallUpdateCheck(*this, *m_scene, *m_settings);
+    m_contactCommands = InstallContactCommands(menuBar(), *m_scene, *m_objectCommands,
+                                               [this] { return m_settings->ProjectFile; });
     m_timelineView = std::make_unique<TTimelineViewOf>(*m_timeline);
     m_objectCommands->Commands().SetTimelineView(m_timelineView.get());
     m_canvasInput = std::make_unique<TCanvasInput>(*m_scene, *m_layout, m_painters->Mouse(), *m_timeline,
@@ -487,6 +490,7 @@ void TFormMain::CreateScene()
     m_panelCanvas->ForwardInput(*m_canvasInput);
     m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
                                                            *m_layout, *m_timeline, *m_graph, *m_canvasInput);
+    m_contextMenus->ExportSelectedContacts = [this] { m_contactCommands->ExportSelectedContacts(); };
     // The band and the pan marker follow the pointer handlers' state.
     m_canvasInput->AfterInput = [this] {
         const TCanvasInput &in = *m_canvasInput;

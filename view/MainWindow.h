@@ -19,6 +19,7 @@ class TFormGraph;
 class TLanguageMenu;
 class TMainSceneView;
 class TMainObjectCommands;
+class TContactCommands;
 class TPanelCanvas;
 class TProgramSettings;
 class TScene;
@@ -70,6 +71,7 @@ public:
     TProjectCommands &Commands() const { return *m_commands; }
     TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
     TCanvasContextMenus *ContextMenus() const { return m_contextMenus.get(); }
+    TContactCommands *ContactCommands() const { return m_contactCommands.get(); }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
+    std::unique_ptr<TContactCommands> m_contactCommands;
     std::unique_ptr<TCanvasInput> m_canvasInput;
     std::unique_ptr<TCanvasContextMenus> m_contextMenus;
     std::unique_ptr<IFileOperations> m_disk;

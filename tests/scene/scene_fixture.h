@@ -195,6 +195,16 @@ protected:
 
     TContainerObject *root() const { return scene->RootContainer(); }
 
+    // Every object of the class, in the object table's order.
+    template <class T> std::vector<T *> all() const
+    {
+        std::vector<T *> out;
+        for (int n = 1; n <= scene->MaxObjNum(); ++n)
+            if (auto *o = dynamic_cast<T *>(scene->Object(n)))
+                out.push_back(o);
+        return out;
+    }
+
     TArea *folder(TContainerObject *parent, int x, int y, int w = 5, int h = 4,
                   bool expanded = true, TPlaceMode mode = TPlaceMode::ExactCell)
     {

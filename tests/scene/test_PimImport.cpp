@@ -20,14 +20,6 @@ double day(int y, int m, int d) { return DayCount::encodeDate(y, m, d); }
 
 class PimImportTest : public SceneFixture {
 protected:
-    template <class T> std::vector<T *> all() const
-    {
-        std::vector<T *> out;
-        for (int n = 1; n <= scene->MaxObjNum(); ++n)
-            if (auto *o = dynamic_cast<T *>(scene->Object(n)))
-                out.push_back(o);
-        return out;
-    }
     PimImportResult import(int kind, double x = 2, double y = 2)
     {
         return ImportFromPim(*scene, source, root(), kind, x, y);

@@ -429,6 +429,20 @@ TEST_F(ContextMenusTest, HooksOfTheWindowAround)
     item("itmGoToWWW")->trigger();
     ASSERT_EQ(urls.size(), 2u);
     EXPECT_EQ(urls[1].host(), QStringLiteral("www.x.org"));
+    // The addresses are the user's text: no other scheme opens, and a mail
+    // address cannot add header fields.
+    for (const char *entry : {"mjavascript:alert(1)", "mfile:///etc/passwd", "mftp://x.org/"}) {
+        c->contacts = CommaText::encode({entry});
+        clickObject(c, false);
+        EXPECT_FALSE(item("itmGoToWWW")->isVisible()) << entry;
+        item("itmGoToWWW")->trigger();
+    }
+    EXPECT_EQ(urls.size(), 2u);
+    c->contacts = CommaText::encode({"iann@x.org?cc=eve@y.org"});
+    clickObject(c, false);
+    item("itmSendEmail")->trigger();
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_TRUE(urls[2].query().isEmpty()) << urls[2].toString().toStdString();
 
     std::vector<int> sounds;
     menus().ChooseReminderSound = [&](TEventObject &e) { sounds.push_back(e.objNum()); };

@@ -11,7 +11,7 @@ namespace {
 TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
 {
     const QMap<QString, int> expected{{"NewObjects", 22}, {"Windows", 11},    {"TimeLine", 84},
-                                      {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 20},
+                                      {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 23},
                                       {"OnlineUpdate", 3}, {"Messages", 35}, {"Network", 39}};
     QMap<QString, int> counts;
     QSet<QString> seen;
@@ -24,9 +24,9 @@ TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
         targets.insert(&k.text(texts));
     }
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(ProgramTextKeys().size(), 228u);
+    EXPECT_EQ(ProgramTextKeys().size(), 231u);
     // Each key sets a text of its own.
-    EXPECT_EQ(targets.size(), 228);
+    EXPECT_EQ(targets.size(), 231);
 }
 
 struct BuiltIn {

@@ -35,11 +35,22 @@ class Desktop:
         self.env.pop("DISPLAY", None)
         self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8")
-        try:
-            self._start_desktop(size)
-        except BaseException:
-            self.close()
-            raise
+        # Another server starting on the same number at the same moment (a
+        # harness of an older make, any other program) can still take the
+        # display from under the window manager: then a new desktop is laid out.
+        for attempt in range(3):
+            try:
+                self._start_desktop(size)
+                break
+            except RuntimeError:
+                self._stop_processes()
+                self.procs = []
+                if attempt == 2:
+                    self.close()
+                    raise
+            except BaseException:
+                self.close()
+                raise
 
     def _start_desktop(self, size):
         self.display = self._start_server(size)
@@ -61,7 +72,7 @@ class Desktop:
         moment never share a display; checking for a free number first and
         starting the server after is a race that does. The server names its
         display on a pipe once it accepts clients."""
-        for number in range(90, 200):
+        for number in range(300, 600):
             read_end, write_end = os.pipe()
             try:
                 server = self._spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", size,
@@ -255,6 +266,11 @@ class Desktop:
         return out
 
     def close(self):
+        self._stop_processes()
+        shutil.rmtree(self.home, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def _stop_processes(self):
         for p in reversed(self.procs):
             if p.poll() is not None:
                 continue
@@ -267,8 +283,6 @@ class Desktop:
                 p.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 os.killpg(p.pid, signal.SIGKILL)
-        shutil.rmtree(self.home, ignore_errors=True)
-        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def in_order(lines, expected):

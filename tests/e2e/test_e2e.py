@@ -95,9 +95,17 @@ class Program(unittest.TestCase):
         return False
 
     def quit(self, proc):
-        """Ends the program through its window manager's close, as a user would."""
-        for wid in self.desk.visible_windows("Quorvane", self.pid):
-            self.desk.close_window(wid)
+        """Ends the program through its window manager's close, as a user
+        would; closes again, as a user does, while the window still stands
+        (a close that comes while the program is still starting is lost)."""
+        for _ in range(3):
+            shown = self.desk.visible_windows("Quorvane", proc.pid)
+            if not shown or proc.poll() is not None:
+                break
+            for wid in shown:
+                self.desk.close_window(wid)
+            self.desk._wait(lambda: proc.poll() is not None or not self.desk.visible_windows("Quorvane", proc.pid),
+                            10, step=0.2)
         try:
             return proc.wait(timeout=30)
         except subprocess.TimeoutExpired:

@@ -172,6 +172,22 @@ class Desktop:
             found = [w for w in found if self.xdotool("getwindowpid", w) == [str(pid)]]
         return found
 
+    def menus(self, pid):
+        """The program's open pop-up menus: shown windows of its own that
+        the window manager does not manage."""
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
+        managed = {int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)}
+        found = []
+        for w in self.xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", ""):
+            if int(w) in managed or self.xdotool("getwindowpid", w) != [str(pid)]:
+                continue
+            kind = subprocess.run(["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"], env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
+            if "MENU" in kind:
+                found.append(w)
+        return found
+
     def focused_window(self):
         ids = self.xdotool("getwindowfocus")
         return ids[0] if ids else None

@@ -270,14 +270,14 @@ class Program(unittest.TestCase):
         self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
         # Where the menus open with the default font: Create on the menu bar,
         # Create Event below it, and its sub-menu's Reminder and Task beside.
-        steps = (((123, 27), True, 1.0), ((167, 70), False, 1.5), ((300, 70), False, 0.7),
-                 ((300, 92), True, 0.5))
-        for (x, y), click, wait in steps:
+        # Each step waits for the menus it opens (or, the last, closes).
+        steps = (((123, 27), True, 1), ((167, 70), False, 2), ((300, 70), False, 2), ((300, 92), True, 0))
+        for (x, y), click, menus in steps:
             self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-            time.sleep(0.3)
             if click:
                 self.desk.xdotool("click", "1")
-            time.sleep(wait)
+            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == menus, 10, step=0.2),
+                            "%d menus open after the pointer went to %d,%d" % (menus, x, y))
         self.desk.screenshot("created-task")
         self.save_by_key(wid, project)
         objects = {e.get("objNum"): e for e in all_objects(project)}

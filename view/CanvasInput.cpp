@@ -388,7 +388,9 @@ void TCanvasInput::MouseUp(Qt::MouseButton button, Qt::MouseButtons held, Qt::Ke
             hot->SetSelected(true);
         }
     }
-    if (button == Qt::RightButton && !Panning()) {
+    if (button == Qt::RightButton && !Panning() && !m_mouse.DragObject() && OnPopupMenu) {
+        OnPopupMenu(x, y);
+    } else if (button == Qt::RightButton && !Panning() && !m_mouse.DragObject()) {
         const bool timeline = m_layout.InTimelinePane(x, y);
         const uint8_t source = timeline ? TPopupSource::TimelineObject
                                : hot    ? TPopupSource::SceneObject

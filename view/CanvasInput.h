@@ -55,6 +55,9 @@ public:
     // ---- what the window around supplies; every one may stay unset
     // A right click that did not pan: the pop-up context is set, the menu opens.
     std::function<void(int x, int y)> OnContextMenu;
+    // When set, takes such a right click instead: it decides which pop-up
+    // opens, sets the pop-up context and opens it (OnContextMenu is not called).
+    std::function<void(int x, int y)> OnPopupMenu;
     // Yes/No question; unset answers No.
     std::function<bool(const QString &text, const QString &caption)> AskYesNo;
     // What to make of a person dropped on the timeline: the rows offered (0

@@ -11,6 +11,7 @@
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/CanvasInput.h"
+#include "view/ContextMenus.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
 #include "view/ObjectCommandMenus.h"
@@ -446,6 +447,8 @@ void TFormMain::CreateScene()
         return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
     };
     m_panelCanvas->ForwardInput(*m_canvasInput);
+    m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
+                                                           *m_layout, *m_timeline, *m_graph, *m_canvasInput);
     // The band and the pan marker follow the pointer handlers' state.
     m_canvasInput->AfterInput = [this] {
         const TCanvasInput &in = *m_canvasInput;

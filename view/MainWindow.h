@@ -28,6 +28,7 @@ class TTimelineLink;
 class TViewPainters;
 class TTimelineViewOf;
 class TCanvasInput;
+class TCanvasContextMenus;
 class IFileOperations;
 
 // What the main window stands on besides the desktop; tests replace these.
@@ -67,6 +68,7 @@ public:
     TSceneLayout &Layout() const { return *m_layout; }
     TProjectCommands &Commands() const { return *m_commands; }
     TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
+    TCanvasContextMenus *ContextMenus() const { return m_contextMenus.get(); }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<TProjectCommands> m_commands;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
     std::unique_ptr<TCanvasInput> m_canvasInput;
+    std::unique_ptr<TCanvasContextMenus> m_contextMenus;
     std::unique_ptr<IFileOperations> m_disk;
     TPanelCanvas *m_panelCanvas = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

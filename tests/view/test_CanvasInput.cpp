@@ -172,6 +172,24 @@ TEST_F(CanvasInputTest, MenuGetsThePopupContext)
     EXPECT_EQ(commands->PopupPointX, body(3, 3).x() - layout.FieldLeft);
 }
 
+TEST_F(CanvasInputTest, PopupHandlerDecidesAndNothingOpensWhileDragging)
+{
+    std::vector<QPoint> asked;
+    input->OnPopupMenu = [&](int x, int y) { asked.push_back(QPoint(x, y)); };
+    TNote *n = note(3, 3);
+    commands->ResetPopupContext();
+    press(body(3, 3), Qt::RightButton);
+    release(body(3, 3), Qt::RightButton);
+    EXPECT_EQ(asked, std::vector<QPoint>{body(3, 3)});
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(commands->PopupSource, TPopupSource::MainMenu) << "the handler sets the context itself";
+    // A right click while an object is being dragged opens nothing.
+    vars.SetDragObject(n);
+    input->MouseUp(Qt::RightButton, Qt::LeftButton, kNone, body(3, 3).x(), body(3, 3).y());
+    EXPECT_EQ(asked.size(), 1u);
+    vars.SetDragObject(nullptr);
+}
+
 TEST_F(CanvasInputTest, BandSelectsWhatItTouches)
 {
     TNote *a = note(2, 2), *b = note(3, 2), *far = note(8, 8);

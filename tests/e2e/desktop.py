@@ -174,17 +174,18 @@ class Desktop:
 
     def menus(self, pid):
         """The program's open pop-up menus: shown windows of its own that
-        the window manager does not manage."""
-        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
-        managed = {int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)}
+        bypass the window manager, straight on the root window (the icon in
+        the tray bypasses it too, but sits inside the tray host)."""
         found = []
-        for w in self.xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", ""):
-            if int(w) in managed or self.xdotool("getwindowpid", w) != [str(pid)]:
+        for w in self.xdotool("search", "--onlyvisible", "--pid", str(pid)):
+            if self.xdotool("getwindowpid", w) != [str(pid)]:
                 continue
-            kind = subprocess.run(["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"], env=self.env, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
-            if "MENU" in kind:
+            info = subprocess.run(["xwininfo", "-id", w, "-children"], env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+            info += subprocess.run(["xwininfo", "-id", w], env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+            if (re.search(r"Override Redirect State:\s*yes", info)
+                    and re.search(r"Parent window id: \S+ \(the root window\)", info)):
                 found.append(w)
         return found
 

@@ -357,6 +357,28 @@ class Program(unittest.TestCase):
                          "the cell it was dropped on was free")
         self.quit(proc)
 
+    def test_rename_through_the_name_field_of_the_object_pop_up_menu(self):
+        proc, wid, project = self.open_sample_copy("Popup.qvx")
+        x, y = self.WELCOME_NOTE
+        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desk.xdotool("click", "3")
+        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
+        self.desk.screenshot("popup-menu")
+        self.assertTrue(opened, "a right click on the note opens its menu")
+        # The name field heads the menu, which opens at the pointer.
+        self.desk.xdotool("mousemove", "--sync", str(x + 60), str(y + 12))
+        self.desk.xdotool("click", "1")
+        self.desk.keys("ctrl+a")
+        self.desk.type_text("Welcome by menu")
+        self.desk.screenshot("popup-rename")
+        self.desk.keys("Escape")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2), "Escape closes the menu")
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-popup-rename")
+        self.assertEqual(self.object_by_num(project, "9").get("name"), "Welcome by menu",
+                         self.desk.log_text()[-2000:])
+        self.quit(proc)
+
     def wait_visible(self, name, visible, timeout=10):
         end = time.time() + timeout
         while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:

@@ -379,6 +379,29 @@ class Program(unittest.TestCase):
                          self.desk.log_text()[-2000:])
         self.quit(proc)
 
+    RECYCLE_BIN = (955, 110)
+
+    def test_empty_recycle_bin_from_the_pop_up_menu_of_the_bin(self):
+        proc, wid, project = self.open_sample_copy("Empty.qvx")
+        self.desk.keys("ctrl+a", "Delete")
+        self.answer_yes(wid)
+        x, y = self.RECYCLE_BIN
+        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desk.xdotool("click", "3")
+        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
+        self.desk.screenshot("bin-menu")
+        self.assertTrue(opened, "a right click on the recycle bin opens its menu")
+        # Its sixth line, below the name field (the bin cannot be deleted).
+        self.desk.xdotool("mousemove", "--sync", str(x + 83), str(y + 122))
+        self.desk.xdotool("click", "1")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-emptying-the-bin")
+        after = top_objects(project)
+        self.assertEqual([int(e.get("Flags", "0")) >> 3 & 0x1F for e in after], [1], "only the bin is left")
+        self.assertEqual(list(after[0]), [], "and nothing is in it:\n" + self.desk.log_text()[-2000:])
+        self.quit(proc)
+
     def wait_visible(self, name, visible, timeout=10):
         end = time.time() + timeout
         while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:

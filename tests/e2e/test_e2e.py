@@ -357,14 +357,18 @@ class Program(unittest.TestCase):
                          "the cell it was dropped on was free")
         self.quit(proc)
 
-    def test_rename_through_the_name_field_of_the_object_pop_up_menu(self):
-        proc, wid, project = self.open_sample_copy("Popup.qvx")
-        x, y = self.WELCOME_NOTE
+    def pop_up_menu_at(self, x, y, shot):
+        """A right click there; waits for the one menu it opens."""
         self.desk.xdotool("mousemove", "--sync", str(x), str(y))
         self.desk.xdotool("click", "3")
         opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
-        self.desk.screenshot("popup-menu")
-        self.assertTrue(opened, "a right click on the note opens its menu")
+        self.desk.screenshot(shot)
+        self.assertTrue(opened, "a right click at %d,%d opens a pop-up menu" % (x, y))
+
+    def test_rename_through_the_name_field_of_the_object_pop_up_menu(self):
+        proc, wid, project = self.open_sample_copy("Popup.qvx")
+        x, y = self.WELCOME_NOTE
+        self.pop_up_menu_at(x, y, "popup-menu")
         # The name field heads the menu, which opens at the pointer.
         self.desk.xdotool("mousemove", "--sync", str(x + 60), str(y + 12))
         self.desk.xdotool("click", "1")
@@ -386,11 +390,7 @@ class Program(unittest.TestCase):
         self.desk.keys("ctrl+a", "Delete")
         self.answer_yes(wid)
         x, y = self.RECYCLE_BIN
-        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-        self.desk.xdotool("click", "3")
-        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
-        self.desk.screenshot("bin-menu")
-        self.assertTrue(opened, "a right click on the recycle bin opens its menu")
+        self.pop_up_menu_at(x, y, "bin-menu")
         # Its sixth line, below the name field (the bin cannot be deleted).
         self.desk.xdotool("mousemove", "--sync", str(x + 83), str(y + 122))
         self.desk.xdotool("click", "1")

@@ -10,61 +10,135 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "import", "xprop", "xwininfo")
+TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "import", "xprop", "xwininfo", "setxkbmap")
 
 
 def missing_tools():
     return [t for t in TOOLS if shutil.which(t) is None]
 
 
-def _free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 class Desktop:
     def __init__(self, artifacts, size="1280x800x24"):
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)
-        self.display = f":{_free_display()}"
         self.home = tempfile.mkdtemp(prefix="qv-e2e-home-")
         self.runtime = tempfile.mkdtemp(prefix="qv-e2e-run-")
         os.chmod(self.runtime, 0o700)
         self.procs = []
         self.env = dict(os.environ)
-        for k in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "WAYLAND_DISPLAY"):
+        # Nothing of the calling session may leak in: its display, its
+        # session manager, its input method or its platform plug-in.
+        for k in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY",
+                  "XAUTHORITY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_STARTUP_ID",
+                  "QT_IM_MODULE", "XMODIFIERS", "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR"):
             self.env.pop(k, None)
-        self.env.update(DISPLAY=self.display, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
-                        QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
-        self._spawn(["Xvfb", self.display, "-screen", "0", size, "-nolisten", "tcp"])
-        self._wait_for_server()
-        self._spawn(["openbox"])
-        self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                     "--height", "24", "--transparent", "false"])
-        time.sleep(0.5)
+        self.env.pop("DISPLAY", None)
+        self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, QT_QPA_PLATFORM="xcb",
+                        LANG="C.UTF-8")
+        # Another server starting on the same number at the same moment (a
+        # harness of an older make, any other program) can still take the
+        # display from under the window manager: then a new desktop is laid out.
+        for attempt in range(3):
+            try:
+                self._start_desktop(size)
+                break
+            except RuntimeError:
+                self._stop_processes()
+                self.procs = []
+                if attempt == 2:
+                    self.close()
+                    raise
+            except BaseException:
+                self.close()
+                raise
+
+    def _start_desktop(self, size):
+        self.display = self._start_server(size)
+        self.env["DISPLAY"] = self.display
+        # A fixed keyboard map: the keys named below mean the same on every machine.
+        subprocess.run(["setxkbmap", "-layout", "us"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        self.wm = self._spawn(["openbox"])
+        self._wait_for_window_manager()
+        self.tray = self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                 "--height", "24", "--transparent", "false"])
+        if not self._wait(lambda: self.xdotool("search", "--pid", str(self.tray.pid))):
+            raise RuntimeError("the tray host did not start")
+
+    def _start_server(self, size, timeout=30):
+        """Starts Xvfb on the first display number it can take. The server
+        itself claims the number (its lock file is made exclusively) and
+        ends at once when another holds it, so harnesses started at the same
+        moment never share a display; checking for a free number first and
+        starting the server after is a race that does. The server names its
+        display on a pipe once it accepts clients."""
+        for number in range(300, 600):
+            read_end, write_end = os.pipe()
+            try:
+                server = self._spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", size,
+                                      "-nolisten", "tcp"], pass_fds=(write_end,))
+            finally:
+                os.close(write_end)
+            answer = b""
+            end = time.time() + timeout
+            with os.fdopen(read_end, "rb", buffering=0) as pipe:
+                while not answer.endswith(b"\n") and time.time() < end:
+                    chunk = pipe.read(16)
+                    if not chunk:
+                        break
+                    answer += chunk
+            if answer.strip() == str(number).encode() and server.poll() is None:
+                return f":{number}"
+            if server.poll() is None:
+                raise RuntimeError("Xvfb did not start")
+            self.procs.remove(server)
+        raise RuntimeError("no free X display number")
+
+    @staticmethod
+    def _wait(condition, timeout=20, step=0.1):
+        end = time.time() + timeout
+        while time.time() < end:
+            result = condition()
+            if result:
+                return result
+            time.sleep(step)
+        return condition()
+
+    def _wait_for_window_manager(self):
+        """Until openbox manages the screen: it names itself on the root
+        window. Without a window manager no window gets the keyboard focus,
+        and the keys sent later would go nowhere."""
+        def managed():
+            if self.wm.poll() is not None:
+                raise RuntimeError("openbox ended at start")
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
+            m = re.search(r"window id # (0x[0-9a-f]+)", out)
+            if not m:
+                return False
+            name = subprocess.run(["xprop", "-id", m.group(1), "_NET_WM_NAME"], env=self.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
+            return "Openbox" in name
+        if not self._wait(managed, timeout=30):
+            raise RuntimeError("openbox did not take the screen")
 
     def _spawn(self, argv, **kw):
-        p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True, **kw)
+        # What the desktop's own programs say is kept beside the artefacts.
+        with open(os.path.join(self.artifacts, "desktop.log"), "ab") as log:
+            p = subprocess.Popen(argv, env=self.env, stdout=log, stderr=log, start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
-    def _wait_for_server(self, timeout=10):
-        end = time.time() + timeout
-        while time.time() < end:
-            if subprocess.run(["xprop", "-root"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return
-            time.sleep(0.1)
-        raise RuntimeError("Xvfb did not start")
-
     # ---- the program
     def start(self, program, *args):
-        """Starts the program; returns the Popen."""
-        return subprocess.Popen([program, *args], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, start_new_session=True)
+        """Starts the program; returns the Popen. Its output goes to a file:
+        a pipe nobody reads would stop it once full."""
+        out = open(os.path.join(self.home, "program-output.txt"), "ab")
+        try:
+            return subprocess.Popen([program, *args], env=self.env, stdout=out,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+        finally:
+            out.close()
 
     def run(self, program, *args, timeout=30):
         """Runs the program to its end; returns (exit code, output)."""
@@ -73,25 +147,86 @@ class Desktop:
         return p.returncode, p.stdout.decode("utf-8", "replace")
 
     def xdotool(self, *args, timeout=15):
-        p = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, timeout=timeout)
+        try:
+            p = subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            # A --sync that never came true: the caller checks the state it wanted.
+            return []
         return p.stdout.decode().split()
 
-    def wait_window(self, name, timeout=15):
+    def windows(self, name, pid=None):
+        """The shown top-level windows whose title matches `name`, of the
+        process `pid` when given (never a window of some other program on the
+        display). The window manager's list of the windows it manages keeps
+        out the icon embedded in the tray, which bears the program's name too."""
+        by_pid = ("--pid", str(pid)) if pid else ()
+        found = self.xdotool("search", "--onlyvisible", *by_pid, "--name", name)
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
+        managed = {int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)}
+        found = [w for w in found if int(w) in managed]
+        if pid:
+            # The search lets through windows that name no process at all
+            # (the tray host's panel): each must name this one.
+            found = [w for w in found if self.xdotool("getwindowpid", w) == [str(pid)]]
+        return found
+
+    def menus(self, pid):
+        """The program's open pop-up menus: shown windows of its own that
+        bypass the window manager, straight on the root window (the icon in
+        the tray bypasses it too, but sits inside the tray host)."""
+        found = []
+        for w in self.xdotool("search", "--onlyvisible", "--pid", str(pid)):
+            if self.xdotool("getwindowpid", w) != [str(pid)]:
+                continue
+            info = subprocess.run(["xwininfo", "-id", w, "-children"], env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+            info += subprocess.run(["xwininfo", "-id", w], env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+            if (re.search(r"Override Redirect State:\s*yes", info)
+                    and re.search(r"Parent window id: \S+ \(the root window\)", info)):
+                found.append(w)
+        return found
+
+    def focused_window(self):
+        ids = self.xdotool("getwindowfocus")
+        return ids[0] if ids else None
+
+    def focus(self, wid, timeout=10):
+        """Activates the window through the window manager and waits until it
+        holds the keyboard focus. Returns whether it does."""
+        def has_focus():
+            if self.focused_window() == wid:
+                return True
+            self.xdotool("windowactivate", "--sync", wid)
+            self.xdotool("windowfocus", "--sync", wid)
+            return self.focused_window() == wid
+        return bool(self._wait(has_focus, timeout, step=0.2))
+
+    def keys(self, *keys):
+        """Types keys into the window holding the focus, with a pause between
+        them as a hand leaves."""
+        self.xdotool("key", "--clearmodifiers", "--delay", "80", *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--clearmodifiers", "--delay", "60", text)
+
+    def map_state(self, wid):
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+        m = re.search(r"Map State:\s*(\w+)", out)
+        return m.group(1) if m else None
+
+    def wait_window(self, name, timeout=15, pid=None):
         """Window ids whose title matches `name` (a regular expression)."""
-        end = time.time() + timeout
-        while time.time() < end:
-            ids = self.xdotool("search", "--onlyvisible", "--name", name)
-            if ids:
-                return ids
-            time.sleep(0.2)
-        return []
+        return self._wait(lambda: self.windows(name, pid), timeout, step=0.2) or []
 
     def close_window(self, wid):
         """Closes a window as its title bar's close button does: through the
         window manager (Alt+F4 in openbox), which asks the program to close."""
-        self.xdotool("windowactivate", "--sync", wid)
-        self.xdotool("key", "--clearmodifiers", "--window", wid, "alt+F4")
+        if self.focus(wid):
+            self.keys("alt+F4")
 
     def tray_icon(self, name="Quorvane"):
         """The centre of the program's icon in the tray host, or None: the
@@ -113,8 +248,8 @@ class Desktop:
         time.sleep(0.3)
         self.xdotool("click", button)
 
-    def visible_windows(self, name):
-        return self.xdotool("search", "--onlyvisible", "--name", name)
+    def visible_windows(self, name, pid=None):
+        return self.windows(name, pid)
 
     def screenshot(self, name):
         path = os.path.join(self.artifacts, name + ".png")
@@ -148,7 +283,14 @@ class Desktop:
         return out
 
     def close(self):
+        self._stop_processes()
+        shutil.rmtree(self.home, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def _stop_processes(self):
         for p in reversed(self.procs):
+            if p.poll() is not None:
+                continue
             try:
                 os.killpg(p.pid, signal.SIGTERM)
             except ProcessLookupError:
@@ -158,8 +300,6 @@ class Desktop:
                 p.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 os.killpg(p.pid, signal.SIGKILL)
-        shutil.rmtree(self.home, ignore_errors=True)
-        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def in_order(lines, expected):

@@ -58,10 +58,33 @@ class Program(unittest.TestCase):
         self.procs.append(p)
         return p
 
+    @property
+    def pid(self):
+        """The program started last: the windows acted on are its own."""
+        return self.procs[-1].pid
+
     def main_window(self, timeout=30):
-        ids = self.desk.wait_window("Quorvane", timeout)
+        ids = self.desk.wait_window("Quorvane", timeout, pid=self.pid)
         self.assertTrue(ids, "the main window shows:\n" + self.desk.log_text())
         return ids[0]
+
+    def focus(self, wid):
+        """Gives the window the keyboard focus and checks it has it before any
+        key is sent: a key sent while no window of the program holds the
+        focus is lost without a trace."""
+        self.assertTrue(self.desk.focus(wid), "window %s takes the focus (the focus is on %s)"
+                        % (wid, self.desk.focused_window()))
+
+    def new_window(self, known, timeout=15):
+        """A window of the program that is not among `known` (a dialog)."""
+        ids = self.desk._wait(lambda: [w for w in self.desk.windows(".", self.pid) if w not in known],
+                              timeout, step=0.2)
+        self.assertTrue(ids, "a dialog opens:\n" + self.desk.log_text()[-2000:])
+        return ids[0]
+
+    def wait_closed(self, wid, timeout=15):
+        self.assertTrue(self.desk._wait(lambda: self.desk.map_state(wid) != "IsViewable", timeout),
+                        "window %s closes" % wid)
 
     def wait_log(self, line, timeout=20):
         end = time.time() + timeout
@@ -72,9 +95,17 @@ class Program(unittest.TestCase):
         return False
 
     def quit(self, proc):
-        """Ends the program through its window manager's close, as a user would."""
-        for wid in self.desk.visible_windows("Quorvane"):
-            self.desk.close_window(wid)
+        """Ends the program through its window manager's close, as a user
+        would; closes again, as a user does, while the window still stands
+        (a close that comes while the program is still starting is lost)."""
+        for _ in range(3):
+            shown = self.desk.visible_windows("Quorvane", proc.pid)
+            if not shown or proc.poll() is not None:
+                break
+            for wid in shown:
+                self.desk.close_window(wid)
+            self.desk._wait(lambda: proc.poll() is not None or not self.desk.visible_windows("Quorvane", proc.pid),
+                            10, step=0.2)
         try:
             return proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -131,10 +162,7 @@ class Program(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertTrue(self.wait_log("Found another copy. Exiting."))
         # The first copy opened it: the title names the project.
-        end = time.time() + 20
-        while time.time() < end and not self.desk.visible_windows("Sample Project"):
-            time.sleep(0.3)
-        self.assertTrue(self.desk.visible_windows("Sample Project"), self.desk.log_text())
+        self.assertTrue(self.desk.wait_window("Sample Project", 20, pid=proc.pid), self.desk.log_text())
         self.desk.screenshot("second-start-opened-sample")
         self.quit(proc)
 
@@ -161,19 +189,14 @@ class Program(unittest.TestCase):
         # Closing hides into the tray only once the tray has taken the icon.
         self.assertTrue(self.wait_tray_icon(), "the program has an icon in the tray")
         self.desk.close_window(wid)
-        end = time.time() + 10
-        while time.time() < end and self.desk.visible_windows("^Quorvane"):
-            time.sleep(0.2)
-        if self.desk.visible_windows("^Quorvane"):
-            # Alt+F4 is a key too: see save_or_skip.
-            self.skipTest("the keys sent with xdotool did not reach the window manager")
-        self.assertFalse(self.desk.visible_windows("^Quorvane"), "closing hides into the tray")
+        self.wait_closed(wid)
+        self.assertFalse(self.desk.visible_windows("^Quorvane", proc.pid), "closing hides into the tray")
         self.assertIsNone(proc.poll(), "the program goes on running")
         self.desk.screenshot("closed-to-tray")
         # Starting the program again brings the hidden window back.
         code, output = self.desk.run(self.program, timeout=60)
         self.assertEqual(code, 0, output)
-        self.assertTrue(self.desk.wait_window("^Quorvane", 15), "a second start brings it back")
+        self.assertTrue(self.desk.wait_window("^Quorvane", 15, pid=proc.pid), "a second start brings it back")
         self.desk.screenshot("restored-from-tray")
         proc.kill()
 
@@ -189,12 +212,12 @@ class Program(unittest.TestCase):
         proc = self.start(project)
         wid = self.main_window()
         self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
-        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.focus(wid)
         # A click on an empty place of the work field, as a user starts: the
         # keys that follow go to the field.
         self.desk.xdotool("mousemove", "--window", wid, "--sync", "1150", "430")
         self.desk.xdotool("click", "1")
-        time.sleep(0.5)
+        self.focus(wid)
         return proc, wid, project
 
     def wait_tray_icon(self, timeout=15):
@@ -205,43 +228,31 @@ class Program(unittest.TestCase):
             time.sleep(0.3)
         return False
 
-    def save_by_key(self, project):
+    def save_by_key(self, wid, project):
         """Ctrl+S on the main window, then waits until the project file was
-        written; pressed again, as a user would, when a key was lost while a
-        menu closed."""
-        saved_at = os.path.getmtime(project)
-        for _ in range(3):
-            ids = self.desk.visible_windows("Quorvane")
-            if ids:
-                self.desk.xdotool("windowactivate", "--sync", ids[0])
-            self.desk.xdotool("key", "--clearmodifiers", "ctrl+s")
-            end = time.time() + 7
-            while time.time() < end and os.path.getmtime(project) == saved_at:
-                time.sleep(0.3)
-            if os.path.getmtime(project) != saved_at:
-                return True
-        return False
+        written anew."""
+        saved_at = os.stat(project).st_mtime_ns
+        self.focus(wid)
+        self.desk.keys("ctrl+s")
+        self.assertTrue(self.desk._wait(lambda: os.stat(project).st_mtime_ns != saved_at, 20, step=0.2),
+                        "Ctrl+S saves the project:\n" + self.desk.log_text()[-2000:])
+        # Written by rename: the file is whole once it has a new time.
 
-    def save_or_skip(self, project):
-        """Saves by key; when no key reaches the program at all (seen under a
-        loaded ctest run, never when the harness runs alone) the case cannot
-        say anything and is skipped rather than failed."""
-        if not self.save_by_key(project):
-            self.skipTest("the keys sent with xdotool did not reach the program")
+    def answer_yes(self, main):
+        """The question's Yes button has the focus: Space presses it."""
+        question = self.new_window([main])
+        self.focus(question)
+        self.desk.screenshot(self.id().rsplit(".", 1)[1][:40] + "-question")
+        self.desk.keys("space")
+        self.wait_closed(question)
 
     def test_select_all_delete_and_save_put_the_displayed_objects_in_the_recycle_bin(self):
         before = top_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))
         self.assertGreater(len(before), 2)
         proc, wid, project = self.open_sample_copy("Work.qvx")
-        self.desk.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.desk.xdotool("key", "--clearmodifiers", "Delete")
-        time.sleep(1.5)
-        self.desk.screenshot("delete-question")
-        # The question's Yes button has the focus.
-        self.desk.xdotool("key", "--clearmodifiers", "space")
-        time.sleep(0.5)
-        self.desk.xdotool("windowactivate", "--sync", wid)
-        self.save_or_skip(project)
+        self.desk.keys("ctrl+a", "Delete")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
         self.desk.screenshot("after-delete")
         after = top_objects(project)
         bins = [e for e in after if int(e.get("Flags", "0")) >> 3 & 0x1F == 1]
@@ -259,27 +270,143 @@ class Program(unittest.TestCase):
         self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
         # Where the menus open with the default font: Create on the menu bar,
         # Create Event below it, and its sub-menu's Reminder and Task beside.
-        steps = (((123, 27), True, 1.0), ((167, 70), False, 1.5), ((300, 70), False, 0.7),
-                 ((300, 92), True, 0.5))
-        for (x, y), click, wait in steps:
+        # Each step waits for the menus it opens (or, the last, closes).
+        steps = (((123, 27), True, 1), ((167, 70), False, 2), ((300, 70), False, 2), ((300, 92), True, 0))
+        for (x, y), click, menus in steps:
             self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-            time.sleep(0.3)
             if click:
                 self.desk.xdotool("click", "1")
-            time.sleep(wait)
+            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == menus, 10, step=0.2),
+                            "%d menus open after the pointer went to %d,%d" % (menus, x, y))
         self.desk.screenshot("created-task")
-        self.save_or_skip(project)
+        self.save_by_key(wid, project)
         objects = {e.get("objNum"): e for e in all_objects(project)}
         new = [e for n, e in objects.items() if e.tag == "TEventTask" and n not in tasks_before]
         self.assertEqual(len(new), 1, self.desk.log_text())
         self.assertEqual(int(objects[new[0].get("parent")].get("Flags", "0")) >> 3 & 0x1F, 19)
         self.quit(proc)
 
+    def object_by_num(self, project, num):
+        return next(e for e in all_objects(project) if e.get("objNum") == num)
+
+    # Places on the screen with a copy of the sample open in the maximized
+    # main window (the default font): the welcome note on the field, an
+    # empty cell to the right of the notes folder, and the note's row in the
+    # object tree.
+    WELCOME_NOTE = (455, 360)
+    EMPTY_CELL = (755, 110)
+    WELCOME_ROW = (140, 260)
+
+    def test_find_by_text_enters_the_folder_of_the_found_object(self):
+        proc, wid, project = self.open_sample_copy("Find.qvx")
+        before = {e.get("objNum"): e.get("parent") for e in all_objects(project)}
+        self.desk.keys("ctrl+f")
+        find = self.new_window([wid])
+        self.focus(find)
+        self.desk.type_text("Plan /")
+        self.desk.screenshot("find-dialog")
+        self.desk.keys("Return")
+        self.wait_closed(find)
+        self.focus(wid)
+        # The field shows the folder the note lies in: selecting everything
+        # and deleting takes only that folder's objects to the bin.
+        self.desk.keys("ctrl+a", "Delete")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("found-and-deleted")
+        after = {e.get("objNum"): e for e in all_objects(project)}
+        bin_num = next(n for n, e in after.items() if int(e.get("Flags", "0")) >> 3 & 0x1F == 1)
+        moved = {n for n, e in after.items() if e.get("parent") == bin_num}
+        self.assertEqual(moved, {n for n, parent in before.items() if parent == "10"}, self.desk.log_text()[-2000:])
+        self.assertEqual(after["10"].get("parent"), "1", "the folder itself stays where it was")
+        self.quit(proc)
+
+    def test_rename_in_the_object_tree_is_saved(self):
+        proc, wid, project = self.open_sample_copy("Rename.qvx")
+        self.desk.click_at(*self.WELCOME_ROW)
+        self.desk.keys("F2")
+        self.desk.keys("ctrl+a")
+        self.desk.type_text("Welcome renamed")
+        self.desk.screenshot("rename-in-tree")
+        self.desk.keys("Return")
+        self.save_by_key(wid, project)
+        self.assertEqual(self.object_by_num(project, "9").get("name"), "Welcome renamed", self.desk.log_text()[-2000:])
+        self.quit(proc)
+
+    def test_a_drag_on_the_field_moves_an_object_to_another_cell(self):
+        proc, wid, project = self.open_sample_copy("Drag.qvx")
+        note = self.object_by_num(project, "9")
+        x1, y1 = int(note.get("x1")), int(note.get("y1"))
+        (fx, fy), (tx, ty) = self.WELCOME_NOTE, self.EMPTY_CELL
+        self.desk.xdotool("mousemove", "--sync", str(fx), str(fy))
+        self.desk.xdotool("mousedown", "1")
+        # Moved in steps, as a hand does: past the drag threshold first.
+        for i in range(1, 11):
+            self.desk.xdotool("mousemove", "--sync", str(fx + (tx - fx) * i // 10), str(fy + (ty - fy) * i // 10))
+        self.desk.screenshot("drag-on-field")
+        self.desk.xdotool("mouseup", "1")
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-drag")
+        moved = self.object_by_num(project, "9")
+        self.assertEqual(moved.get("parent"), "1")
+        nx, ny = int(moved.get("x1")), int(moved.get("y1"))
+        self.assertGreater(nx, x1, (x1, y1, nx, ny))
+        self.assertLess(ny, y1, (x1, y1, nx, ny))
+        others = [e for e in top_objects(project) if e.get("objNum") != "9"]
+        self.assertFalse([e.get("name") for e in others if (e.get("x1"), e.get("y1")) == (str(nx), str(ny))],
+                         "the cell it was dropped on was free")
+        self.quit(proc)
+
+    def pop_up_menu_at(self, x, y, shot):
+        """A right click there; waits for the one menu it opens."""
+        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desk.xdotool("click", "3")
+        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
+        self.desk.screenshot(shot)
+        self.assertTrue(opened, "a right click at %d,%d opens a pop-up menu" % (x, y))
+
+    def test_rename_through_the_name_field_of_the_object_pop_up_menu(self):
+        proc, wid, project = self.open_sample_copy("Popup.qvx")
+        x, y = self.WELCOME_NOTE
+        self.pop_up_menu_at(x, y, "popup-menu")
+        # The name field heads the menu, which opens at the pointer.
+        self.desk.xdotool("mousemove", "--sync", str(x + 60), str(y + 12))
+        self.desk.xdotool("click", "1")
+        self.desk.keys("ctrl+a")
+        self.desk.type_text("Welcome by menu")
+        self.desk.screenshot("popup-rename")
+        self.desk.keys("Escape")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2), "Escape closes the menu")
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-popup-rename")
+        self.assertEqual(self.object_by_num(project, "9").get("name"), "Welcome by menu",
+                         self.desk.log_text()[-2000:])
+        self.quit(proc)
+
+    RECYCLE_BIN = (955, 110)
+
+    def test_empty_recycle_bin_from_the_pop_up_menu_of_the_bin(self):
+        proc, wid, project = self.open_sample_copy("Empty.qvx")
+        self.desk.keys("ctrl+a", "Delete")
+        self.answer_yes(wid)
+        x, y = self.RECYCLE_BIN
+        self.pop_up_menu_at(x, y, "bin-menu")
+        # Its sixth line, below the name field (the bin cannot be deleted).
+        self.desk.xdotool("mousemove", "--sync", str(x + 83), str(y + 122))
+        self.desk.xdotool("click", "1")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-emptying-the-bin")
+        after = top_objects(project)
+        self.assertEqual([int(e.get("Flags", "0")) >> 3 & 0x1F for e in after], [1], "only the bin is left")
+        self.assertEqual(list(after[0]), [], "and nothing is in it:\n" + self.desk.log_text()[-2000:])
+        self.quit(proc)
+
     def wait_visible(self, name, visible, timeout=10):
         end = time.time() + timeout
-        while time.time() < end and bool(self.desk.visible_windows(name)) != visible:
+        while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:
             time.sleep(0.2)
-        return bool(self.desk.visible_windows(name)) == visible
+        return bool(self.desk.visible_windows(name, self.pid)) == visible
 
     def test_minimized_into_the_tray_a_click_on_the_tray_icon_brings_it_back(self):
         # MinimizeToTray is on in the shipped settings.

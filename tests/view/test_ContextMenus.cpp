@@ -320,8 +320,9 @@ const RuleCase kRules[] = {
     {"contact without addresses", false, [](ContextMenusTest &t) { return contactWith(t, {"b+7 900"}); },
      {"itmExportSelectedContacts", "NCreateEventsIn", "NExpandContainer"},
      {"itmSendEmail", "itmGoToWWW", "itmChatUsingICQ", "NCreateObjectsIn", "NAttachIn"},
-     {},
-     {"itmExportSelectedContacts"}},
+     // The main window hands the export to the contact commands.
+     {"itmExportSelectedContacts"},
+     {}},
     {"contact with e-mail and web site", false,
      [](ContextMenusTest &t) { return contactWith(t, {"iann@x.org", "mwww.x.org", "oicq 1"}); },
      {"itmSendEmail", "itmGoToWWW"},

@@ -93,3 +93,16 @@ TEST_F(AboutTest, ClickingTheLogPathRevealsAnExistingLog)
 }
 
 } // namespace
+
+TEST(SplashTest, ShownUnlessStartingHiddenWithoutAProjectOrTurnedOff)
+{
+    struct Case {
+        bool startHidden, hasArguments, suppressed, shown;
+    } const cases[] = {
+        {false, false, false, true}, {true, false, false, false}, {true, true, false, true},
+        {false, true, false, true},  {false, false, true, false}, {true, true, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplashWanted(c.startHidden, c.hasArguments, c.suppressed), c.shown)
+            << c.startHidden << c.hasArguments << c.suppressed;
+}

@@ -13,7 +13,9 @@
 #include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "platform/SingleInstance.h"
+#include "platform/TaskbarButton.h"
 #include "view/MainWindow.h"
+#include "view/dialogs/InfoWindows.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -126,6 +128,18 @@ int main(int argc, char **argv)
     if (!ReadSettingBool(QStringLiteral("OPTIONS"), QStringLiteral("DontCheckDirectX"), false))
         log(QStringLiteral("Check DirectX version."));
 
+    // The splash stands while the windows are made and the art is read; the
+    // renderer moves its bar.
+    std::unique_ptr<TFormSplash> splash;
+    if (SplashWanted(ReadSettingBool(QStringLiteral("OPTIONS TRAY"), QStringLiteral("StartHidden"), false),
+                     !arguments.isEmpty(),
+                     ReadSettingBool(QStringLiteral("OPTIONS"), QStringLiteral("SuppressSplashScreen"), false))) {
+        const TFileVersion version = ProgramVersion();
+        splash = std::make_unique<TFormSplash>(version.Major, version.Minor, version.Release);
+        splash->show();
+        splash->repaint();
+    }
+
     log(QStringLiteral("Check for first run."));
     CheckFirstRun();
 
@@ -135,6 +149,7 @@ int main(int argc, char **argv)
     FormPasswordRequest();
     FormCalendar();
     FormQuery();
+    splash.reset();
     log(QStringLiteral("Creating forms: Done."));
 
     InstallInterfaceHooks(FormCalendar());
@@ -150,6 +165,10 @@ int main(int argc, char **argv)
     formMain->StartTimers();
     watchForSessionEnd(*formMain);
 
+    // The window is made (not shown) first, so the task bar never shows a
+    // button it is not to have.
+    formMain->winId();
+    SetTaskbarButtonVisible(formMain->windowHandle(), formMain->Settings().ShowTaskBarIcon);
     if (!formMain->Settings().StartHidden || !arguments.isEmpty())
         formMain->show();
     if (formMain->TrayIcon() && (!formMain->isVisible() || formMain->Settings().AlwaysShowTrayIcon))

@@ -324,6 +324,7 @@ public:
     // goes back at once instead of staying in the heap beside the new objects.
     static constexpr int kShift = 25;
     static constexpr qsizetype kBlock = qsizetype(1) << kShift;
+    static constexpr uintptr_t kAdviseStep = uintptr_t(4) << 20;
 
     explicit ElementStream(QList<QByteArray> blocks) : m_blocks(std::move(blocks))
     {
@@ -493,7 +494,10 @@ private:
             m_advisedUpTo = 0;
             return release(g);
         }
-        if (to > from) {
+        // Each call makes every processor drop its address cache of this
+        // process, so the pages go back in steps of some megabytes, not
+        // after every element.
+        if (to >= from + kAdviseStep) {
             ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
             m_advisedUpTo = to;
         }

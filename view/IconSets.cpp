@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <vector>
 
 // ---------------- TIconList ----------------
 
@@ -152,17 +154,39 @@ TIconFolderResult LoadIconFolder(const QString &folder, TIconList *images, QImag
         names->clear();
     if (withSheet)
         PrepareIconSheet(*sheet, int(files.size()), columns, sheetBackground);
+    // The pictures are read side by side (most of the time a folder takes);
+    // what becomes of them is decided in order below.
+    struct Read {
+        bool isFile = false;
+        QImage png;
+        QString error;
+    };
+    std::vector<Read> read(size_t(files.size()));
+    if (images || withSheet) {
+        std::vector<int> order(read.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        QtConcurrent::blockingMap(order, [&](int k) {
+            Read &r = read[size_t(k)];
+            const QString path = folder + files[k];
+            r.isFile = QFileInfo(path).isFile();
+            if (!r.isFile)
+                return;
+            QImageReader reader(path, "png");
+            r.png = reader.read();
+            if (r.png.isNull())
+                r.error = reader.errorString();
+        });
+    }
     for (int k = 0; k < files.size(); ++k) {
         const QString &file = files[k];
         const QString iconName = IconNameOfFile(file);
         const QString path = folder + file;
-        QImage png;
-        if ((images || withSheet) && QFileInfo(path).isFile()) {
-            QImageReader reader(path, "png");
-            png = reader.read();
+        const QImage &png = read[size_t(k)].png;
+        if (read[size_t(k)].isFile) {
             if (png.isNull())
                 ProgramLog().Add(QStringLiteral("Error. Can't load icon ") + path + QStringLiteral(": ")
-                                 + reader.errorString());
+                                 + read[size_t(k)].error);
             else if (images) {
                 images->Add(png, iconName, folder, file);
                 ++result.loaded;

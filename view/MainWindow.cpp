@@ -23,6 +23,8 @@
 #include "view/TreeCanvasDrop.h"
 #include "view/ViewPainters.h"
 #include "view/dialogs/DialogsWiring.h"
+#include "view/dialogs/InfoWindows.h"
+#include "platform/TaskbarButton.h"
 #include "view/timeline/TimelineHost.h"
 #include "view/timeline/TimelineView.h"
 #include "view/ToolsPanel.h"
@@ -145,6 +147,10 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_panes = std::make_unique<TSceneLayoutPanes>(*m_layout);
     TFormGraphOptions graphOptions;
     graphOptions.settings = m_settings.get();
+    graphOptions.splashProgress = [](int percent) {
+        if (TFormSplash *splash = FormSplash())
+            splash->SetProgress(percent);
+    };
     m_graph = std::make_unique<TFormGraph>(*m_panelCanvas, graphOptions);
     m_graph->SetLayout(m_panes.get());
     // A renderer that cannot start shows its error box and the panel's text;
@@ -653,6 +659,7 @@ void TFormMain::RestoreApplicationFromTray()
             return;
         m_settings->SetProgramLocked(false);
     }
+    SetTaskbarButtonVisible(windowHandle(), m_settings->ShowTaskBarIcon);
     showNormal();
     raise();
     activateWindow();
@@ -850,6 +857,12 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
             log(QStringLiteral("First frame drawn: %1 ms after start, %2 ms of processor time.")
                     .arg(msSinceProcessStart())
                     .arg(processCpuMs()));
+            // The window is on the screen: the first project need not wait
+            // for the rest of the after-start-up delay.
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_timers.IsActive(TimerAfterStartup))
+                    OnAfterStartup();
+            }, Qt::QueuedConnection);
         }
         if (m_projectFrameDue) {
             m_projectFrameDue = false;

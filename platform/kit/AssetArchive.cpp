@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -372,22 +373,15 @@ int AssetArchive::ReadRecord(const QString &key, QByteArray *data, int *type)
     return rc ? fail(rc, QStringLiteral("record \"%1\"").arg(key)) : (m_lastError = 0);
 }
 
-int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitImage *image, bool withMips)
-{
-    Reader r(data);
-    quint8 format = 0;
-    qint32 pw, ph, vw, vh, patterns, tw, th, textures;
-    if (!r.U8(&format) || !r.I32(&pw) || !r.I32(&ph) || !r.I32(&vw) || !r.I32(&vh) || !r.I32(&patterns)
-        || !r.I32(&tw) || !r.I32(&th) || !r.I32(&textures))
-        return ArchiveInvalidType;
-    const int bpp = PixelFormatBytes(format);
-    if (!bpp || pw < 0 || ph < 0 || vw < 0 || vh < 0 || patterns < 0 || textures < 0 || tw <= 0
-        || th <= 0 || tw > kMaxTextureSide || th > kMaxTextureSide)
-        return ArchiveInvalidType;
-    const qint64 textureBytes = qint64(tw) * th * bpp;
-    if (textureBytes * textures > r.Left())
-        return ArchiveInvalidType;
+namespace {
 
+// The pixels of a checked image record: format, texture size and count were
+// checked against the bytes from `at` on.
+std::vector<QImage> DecodeTextures(const QByteArray &data, qsizetype at, int format, int tw, int th,
+                                   int textures)
+{
+    const int bpp = PixelFormatBytes(format);
+    const qint64 textureBytes = qint64(tw) * th * bpp;
     // One- and two-byte formats go through a table of every stored value once
     // the pixels outnumber the table (fonts are large A8 sheets).
     std::vector<uint32_t> table;
@@ -400,12 +394,12 @@ int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitIm
     }
     std::vector<QImage> images;
     images.reserve(size_t(textures));
-    for (qint32 t = 0; t < textures; ++t) {
+    const uchar *src = reinterpret_cast<const uchar *>(data.constData()) + at;
+    for (int t = 0; t < textures; ++t) {
         // Straight to the drawing format: no second pass converts it.
         QImage img(tw, th, QImage::Format_ARGB32_Premultiplied);
         if (img.isNull())
-            return ArchiveInvalidType;
-        const uchar *src = r.Data();
+            return {};
         for (int y = 0; y < th; ++y) {
             auto *line = reinterpret_cast<uint32_t *>(img.scanLine(y));
             if (format == FormatX8R8G8B8 || format == FormatA8R8G8B8) {
@@ -423,12 +417,45 @@ int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitIm
             }
             src += qint64(tw) * bpp;
         }
-        r.Skip(textureBytes);
         images.push_back(std::move(img));
     }
-    if (image)
-        *image = KitImage(name, std::move(images), QSize(pw, ph), QSize(vw, vh), patterns, QSize(tw, th), withMips);
+    return images;
+}
+
+// An image record from `at` on. Everything that can be wrong with it is found
+// here; its pixels are made when the image is first drawn (see KitImage).
+int DecodeImageAt(const QByteArray &data, qsizetype at, const QString &name, KitImage *image,
+                  bool withMips)
+{
+    Reader r(data, at);
+    quint8 format = 0;
+    qint32 pw, ph, vw, vh, patterns, tw, th, textures;
+    if (!r.U8(&format) || !r.I32(&pw) || !r.I32(&ph) || !r.I32(&vw) || !r.I32(&vh) || !r.I32(&patterns)
+        || !r.I32(&tw) || !r.I32(&th) || !r.I32(&textures))
+        return ArchiveInvalidType;
+    const int bpp = PixelFormatBytes(format);
+    if (!bpp || pw < 0 || ph < 0 || vw < 0 || vh < 0 || patterns < 0 || textures < 0 || tw <= 0
+        || th <= 0 || tw > kMaxTextureSide || th > kMaxTextureSide)
+        return ArchiveInvalidType;
+    const qint64 textureBytes = qint64(tw) * th * bpp;
+    if (textureBytes * textures > r.Left())
+        return ArchiveInvalidType;
+    if (image) {
+        const qsizetype pixels = r.Pos();
+        auto make = [data, pixels, format, tw, th, textures] {
+            return DecodeTextures(data, pixels, format, tw, th, textures);
+        };
+        *image = KitImage(name, textures, std::move(make), QSize(pw, ph), QSize(vw, vh), patterns,
+                          QSize(tw, th), withMips);
+    }
     return ArchiveOk;
+}
+
+} // namespace
+
+int AssetArchive::DecodeImage(const QByteArray &data, const QString &name, KitImage *image, bool withMips)
+{
+    return DecodeImageAt(data, 0, name, image, withMips);
 }
 
 int AssetArchive::DecodeFont(const QByteArray &data, const QString &name, BitmapFont *font)
@@ -444,7 +471,7 @@ int AssetArchive::DecodeFont(const QByteArray &data, const QString &name, Bitmap
     }
     KitImage image;
     // Fonts are drawn at their own size (a scaled font scales its atlas once).
-    if (int rc = DecodeImage(data.mid(r.Pos()), name, &image, false))
+    if (int rc = DecodeImageAt(data, r.Pos(), name, &image, false))
         return rc;
     if (font)
         *font = BitmapFont(name, first, std::move(glyphs), std::move(image));
@@ -467,21 +494,42 @@ int AssetArchive::loadAll(int recordType, const QString &what, std::vector<Item>
 {
     if (int rc = openImpl())
         return fail(rc, QStringLiteral("open"));
-    for (int i = 0; i < int(m_entries.size()); ++i) {
+    // The records of the type, up to the first one cut short (its error comes
+    // after those of the records before it, as in a reading one by one).
+    std::vector<int> records;
+    int cutShort = -1;
+    for (int i = 0; i < int(m_entries.size()) && cutShort < 0; ++i) {
         const int type = RecordType(i);
         if (type == 0 && !Reader(m_bytes, m_entries[i].offset).Has(kRecordHeaderSize))
-            return fail(ArchiveReadError, QStringLiteral("record #%1").arg(i));
-        if (type != recordType)
-            continue;
-        QByteArray data;
-        int rc = readImpl(i, &data, nullptr);
-        Item item;
-        if (!rc)
-            rc = decode(data, m_entries[i].key, &item);
-        if (rc)
-            return fail(rc, QStringLiteral("%1 record \"%2\"").arg(what, m_entries[i].key));
-        loaded->push_back(std::move(item));
+            cutShort = i;
+        else if (type == recordType)
+            records.push_back(i);
     }
+    // Inflating and checking the records is most of the time an archive takes,
+    // so they are read side by side: the archive's bytes are only read here,
+    // and each record's data and item are its own.
+    struct Result {
+        int rc = 0;
+        Item item;
+    };
+    std::vector<Result> results(records.size());
+    std::vector<int> order(records.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    QtConcurrent::blockingMap(order, [&](int k) {
+        QByteArray data;
+        Result &r = results[size_t(k)];
+        r.rc = readImpl(records[size_t(k)], &data, nullptr);
+        if (!r.rc)
+            r.rc = decode(data, m_entries[size_t(records[size_t(k)])].key, &r.item);
+    });
+    for (size_t k = 0; k < results.size(); ++k) {
+        if (results[k].rc)
+            return fail(results[k].rc, QStringLiteral("%1 record \"%2\"").arg(what, m_entries[size_t(records[k])].key));
+        loaded->push_back(std::move(results[k].item));
+    }
+    if (cutShort >= 0)
+        return fail(ArchiveReadError, QStringLiteral("record #%1").arg(cutShort));
     return m_lastError = ArchiveOk;
 }
 

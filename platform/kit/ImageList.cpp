@@ -24,20 +24,28 @@ QImage Normalised(const QImage &texture, QSize size)
     return out;
 }
 
-// Half-size steps down to a few pixels; built once so that zoomed-out drawing
-// samples a smoothed texture instead of skipping pixels.
-std::vector<QImage> MipChain(const QImage &base)
+constexpr int kMaxMipLevels = 8;
+
+// How many half-size steps a texture has, down to a few pixels (level 0 counted).
+int MipLevelsFor(QSize size)
 {
-    std::vector<QImage> chain{base};
-    constexpr int kMaxLevels = 8;
-    while (int(chain.size()) < kMaxLevels) {
+    int levels = 1;
+    while (levels < kMaxMipLevels && size.width() >= 8 && size.height() >= 8) {
+        size = QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+// The rest of the half-size steps after level 0, so that zoomed-out drawing
+// samples a smoothed texture instead of skipping pixels.
+void ExtendMipChain(std::vector<QImage> &chain, int levels)
+{
+    while (int(chain.size()) < levels) {
         const QImage &last = chain.back();
-        if (last.width() < 8 || last.height() < 8)
-            break;
         chain.push_back(last.scaled((last.width() + 1) / 2, (last.height() + 1) / 2,
                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
-    return chain;
 }
 
 const QImage &NullImage()
@@ -50,18 +58,36 @@ const QImage &NullImage()
 
 KitImage::KitImage(QString name, std::vector<QImage> textures, QSize patternSize, QSize visibleSize,
                    int patternCount, QSize textureSize, bool withMips)
-    : m_name(std::move(name)), m_serial(g_nextSerial++)
+    : m_name(std::move(name)), m_pixels(std::make_shared<Pixels>()), m_serial(g_nextSerial++)
 {
     if (textureSize.isEmpty() && !textures.empty())
         textureSize = textures.front().size();
-    if (textureSize.isEmpty()) {
-        m_textures.clear();
+    if (textureSize.isEmpty())
         return;
+    setGeometry(int(textures.size()), patternSize, visibleSize, patternCount, textureSize, withMips);
+    m_pixels->levels.resize(textures.size());
+    for (size_t t = 0; t < textures.size(); ++t) {
+        m_pixels->levels[t].reserve(size_t(m_mipLevels));
+        m_pixels->levels[t].push_back(Normalised(textures[t], textureSize));
     }
-    m_textureSize = textureSize;
-    for (const QImage &t : textures)
-        m_textures.push_back(Normalised(t, textureSize));
+}
 
+KitImage::KitImage(QString name, int textureCount, TextureMaker make, QSize patternSize,
+                   QSize visibleSize, int patternCount, QSize textureSize, bool withMips)
+    : m_name(std::move(name)), m_pixels(std::make_shared<Pixels>()), m_serial(g_nextSerial++)
+{
+    if (textureSize.isEmpty())
+        return;
+    setGeometry(make ? std::max(textureCount, 0) : 0, patternSize, visibleSize, patternCount,
+                textureSize, withMips);
+    m_pixels->make = std::move(make);
+}
+
+void KitImage::setGeometry(int textureCount, QSize patternSize, QSize visibleSize, int patternCount,
+                           QSize textureSize, bool withMips)
+{
+    m_textureSize = textureSize;
+    m_textureCount = textureCount;
     if (patternSize.isEmpty() || patternSize.width() > textureSize.width()
         || patternSize.height() > textureSize.height())
         patternSize = textureSize;
@@ -70,12 +96,26 @@ KitImage::KitImage(QString name, std::vector<QImage> textures, QSize patternSize
 
     const int perTexture = (textureSize.width() / patternSize.width())
                            * (textureSize.height() / patternSize.height());
-    const qint64 cells = qint64(perTexture) * qint64(m_textures.size());
+    const qint64 cells = qint64(perTexture) * qint64(textureCount);
     m_patternCount = int(patternCount < 0 ? cells : std::min<qint64>(patternCount, cells));
+    m_mipLevels = withMips ? MipLevelsFor(textureSize) : 1;
+}
 
-    m_levels.reserve(m_textures.size());
-    for (const QImage &t : m_textures)
-        m_levels.push_back(withMips ? MipChain(t) : std::vector<QImage>{t});
+KitImage::Pixels &KitImage::pixels() const
+{
+    Pixels &px = *m_pixels;
+    if (px.make) {
+        std::vector<QImage> made = px.make();
+        px.make = nullptr; // frees the stored bytes
+        // Every reference handed out later points into these vectors: each
+        // has room for its whole chain, so adding a level never moves one.
+        px.levels.resize(size_t(m_textureCount));
+        for (size_t t = 0; t < px.levels.size(); ++t) {
+            px.levels[t].reserve(size_t(m_mipLevels));
+            px.levels[t].push_back(t < made.size() ? Normalised(made[t], m_textureSize) : QImage());
+        }
+    }
+    return px;
 }
 
 KitImage KitImage::FromPicture(const QString &name, const QImage &picture, QSize patternSize)
@@ -93,7 +133,7 @@ bool KitImage::PatternSource(int pattern, int *texture, QRect *source) const
     const int perTexture = cols * (m_textureSize.height() / m_patternSize.height());
     const int t = pattern / perTexture;
     const int cell = pattern % perTexture;
-    if (t >= int(m_textures.size()))
+    if (t >= m_textureCount)
         return false;
     if (texture)
         *texture = t;
@@ -105,9 +145,18 @@ bool KitImage::PatternSource(int pattern, int *texture, QRect *source) const
 
 const QImage &KitImage::Texture(int t, int level) const
 {
-    if (t < 0 || t >= int(m_levels.size()) || level < 0 || level >= int(m_levels[t].size()))
+    if (t < 0 || t >= m_textureCount || level < 0 || level >= m_mipLevels)
         return NullImage();
-    return m_levels[t][level];
+    Pixels &px = pixels();
+    if (size_t(t) >= px.levels.size())
+        return NullImage();
+    std::vector<QImage> &chain = px.levels[size_t(t)];
+    if (level >= int(chain.size())) {
+        if (chain.empty() || chain.front().isNull())
+            return NullImage();
+        ExtendMipChain(chain, level + 1);
+    }
+    return chain[size_t(level)];
 }
 
 const KitImage *ImageList::Image(int index) const

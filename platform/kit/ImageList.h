@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     // (unless withMips is false: glyph sheets drawn at their own size).
     KitImage(QString name, std::vector<QImage> textures, QSize patternSize, QSize visibleSize,
              int patternCount, QSize textureSize, bool withMips = true);
+    // The same for textures made when first drawn: most of the art (the large
+    // glyph sheets above all) is never drawn in a run, or only later, so
+    // start-up does not pay for turning it into pixels. make gives
+    // textureCount textures; it runs at most once, on the thread that draws.
+    using TextureMaker = std::function<std::vector<QImage>()>;
+    KitImage(QString name, int textureCount, TextureMaker make, QSize patternSize, QSize visibleSize,
+             int patternCount, QSize textureSize, bool withMips = true);
     // A single picture cut into patternSize cells (the whole picture when empty).
     static KitImage FromPicture(const QString &name, const QImage &picture, QSize patternSize = {});
 
@@ -41,25 +49,36 @@ public:
     QSize VisibleSize() const { return m_visibleSize; }
     QSize TextureSize() const { return m_textureSize; }
     int PatternCount() const { return m_patternCount; }
-    int TextureCount() const { return int(m_textures.size()); }
-    bool IsNull() const { return m_textures.empty() || m_patternCount <= 0; }
+    int TextureCount() const { return m_textureCount; }
+    bool IsNull() const { return m_textureCount <= 0 || m_patternCount <= 0; }
 
     // Where pattern p lies: its texture and its visible rectangle in it. False
     // for a pattern outside 0..PatternCount()-1.
     bool PatternSource(int pattern, int *texture, QRect *source) const;
 
     // Texture t at mip level (0 = full size, each level half the one before).
-    // Null outside the range.
+    // Null outside the range. Textures are made, and mip levels halved, on
+    // first request; a reference stays valid while the image lives.
     const QImage &Texture(int t, int level = 0) const;
-    int MipLevels() const { return m_levels.empty() ? 0 : int(m_levels.front().size()); }
+    int MipLevels() const { return m_mipLevels; }
 
     // A number no other image of this run has, for caches keyed by image.
     uint64_t Serial() const { return m_serial; }
 
 private:
+    // Shared by copies: the pixels are the same, and made once.
+    struct Pixels {
+        TextureMaker make;                        // set until the textures are made
+        std::vector<std::vector<QImage>> levels;  // [texture][level], level 0 included
+    };
+    void setGeometry(int textureCount, QSize patternSize, QSize visibleSize, int patternCount,
+                     QSize textureSize, bool withMips);
+    Pixels &pixels() const;
+
     QString m_name;
-    std::vector<QImage> m_textures;            // level 0
-    std::vector<std::vector<QImage>> m_levels; // [texture][level], level 0 included
+    std::shared_ptr<Pixels> m_pixels;
+    int m_textureCount = 0;
+    int m_mipLevels = 0;
     QSize m_patternSize;
     QSize m_visibleSize;
     QSize m_textureSize;

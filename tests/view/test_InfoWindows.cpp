@@ -108,4 +108,16 @@ TEST(ClickLabelTest, ALongTextShowsItsStartAndEndAndKeepsTheWholeText)
     EXPECT_LE(label.Label()->fontMetrics().horizontalAdvance(shown), 200);
     label.SetText(QStringLiteral("short"));
     EXPECT_EQ(label.Label()->text(), QStringLiteral("short"));
+
+TEST(SplashTest, ShownUnlessStartingHiddenWithoutAProjectOrTurnedOff)
+{
+    struct Case {
+        bool startHidden, hasArguments, suppressed, shown;
+    } const cases[] = {
+        {false, false, false, true}, {true, false, false, false}, {true, true, false, true},
+        {false, true, false, true},  {false, false, true, false}, {true, true, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplashWanted(c.startHidden, c.hasArguments, c.suppressed), c.shown)
+            << c.startHidden << c.hasArguments << c.suppressed;
 }

@@ -99,6 +99,11 @@ TFormSplash *FormSplash()
     return g_splash;
 }
 
+bool SplashWanted(bool startHidden, bool hasArguments, bool suppressed)
+{
+    return (!startHidden || hasArguments) && !suppressed;
+}
+
 TFormSplash::TFormSplash(int major, int minor, int release, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

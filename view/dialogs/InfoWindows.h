@@ -46,6 +46,10 @@ private:
 // The splash while it exists; nullptr otherwise.
 TFormSplash *FormSplash();
 
+// Whether start-up shows the splash: not while the program starts hidden in
+// the tray (unless it is given a project to open), nor when it is turned off.
+bool SplashWanted(bool startHidden, bool hasArguments, bool suppressed);
+
 // Help > About...: the name, version and build, the credits and the place of the
 // log file; a click on that opens the file manager with the log selected.
 class TFormAbout : public TFormSkinned

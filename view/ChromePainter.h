@@ -13,6 +13,7 @@ class TTimeline;
 class TOverlayState;
 struct THeaderButtonPlacement;
 class TPaneCut;
+class TCaptionCache;
 
 // What surrounds the panes of the render window and lies on top of them: the
 // border shading of each pane (with the lighting images), the header strips,
@@ -51,7 +52,11 @@ public:
     // The same from the header buttons' placement (what the layout's
     // OnRecalculated hook places).
     void SetScaleBoxes(const THeaderButtonPlacement &placement);
-    // Canvas flushes, shown by the debug overlay.
+    // The caption cache whose misses count as stalls too; null: none.
+    void SetCaptionCache(const TCaptionCache *captions) { m_captions = captions; }
+    // What the frame had to prepare, not finding it cached (images and texts
+    // of the canvas, split captions), since the last frame the debug overlay
+    // showed; counted and shown by DrawDebug.
     int CacheStalls = 0;
 
     void DrawBreadcrumbs(TFrame &f) override;
@@ -89,5 +94,7 @@ private:
     TScene *m_scene;
     const TOverlayState *m_state = nullptr;
     const TTimeline *m_timeline = nullptr;
+    const TCaptionCache *m_captions = nullptr;
+    uint64_t m_missesSeen = 0; // cache misses up to the last debug overlay
     QRect m_sceneScaleBox, m_timelineScaleBox;
 };

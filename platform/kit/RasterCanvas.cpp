@@ -413,8 +413,10 @@ void RasterCanvas::Prepared::Index()
             if (!runs.empty() && runs.size() > rows[size_t(y)] && x0 - runs.back().x1 <= kJoinGap) {
                 runs.back().x1 = uint16_t(x);
                 runs.back().opaque = false;
+                runs.back().uniform = false;
             } else {
-                runs.push_back({uint16_t(x0), uint16_t(x), allOpaque});
+                const bool uniform = std::all_of(line + x0, line + x, [&](uint32_t px) { return px == line[x0]; });
+                runs.push_back({uint16_t(x0), uint16_t(x), allOpaque, uniform});
             }
         }
     }
@@ -834,10 +836,18 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
             if (x0 >= x1)
                 continue;
             if (run.opaque) {
-                std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
+                if (run.uniform)
+                    std::fill(d + x0, d + x1, s[x0]);
+                else
+                    std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
                 continue;
             }
-            SourceOverRow(d + x0, s + x0, x1 - x0);
+            // One colour's source-over is the row's, pixel for pixel, without
+            // reading the source.
+            if (run.uniform)
+                SourceOverSpan(d + x0, s[x0], x1 - x0);
+            else
+                SourceOverRow(d + x0, s + x0, x1 - x0);
         }
     }
 }

@@ -81,6 +81,7 @@ private:
     struct Run {
         uint16_t x0, x1; // [x0, x1)
         bool opaque;
+        bool uniform; // every pixel the same (a stretched edge): blended as one colour
     };
     struct Prepared {
         QImage image; // premultiplied, at the drawn size

@@ -70,13 +70,16 @@ void RandomFrame(RasterCanvas &c, std::mt19937 &rng)
             img.setPixel(x, y, RandomPixel(rng));
 }
 
-// An image of one pattern of random pixels.
-ImageList RandomImage(QSize size, std::mt19937 &rng)
+// An image of one pattern of random pixels; with uniformRows each row is of
+// one colour (as a stretched shadow edge is).
+ImageList RandomImage(QSize size, std::mt19937 &rng, bool uniformRows = false)
 {
     QImage sheet(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y)
+    for (int y = 0; y < size.height(); ++y) {
+        const uint32_t rowColour = qUnpremultiply(RandomPixel(rng));
         for (int x = 0; x < size.width(); ++x)
-            sheet.setPixel(x, y, qUnpremultiply(RandomPixel(rng)));
+            sheet.setPixel(x, y, uniformRows ? rowColour : qUnpremultiply(RandomPixel(rng)));
+    }
     ImageList list("Test");
     list.Add(KitImage::FromPicture("random", sheet, size));
     return list;
@@ -109,39 +112,51 @@ const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
 
 TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
 {
-    std::mt19937 rng(11);
-    RasterCanvas c(kFrame);
+    struct Blit {
+        QSize size;
+        Placement at;
+        BlendMode mode;
+        Color tint;
+        bool uniformRows;
+    };
+    std::vector<Blit> blits;
     for (int w : kWidths)
         for (int h : {1, 3})
             for (const Placement &at : kPlacements)
                 for (BlendMode mode : {BlendMode::Tinted, BlendMode::Additive, BlendMode::Overlay})
-                    for (Color tint : {0xFFFFFFFFu, 0x80C06020u}) {
-                        const ImageList list = RandomImage(QSize(w, h), rng);
-                        const QImage src = Prepared(list, QSize(w, h), tint);
-                        RandomFrame(c, rng);
-                        const QImage before = c.Image().copy();
-                        if (!at.clip.isEmpty())
-                            c.SetClipRect(at.clip);
-                        c.DrawImage(list, 0, QPointF(at.x, at.y), 1.0, 0, tint, mode);
-                        if (!at.clip.isEmpty())
-                            c.RestoreClip();
-                        const QRect area = at.clip.isEmpty() ? QRect(QPoint(0, 0), kFrame) : at.clip;
-                        for (int y = 0; y < kFrame.height(); ++y)
-                            for (int x = 0; x < kFrame.width(); ++x) {
-                                const uint32_t d = before.pixel(x, y);
-                                uint32_t want = d;
-                                const int sx = x - at.x, sy = y - at.y;
-                                if (area.contains(x, y) && sx >= 0 && sx < w && sy >= 0 && sy < h) {
-                                    const uint32_t s = src.pixel(sx, sy);
-                                    want = mode == BlendMode::Additive  ? Saturated(d, s)
-                                           : mode == BlendMode::Overlay ? Overlaid(d, s)
-                                                                        : SourceOver(d, s);
-                                }
-                                ASSERT_EQ(c.Image().pixel(x, y), want)
-                                    << "mode " << BlendModeName(mode) << " size " << w << "x" << h << " at "
-                                    << at.x << "," << at.y << " pixel " << x << "," << y;
-                            }
-                    }
+                    for (Color tint : {0xFFFFFFFFu, 0x80C06020u})
+                        for (bool uniformRows : {false, true})
+                            blits.push_back({QSize(w, h), at, mode, tint, uniformRows});
+    std::mt19937 rng(11);
+    RasterCanvas c(kFrame);
+    for (const Blit &k : blits) {
+        const ImageList list = RandomImage(k.size, rng, k.uniformRows);
+        const QImage src = Prepared(list, k.size, k.tint);
+        RandomFrame(c, rng);
+        const QImage before = c.Image().copy();
+        if (!k.at.clip.isEmpty())
+            c.SetClipRect(k.at.clip);
+        c.DrawImage(list, 0, QPointF(k.at.x, k.at.y), 1.0, 0, k.tint, k.mode);
+        if (!k.at.clip.isEmpty())
+            c.RestoreClip();
+        const QRect area = k.at.clip.isEmpty() ? QRect(QPoint(0, 0), kFrame) : k.at.clip;
+        for (int y = 0; y < kFrame.height(); ++y)
+            for (int x = 0; x < kFrame.width(); ++x) {
+                const uint32_t d = before.pixel(x, y);
+                uint32_t want = d;
+                const int sx = x - k.at.x, sy = y - k.at.y;
+                if (area.contains(x, y) && sx >= 0 && sx < k.size.width() && sy >= 0 && sy < k.size.height()) {
+                    const uint32_t s = src.pixel(sx, sy);
+                    want = k.mode == BlendMode::Additive  ? Saturated(d, s)
+                           : k.mode == BlendMode::Overlay ? Overlaid(d, s)
+                                                          : SourceOver(d, s);
+                }
+                ASSERT_EQ(c.Image().pixel(x, y), want)
+                    << "mode " << BlendModeName(k.mode) << " uniform " << k.uniformRows << " size "
+                    << k.size.width() << "x" << k.size.height() << " at " << k.at.x << "," << k.at.y << " pixel "
+                    << x << "," << y;
+            }
+    }
 }
 
 // Additive images used to be drawn by QPainter's Plus composition: the row

@@ -15,6 +15,7 @@
 #include "scene/Tasks.h"
 #include "tests/view/graph_fixture.h"
 #include "bench/bench_support.h"
+#include "bench/bench_timeline_support.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
 #include "view/SceneLayout.h"
@@ -31,22 +32,15 @@
 
 namespace {
 
-constexpr double kNow = 46372.5; // 16 December 2026, noon
-constexpr QSize kTarget(1920, 1080);
-
-struct FixedClock : IClock {
-    double Now() const override { return kNow; }
-};
+using BenchSupport::FixedClock;
+using BenchSupport::kNow;
+using BenchSupport::kTarget;
+using BenchSupport::PaneHost;
 
 struct NullPanel : IRenderPanel {
     QSize PanelSize() const override { return kTarget; }
     void Present(const QImage &) override {}
     void ShowDeviceError(const QString &) override {}
-};
-
-struct PaneHost : ITimelineHost {
-    int width = kTarget.width();
-    int PaneWidth() const override { return width; }
 };
 
 void BM_TimelinePaneWith1000Occurrences(benchmark::State &state)

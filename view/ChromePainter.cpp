@@ -5,6 +5,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "scene/SceneTexts.h"
+#include "view/CaptionCache.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
 #include "view/NoticeBox.h"
@@ -287,6 +288,9 @@ void TChromePainter::DrawDebug(TFrame &f)
 {
     if (!f.graph.Settings().DebugDraw)
         return;
+    const uint64_t misses = f.canvas.CacheMisses() + uint64_t(m_captions ? m_captions->Computed() : 0);
+    CacheStalls = int(misses >= m_missesSeen ? misses - m_missesSeen : misses);
+    m_missesSeen = misses;
     DrawDebugCells(f);
     const kit::BitmapFont *font = f.graph.Fonts.Font(kDebugFont);
     const QRect anchor = TNoticeBox::AnchorPane(m_layout.FieldVisible(), m_layout.FieldRect(),

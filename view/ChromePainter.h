@@ -14,6 +14,7 @@ class TTimeline;
 class TOverlayState;
 struct THeaderButtonPlacement;
 class TPaneCut;
+class TCaptionCache;
 
 // What surrounds the panes of the render window and lies on top of them: the
 // border shading of each pane (with the lighting images), the header strips,
@@ -54,7 +55,11 @@ public:
     void SetScaleBoxes(const THeaderButtonPlacement &placement);
     // Draws the buttons of the header strips, right after the strips.
     std::function<void(TFrame &)> DrawHeaderButtons;
-    // Canvas flushes, shown by the debug overlay.
+    // The caption cache whose misses count as stalls too; null: none.
+    void SetCaptionCache(const TCaptionCache *captions) { m_captions = captions; }
+    // What the frame had to prepare, not finding it cached (images and texts
+    // of the canvas, split captions), since the last frame the debug overlay
+    // showed; counted and shown by DrawDebug.
     int CacheStalls = 0;
 
     void DrawBreadcrumbs(TFrame &f) override;
@@ -92,5 +97,7 @@ private:
     TScene *m_scene;
     const TOverlayState *m_state = nullptr;
     const TTimeline *m_timeline = nullptr;
+    const TCaptionCache *m_captions = nullptr;
+    uint64_t m_missesSeen = 0; // cache misses up to the last debug overlay
     QRect m_sceneScaleBox, m_timelineScaleBox;
 };

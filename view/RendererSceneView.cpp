@@ -16,6 +16,13 @@ TRendererSceneView::TRendererSceneView(TFormGraph &graph, ISceneView *rest)
 
 void TRendererSceneView::SetRest(ISceneView *rest) { m_rest = rest ? rest : &defaultRest(); }
 
+double TRendererSceneView::BreadcrumbTextWidth(const QString &text) const
+{
+    if (const kit::BitmapFont *font = m_graph.Fonts.Font(m_graph.NoticeFont))
+        return font->TextWidth(text);
+    return m_rest->BreadcrumbTextWidth(text);
+}
+
 void TRendererSceneView::RequestRepaint() { m_graph.SceneRequestedRepaint(); }
 void TRendererSceneView::AllowRendering() { m_graph.SetMayRender(true); }
 

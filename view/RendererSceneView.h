@@ -4,10 +4,10 @@
 class TFormGraph;
 
 // The scene's view hook as far as the renderer answers it: repaint requests,
-// rendering allowed again, icon look-ups and the icon-name exchange tables.
-// Everything else (pane sizes, pointer, breadcrumb widths, tree images, beep)
-// goes to `rest`, the main window's part of the view (the defaults while there
-// is none).
+// rendering allowed again, icon look-ups, the icon-name exchange tables and
+// breadcrumb widths. Everything else (pane sizes, pointer, tree images, beep,
+// and breadcrumb widths before the fonts are loaded) goes to `rest`, the main
+// window's part of the view (the defaults while there is none).
 class TRendererSceneView : public ISceneView {
 public:
     explicit TRendererSceneView(TFormGraph &graph, ISceneView *rest = nullptr);
@@ -29,10 +29,9 @@ public:
     int FieldHeight() const override { return m_rest->FieldHeight(); }
     QSize DisplaySize() const override { return m_rest->DisplaySize(); }
     QPointF MousePos() const override { return m_rest->MousePos(); }
-    double BreadcrumbTextWidth(const QString &text) const override
-    {
-        return m_rest->BreadcrumbTextWidth(text);
-    }
+    // In the font the breadcrumb bar draws with, once the art is loaded: the
+    // bar's plan of which entries fit must match what it then draws.
+    double BreadcrumbTextWidth(const QString &text) const override;
     int TreeImageIndex(const QString &name) const override { return m_rest->TreeImageIndex(name); }
     void Beep(int hz, int ms) override { m_rest->Beep(hz, ms); }
 

@@ -20,6 +20,7 @@ TViewPainters::TViewPainters(TFormGraph &graph, TSceneLayout &layout, TTimeline 
 {
     m_chrome.SetOverlayState(&m_overlays.State());
     m_chrome.SetTimeline(&timeline);
+    m_chrome.SetCaptionCache(&m_field.ObjectPainter().Captions());
     m_overlays.SetDrawer(&m_drag);
     graph.SetWorkFieldPainter(&m_field);
     graph.SetTimelinePainter(&m_timeline);

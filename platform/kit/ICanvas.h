@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 
 namespace kit {
 
@@ -107,6 +108,9 @@ public:
 
     // Everything drawn so far reaches the target.
     virtual void Flush() {}
+    // Images and texts the canvas had to prepare so far, not finding them in
+    // its cache (0: a canvas that keeps none).
+    virtual uint64_t CacheMisses() const { return 0; }
 };
 
 const char *BlendModeName(BlendMode mode);

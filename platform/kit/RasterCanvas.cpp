@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kit {
 
@@ -128,12 +131,69 @@ inline __m128i ByteMul4(__m128i v, __m128i alo, __m128i ahi)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIT_AVX2 1
+// The same blends eight pixels at a time where the processor has AVX2 (the
+// build targets plain x86-64): the arithmetic and so the pixels are those of
+// the SSE2 and scalar forms, lane by lane.
+__attribute__((target("avx2"))) inline __m256i ByteMul16x(__m256i x, __m256i a)
+{
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)),
+                             8);
+}
+
+// Source-over of eight pixels, 255 - alpha in both halves of each lane of ia.
+__attribute__((target("avx2"))) inline __m256i SourceOver8(__m256i d, __m256i s, __m256i ia)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = ByteMul16x(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia, ia));
+    const __m256i hi = ByteMul16x(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia, ia));
+    return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+}
+
+// The row's whole groups of eight; returns how many pixels were blended.
+__attribute__((target("avx2"))) int SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
+        __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
+        ia = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, ia));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
+{
+    int x = 0;
+    const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, a));
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
 // Premultiplied source-over for a row. Branch-free (an opaque pixel gives
 // ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d): text and icons spend
 // their time here.
 void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
+#if defined(KIT_AVX2)
+    if (n >= 8 && HasAvx2())
+        x = SourceOverRowAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
         auto *p = reinterpret_cast<__m128i *>(d + x);
@@ -151,16 +211,6 @@ void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
     }
 }
 
-// A source row in any mode, the mode chosen once for the row.
-void BlendRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n, BlendMode mode)
-{
-    if (mode == BlendMode::Plain || mode == BlendMode::Tinted) {
-        SourceOverRow(d, s, n);
-        return;
-    }
-    for (int x = 0; x < n; ++x)
-        Blend(d[x], s[x], mode);
-}
 
 // Source-over of one premultiplied colour along a row: the colour's
 // complement of alpha is the same for every pixel.
@@ -168,6 +218,10 @@ void SourceOverSpan(uint32_t *d, uint32_t s, int n)
 {
     const uint32_t ia = 255 - (s >> 24);
     int x = 0;
+#if defined(KIT_AVX2)
+    if (n >= 8 && HasAvx2())
+        x = SourceOverSpanAvx2(d, s, ia, n);
+#endif
 #if defined(__SSE2__)
     const __m128i a = _mm_set1_epi16(short(ia)), src = _mm_set1_epi32(int(s));
     for (; x + 4 <= n; x += 4) {
@@ -194,6 +248,103 @@ void AddSpan(uint32_t *d, uint32_t s, int n)
         d[x] = AddSat(d[x], s);
 }
 
+// Additive (per-byte saturating sum) of a source row.
+void AddRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x))));
+    }
+#endif
+    for (; x < n; ++x)
+        d[x] = AddSat(d[x], s[x]);
+}
+
+// What the overlay multiplies the frame by, per byte, for a source pixel: its
+// own colour (unpremultiplied) on the colour channels and the complement of
+// its alpha on the alpha channel. A clear source leaves the frame as it is,
+// which the factor 255 on every byte does (x·255/255 is exact).
+inline uint32_t OverlayFactor(uint32_t s)
+{
+    return s ? ((255 - (s >> 24)) << 24) | (qUnpremultiply(s) & 0x00FFFFFFu) : 0xFFFFFFFFu;
+}
+
+// The overlay of one pixel through its factor: byte by byte
+// min(s + Mul8(d, f), 255), the same as OverlayPx.
+inline uint32_t OverlayByFactor(uint32_t d, uint32_t s, uint32_t f)
+{
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+        out |= std::min<uint32_t>(((s >> sh) & 0xFF) + Mul8((d >> sh) & 0xFF, (f >> sh) & 0xFF), 255u) << sh;
+    return out;
+}
+
+#if defined(__SSE2__)
+// Mul8 on eight 16-bit channels: exactly rounded x·y/255 (no sum leaves 16 bits).
+inline __m128i Mul8x16(__m128i x, __m128i y)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i OverlayByFactor4(__m128i d, __m128i s, __m128i f)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Mul8x16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(f, zero));
+    const __m128i hi = Mul8x16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(f, zero));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// The overlay of a source row whose factors (OverlayFactor) are given.
+void OverlayRow(uint32_t *__restrict d, const uint32_t *__restrict s, const uint32_t *__restrict f, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        _mm_storeu_si128(p, OverlayByFactor4(_mm_loadu_si128(p),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(f + x))));
+    }
+#endif
+    for (; x < n; ++x)
+        d[x] = OverlayByFactor(d[x], s[x], f[x]);
+}
+
+// The overlay of one colour along a row.
+void OverlaySpan(uint32_t *d, uint32_t s, int n)
+{
+    const uint32_t f = OverlayFactor(s);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i src = _mm_set1_epi32(int(s)), fac = _mm_set1_epi32(int(f));
+    for (; x + 4 <= n; x += 4) {
+        auto *p = reinterpret_cast<__m128i *>(d + x);
+        _mm_storeu_si128(p, OverlayByFactor4(_mm_loadu_si128(p), src, fac));
+    }
+#endif
+    for (; x < n; ++x)
+        d[x] = OverlayByFactor(d[x], s, f);
+}
+
+// A source row in any mode, the mode chosen once for the row.
+void BlendRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n, BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Plain:
+    case BlendMode::Tinted: SourceOverRow(d, s, n); break;
+    case BlendMode::Additive: AddRow(d, s, n); break;
+    case BlendMode::Overlay:
+        for (int x = 0; x < n; ++x)
+            Blend(d[x], s[x], mode);
+        break;
+    }
+}
+
 // A row of one colour in any mode: the mode is chosen once for the row.
 void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
 {
@@ -211,8 +362,7 @@ void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
         break;
     case BlendMode::Overlay:
         if (s)
-            for (int x = 0; x < n; ++x)
-                d[x] = OverlayPx(d[x], s);
+            OverlaySpan(d, s, n);
         break;
     }
 }
@@ -263,8 +413,10 @@ void RasterCanvas::Prepared::Index()
             if (!runs.empty() && runs.size() > rows[size_t(y)] && x0 - runs.back().x1 <= kJoinGap) {
                 runs.back().x1 = uint16_t(x);
                 runs.back().opaque = false;
+                runs.back().uniform = false;
             } else {
-                runs.push_back({uint16_t(x0), uint16_t(x), allOpaque});
+                const bool uniform = std::all_of(line + x0, line + x, [&](uint32_t px) { return px == line[x0]; });
+                runs.push_back({uint16_t(x0), uint16_t(x), allOpaque, uniform});
             }
         }
     }
@@ -355,6 +507,42 @@ void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
     BlendSpan(reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + x0, premul, x1 - x0, mode);
 }
 
+void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
+{
+    if (x < m_bounds.left() || x > m_bounds.right())
+        return;
+    y0 = std::max(y0, m_bounds.top());
+    y1 = std::min(y1, m_bounds.bottom() + 1);
+    if (y0 >= y1 || (!s && mode != BlendMode::Overlay))
+        return;
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y0)) + x;
+    uint32_t *const end = d + step * (y1 - y0);
+    switch (mode) {
+    case BlendMode::Plain:
+    case BlendMode::Tinted:
+        if ((s >> 24) == 255) {
+            for (; d != end; d += step)
+                *d = s;
+        } else {
+            const uint32_t ia = 255 - (s >> 24);
+            for (; d != end; d += step)
+                *d = s + ByteMul(*d, ia);
+        }
+        break;
+    case BlendMode::Additive:
+        for (; d != end; d += step)
+            *d = AddSat(*d, s);
+        break;
+    case BlendMode::Overlay: {
+        const uint32_t f = OverlayFactor(s);
+        for (; d != end; d += step)
+            *d = OverlayByFactor(*d, s, f);
+        break;
+    }
+    }
+}
+
 void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
 {
     if (m_bounds.contains(x, y))
@@ -365,10 +553,15 @@ void RasterCanvas::Clear(Color color) { m_image.fill(Premul(color)); }
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
-    const QRect r = PixelRect(rect);
+    const QRect r = PixelRect(rect).intersected(m_bounds);
     const uint32_t s = Premul(color);
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        span(y, r.left(), r.right() + 1, s, mode);
+    if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
+        return;
+    // The frame's rows found once, not asked of the image row by row.
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+        BlendSpan(d, s, r.width(), mode);
 }
 
 void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
@@ -422,11 +615,9 @@ void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mo
         span(r.top(), r.left(), r.right() + 1, s, mode);
         if (h > 1)
             span(r.bottom(), r.left(), r.right() + 1, s, mode);
-        for (int y = r.top() + 1; y < r.bottom(); ++y) {
-            pixel(r.left(), y, s, mode);
-            if (w > 1)
-                pixel(r.right(), y, s, mode);
-        }
+        column(r.left(), r.top() + 1, r.bottom(), s, mode);
+        if (w > 1)
+            column(r.right(), r.top() + 1, r.bottom(), s, mode);
         return;
     }
     for (int i = 0; i < w; ++i) {
@@ -474,19 +665,12 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
             if (sy == 0)
                 span(y0, sx > 0 ? x0 + i : x0 - lo, sx > 0 ? x0 + lo + 1 : x0 - i + 1, premul, mode);
             else
-                for (int k = i; k <= lo; ++k)
-                    pixel(x0, y0 + sy * k, premul, mode);
+                column(x0, sy > 0 ? y0 + i : y0 - lo, sy > 0 ? y0 + lo + 1 : y0 - i + 1, premul, mode);
             i = lo + 1;
         }
         return;
     }
     const uint32_t one = Premul(ca);
-    if (dx == 0) { // vertical: one pixel a row, no position to round
-        const int step = dy > 0 ? 1 : -1;
-        for (int i = 0; i < n; ++i)
-            pixel(x0, y0 + i * step, ca == cb ? one : Premul(Lerp(ca, cb, double(i) / n)), mode);
-        return;
-    }
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / n;
         const int x = x0 + int(std::lround(dx * t)), y = y0 + int(std::lround(dy * t));
@@ -528,8 +712,8 @@ void RasterCanvas::band(QPointF center, double inner, double outer, Color color,
 
 // ---------------------------------------------------------------- images
 
-const RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern, Color tint, QSize size,
-                                                    int mirror)
+RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern, Color tint, QSize size,
+                                              int mirror)
 {
     const Key key{image.Serial(), pattern, tint, size.width(), size.height(), mirror};
     if (auto it = m_cache.find(key); it != m_cache.end())
@@ -546,6 +730,7 @@ const RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int p
     const QImage &base = image.Texture(tex);
     if (base.isNull() || src.isEmpty() || size.isEmpty())
         return nullptr;
+    ++m_misses;
 
     // The smallest mip level that still has at least the drawn size.
     int level = 0;
@@ -602,12 +787,6 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
     if (dest.isEmpty())
         return;
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
-    if (mode == BlendMode::Additive && !rowTop) {
-        QPainter p(&m_image);
-        p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.drawImage(dest.topLeft(), src, QRect(sx, sy, dest.width(), dest.height()));
-        return;
-    }
     for (int row = 0; row < dest.height(); ++row) {
         const auto *s = reinterpret_cast<const uint32_t *>(src.constScanLine(sy + row)) + sx;
         auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(dest.y() + row)) + dest.x();
@@ -657,10 +836,18 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
             if (x0 >= x1)
                 continue;
             if (run.opaque) {
-                std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
+                if (run.uniform)
+                    std::fill(d + x0, d + x1, s[x0]);
+                else
+                    std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
                 continue;
             }
-            SourceOverRow(d + x0, s + x0, x1 - x0);
+            // One colour's source-over is the row's, pixel for pixel, without
+            // reading the source.
+            if (run.uniform)
+                SourceOverSpan(d + x0, s[x0], x1 - x0);
+            else
+                SourceOverRow(d + x0, s + x0, x1 - x0);
         }
     }
 }
@@ -687,13 +874,56 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
         painter.drawImage(destF, p->image);
         return;
     }
-    const Prepared *p = prepare(image, pattern, tint, dest.size(), mirror);
+    Prepared *p = prepare(image, pattern, tint, dest.size(), mirror);
     if (!p)
         return;
     if (mode == BlendMode::Plain || mode == BlendMode::Tinted)
         blitRuns(*p, dest.topLeft());
+    else if (mode == BlendMode::Overlay)
+        overlay(*p, dest.topLeft());
     else
         blit(p->image, p->image.rect(), dest.topLeft(), mode, p->opaque);
+}
+
+void RasterCanvas::overlay(Prepared &p, QPoint to)
+{
+    const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
+    if (dest.isEmpty())
+        return;
+    const int w = p.image.width();
+    if (p.overlayFactors.empty()) {
+        p.overlayFactors.resize(size_t(w) * size_t(p.image.height()));
+        for (int y = 0; y < p.image.height(); ++y) {
+            const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(y));
+            uint32_t *f = p.overlayFactors.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                f[x] = OverlayFactor(s[x]);
+        }
+        // Counted without starting the cache over, which would drop p itself;
+        // the next image prepared does that when the budget is passed.
+        m_cacheBytes += p.overlayFactors.size() * sizeof(uint32_t);
+    }
+    // Clear source pixels leave the frame as it is: only the runs are blended.
+    const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *line = reinterpret_cast<uint32_t *>(m_image.bits()) + step * dest.top() + to.x();
+    for (int y = dest.top(); y <= dest.bottom(); ++y, line += step) {
+        const int row = y - to.y();
+        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
+        const uint32_t *f = p.overlayFactors.data() + size_t(row) * size_t(w);
+        auto blend = [&](int x0, int x1) {
+            x0 = std::max(x0, left);
+            x1 = std::min(x1, right);
+            if (x0 < x1)
+                OverlayRow(line + x0, s + x0, f + x0, x1 - x0);
+        };
+        if (p.rows.empty()) { // not indexed (a whole texture)
+            blend(0, w);
+            continue;
+        }
+        for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r)
+            blend(p.runs[r].x0, p.runs[r].x1);
+    }
 }
 
 void RasterCanvas::DrawImage(const ImageList &list, int index, QPointF at, double scale, int pattern, Color color,
@@ -771,6 +1001,7 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     const QSize size(int(std::ceil(travel + cell.width())) + margin + 1, int(std::ceil(cell.height())) + margin + 1);
     if (size.width() > 16384)
         return nullptr;
+    ++m_misses;
 
     Prepared run;
     run.image = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -15,8 +15,8 @@ namespace kit {
 // so a frame that repeats the last one only copies pixels. Each font keeps a
 // glyph atlas per colour in the same cache, and a text once drawn (with its
 // shadow) is kept as one prepared image, so captions that repeat from frame to
-// frame cost one copy of their ink. Additive drawing goes through
-// QPainter's CompositionMode_Plus.
+// frame cost one copy of their ink. Only images scaled while drawn (zoomed
+// far in) go through QPainter.
 class RasterCanvas : public ICanvas
 {
 public:
@@ -29,6 +29,8 @@ public:
     // Prepared images and texts kept (for tests and the cache budget).
     size_t CachedImages() const { return m_cache.size(); }
     size_t CachedTexts() const { return m_texts.size(); }
+    // Prepared images and texts made so far (each a miss of the cache).
+    uint64_t CacheMisses() const override { return m_misses; }
     void ClearCache();
     // Above this many bytes of prepared images the cache starts over.
     static constexpr size_t kCacheBudget = size_t(96) << 20;
@@ -79,6 +81,7 @@ private:
     struct Run {
         uint16_t x0, x1; // [x0, x1)
         bool opaque;
+        bool uniform; // every pixel the same (a stretched edge): blended as one colour
     };
     struct Prepared {
         QImage image; // premultiplied, at the drawn size
@@ -88,6 +91,10 @@ private:
         std::vector<uint32_t> rows;
         std::vector<Run> runs;
         QPoint origin; // of a text run: where the pen starts, inside the image
+        // Made on the first overlay drawing: each pixel's overlay factors, so
+        // the per-frame blend needs no division (a full-frame overlay image
+        // is drawn every frame).
+        std::vector<uint32_t> overlayFactors;
         void Index();
     };
     // A text drawn once in its font, colours and options, with its shadow.
@@ -103,7 +110,8 @@ private:
         size_t operator()(const TextKey &k) const;
     };
 
-    const Prepared *prepare(const KitImage &image, int pattern, Color tint, QSize size, int mirror);
+    Prepared *prepare(const KitImage &image, int pattern, Color tint, QSize size, int mirror);
+    void overlay(Prepared &p, QPoint to);
     void drawPrepared(const KitImage &image, int pattern, const QRectF &dest, Color color, BlendMode mode,
                       int mirror);
     // src's rectangle `from` with its top-left at `to`, inside the clip.
@@ -119,6 +127,8 @@ private:
     // Pixels covered by the circular band inner..outer, anti-aliased over one pixel.
     void band(QPointF center, double inner, double outer, Color color, BlendMode mode);
     void span(int y, int x0, int x1, uint32_t premul, BlendMode mode);
+    // Rows y0..y1 - 1 of column x in one colour.
+    void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
     void updateBounds();
     void saveClip() { m_saved.push_back(m_clip); }
@@ -130,6 +140,7 @@ private:
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     size_t m_cacheBytes = 0;
+    uint64_t m_misses = 0;
 };
 
 } // namespace kit

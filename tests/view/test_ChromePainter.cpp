@@ -29,18 +29,20 @@ TEST_F(ChromeTest, DeepNestingShowsTheOutermostEllipsisAndTheInnermostThatFit)
     scene->RootContainer()->SetName(QStringLiteral("Root"));
     nest(12);
     ASSERT_EQ(scene->BreadcrumbCount, 12);
-    // Scene widths are 7 px a character: "Root / " 49, "FolderNN / " 77; the
-    // room is 640 - 31 = 609. 49 + 20 + 7 x 77 = 608 still fits, an eighth
-    // would not: seven inner entries fitted, the last drawn is entry 6.
+    // Widths are measured in the notice font, 6 px a character: "Root / " 42,
+    // "FolderNN / " 66; the room is 640 - 31 = 609. 42 + 20 + 8 x 66 = 590
+    // still fits, a ninth would not: eight inner entries fitted, the last
+    // drawn is entry 7.
     const TChromePainter::TBreadcrumbPlan plan = TChromePainter::PlanBreadcrumbs(*scene, 640);
     EXPECT_TRUE(plan.elided);
-    EXPECT_EQ(plan.lastIndex, 6);
+    EXPECT_EQ(plan.lastIndex, 7);
     render();
     // Drawn in the notice font (6 px a character) from x = 10.
     const QStringList expected = {
-        "10 Root /  $70FFFFFF",        "52 ... /  $70FFFFFF",         "88 Folder06 /  $70FFFFFF",
-        "154 Folder07 /  $70FFFFFF",   "220 Folder08 /  $70FFFFFF",   "286 Folder09 /  $70FFFFFF",
-        "352 Folder10 /  $70FFFFFF",   "418 Folder11 /  $70FFFFFF",   "484 Folder12 $CCFFFFFF"};
+        "10 Root /  $70FFFFFF",        "52 ... /  $70FFFFFF",         "88 Folder05 /  $70FFFFFF",
+        "154 Folder06 /  $70FFFFFF",   "220 Folder07 /  $70FFFFFF",   "286 Folder08 /  $70FFFFFF",
+        "352 Folder09 /  $70FFFFFF",   "418 Folder10 /  $70FFFFFF",   "484 Folder11 /  $70FFFFFF",
+        "550 Folder12 $CCFFFFFF"};
     EXPECT_EQ(barTexts(lines("DrawText")), expected);
     // A name too long for the bar is cut 34 px before the pane's right edge
     // (the field is (0, 31)-(640, 284)).
@@ -67,12 +69,12 @@ TEST_F(ChromeTest, BreadcrumbPlansAsATable)
     };
     const Case cases[] = {
         {"two levels fit whole", 2, 640, false, 2},
-        {"exactly the room: elided", 8, 49 + 8 * 77 + 31, true, 6},
-        {"one pixel more: whole", 8, 49 + 8 * 77 + 32, false, 8},
-        {"deep, wide pane", 12, 640, true, 6},
+        {"exactly the room: elided", 8, 42 + 8 * 66 + 31, true, 6},
+        {"one pixel more: whole", 8, 42 + 8 * 66 + 32, false, 8},
+        {"deep, wide pane", 12, 640, true, 7},
         {"nothing inner fits: still the displayed one", 12, 120, true, 0},
-        {"one inner entry fits", 12, 49 + 20 + 77 + 31 + 1, true, 0},
-        {"two inner entries fit", 12, 49 + 20 + 2 * 77 + 31 + 1, true, 1},
+        {"one inner entry fits", 12, 42 + 20 + 66 + 31 + 1, true, 0},
+        {"two inner entries fit", 12, 42 + 20 + 2 * 66 + 31 + 1, true, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,9 +142,9 @@ TEST_F(ChromeTest, PointerOnTheStripBrightensTheEntryUnderItAndMakesItHot)
     const Case cases[] = {
         {"over the outermost", 20, mpCaption, 12, "Root / "},
         {"over the ellipsis", 60, mpCaption, -1, nullptr},
-        {"over entry 5", 160, mpCaption, 5, "Folder07 / "},
-        {"first pixel of entry 4", 220, mpCaption, 4, "Folder08 / "},
-        {"over the displayed one", 500, mpCaption, -1, nullptr},
+        {"over entry 5", 226, mpCaption, 5, "Folder07 / "},
+        {"first pixel of entry 4", 286, mpCaption, 4, "Folder08 / "},
+        {"over the displayed one", 560, mpCaption, -1, nullptr},
         {"another part: nothing hot", 160, mpBack, -1, nullptr},
     };
     for (const Case &c : cases) {

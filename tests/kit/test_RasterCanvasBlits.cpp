@@ -1,0 +1,221 @@
+// The whole-row blends of images and fills (additive, overlay, gradients) give
+// the pixels of the one-pixel rules, over random frames, at every width from
+// one pixel up, at the frame's edges and against a clip.
+#include "platform/kit/RasterCanvas.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+using namespace kit;
+
+namespace {
+
+constexpr QSize kFrame(23, 9);
+
+uint32_t Mul8(uint32_t x, uint32_t y)
+{
+    const uint32_t t = x * y + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+uint32_t SourceOver(uint32_t d, uint32_t s)
+{
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const uint32_t t = ((d >> sh) & 0xFF) * (255 - (s >> 24));
+        out |= ((t + (t >> 8) + 0x80) >> 8) << sh;
+    }
+    return s + out;
+}
+
+uint32_t Saturated(uint32_t d, uint32_t s)
+{
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+        out |= std::min<uint32_t>(((d >> sh) & 0xFF) + ((s >> sh) & 0xFF), 255) << sh;
+    return out;
+}
+
+// dest += src·Sa + dest·src on the colours (src unpremultiplied for the
+// second term); alpha composes as source-over; a clear source changes nothing.
+uint32_t Overlaid(uint32_t d, uint32_t s)
+{
+    if (!s)
+        return d;
+    const uint32_t u = qUnpremultiply(s), sa = s >> 24;
+    uint32_t out = std::min<uint32_t>(sa + Mul8(d >> 24, 255 - sa), 255) << 24;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= std::min<uint32_t>(((s >> sh) & 0xFF) + Mul8((d >> sh) & 0xFF, (u >> sh) & 0xFF), 255) << sh;
+    return out;
+}
+
+// Premultiplied pixels with every kind of alpha: clear, faint, half, opaque,
+// and random in between.
+uint32_t RandomPixel(std::mt19937 &rng)
+{
+    const uint32_t kinds[] = {0, 1, 128, 254, 255};
+    const uint32_t a = rng() % 3 == 0 ? kinds[rng() % 5] : rng() % 256;
+    return qPremultiply(qRgba(int(rng() % 256), int(rng() % 256), int(rng() % 256), int(a)));
+}
+
+void RandomFrame(RasterCanvas &c, std::mt19937 &rng)
+{
+    QImage &img = const_cast<QImage &>(c.Image());
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, RandomPixel(rng));
+}
+
+// An image of one pattern of random pixels; with uniformRows each row is of
+// one colour (as a stretched shadow edge is).
+ImageList RandomImage(QSize size, std::mt19937 &rng, bool uniformRows = false)
+{
+    QImage sheet(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const uint32_t rowColour = qUnpremultiply(RandomPixel(rng));
+        for (int x = 0; x < size.width(); ++x)
+            sheet.setPixel(x, y, uniformRows ? rowColour : qUnpremultiply(RandomPixel(rng)));
+    }
+    ImageList list("Test");
+    list.Add(KitImage::FromPicture("random", sheet, size));
+    return list;
+}
+
+// The pattern's pixels as the canvas prepares them (drawn plainly onto a clear frame).
+QImage Prepared(const ImageList &list, QSize size, Color tint)
+{
+    RasterCanvas c(size);
+    c.Clear(0);
+    c.DrawImage(list, 0, QPointF(0, 0), 1.0, 0, tint, tint == 0xFFFFFFFF ? BlendMode::Plain : BlendMode::Tinted);
+    return c.Image();
+}
+
+struct Placement {
+    int x, y;
+    QRect clip; // empty: clipping off
+};
+
+// Positions that cross every edge of the frame, and clips cutting odd columns.
+const Placement kPlacements[] = {
+    {0, 0, {}},          {1, 1, {}},         {-3, -2, {}},          {kFrame.width() - 2, 4, {}},
+    {5, kFrame.height() - 1, {}}, {2, 1, QRect(3, 2, 5, 3)}, {-1, 0, QRect(0, 0, 1, 9)},
+    {4, 2, QRect(6, 0, 17, 9)},
+};
+
+const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
+
+} // namespace
+
+TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
+{
+    struct Blit {
+        QSize size;
+        Placement at;
+        BlendMode mode;
+        Color tint;
+        bool uniformRows;
+    };
+    std::vector<Blit> blits;
+    for (int w : kWidths)
+        for (int h : {1, 3})
+            for (const Placement &at : kPlacements)
+                for (BlendMode mode : {BlendMode::Tinted, BlendMode::Additive, BlendMode::Overlay})
+                    for (Color tint : {0xFFFFFFFFu, 0x80C06020u})
+                        for (bool uniformRows : {false, true})
+                            blits.push_back({QSize(w, h), at, mode, tint, uniformRows});
+    std::mt19937 rng(11);
+    RasterCanvas c(kFrame);
+    for (const Blit &k : blits) {
+        const ImageList list = RandomImage(k.size, rng, k.uniformRows);
+        const QImage src = Prepared(list, k.size, k.tint);
+        RandomFrame(c, rng);
+        const QImage before = c.Image().copy();
+        if (!k.at.clip.isEmpty())
+            c.SetClipRect(k.at.clip);
+        c.DrawImage(list, 0, QPointF(k.at.x, k.at.y), 1.0, 0, k.tint, k.mode);
+        if (!k.at.clip.isEmpty())
+            c.RestoreClip();
+        const QRect area = k.at.clip.isEmpty() ? QRect(QPoint(0, 0), kFrame) : k.at.clip;
+        for (int y = 0; y < kFrame.height(); ++y)
+            for (int x = 0; x < kFrame.width(); ++x) {
+                const uint32_t d = before.pixel(x, y);
+                uint32_t want = d;
+                const int sx = x - k.at.x, sy = y - k.at.y;
+                if (area.contains(x, y) && sx >= 0 && sx < k.size.width() && sy >= 0 && sy < k.size.height()) {
+                    const uint32_t s = src.pixel(sx, sy);
+                    want = k.mode == BlendMode::Additive  ? Saturated(d, s)
+                           : k.mode == BlendMode::Overlay ? Overlaid(d, s)
+                                                          : SourceOver(d, s);
+                }
+                ASSERT_EQ(c.Image().pixel(x, y), want)
+                    << "mode " << BlendModeName(k.mode) << " uniform " << k.uniformRows << " size "
+                    << k.size.width() << "x" << k.size.height() << " at " << k.at.x << "," << k.at.y << " pixel "
+                    << x << "," << y;
+            }
+    }
+}
+
+// Additive images used to be drawn by QPainter's Plus composition: the row
+// blend gives the same frame.
+TEST(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
+{
+    std::mt19937 rng(5);
+    RasterCanvas c(QSize(64, 8));
+    for (int w : {1, 3, 8, 31, 64}) {
+        const ImageList list = RandomImage(QSize(w, 5), rng);
+        const QImage src = Prepared(list, QSize(w, 5), 0xFFFFFFFF);
+        RandomFrame(c, rng);
+        QImage want = c.Image().copy();
+        {
+            QPainter p(&want);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.drawImage(QPoint(1, 2), src);
+        }
+        c.DrawImage(list, 0, QPointF(1, 2), 1.0, 0, 0xFFFFFFFF, BlendMode::Additive);
+        ASSERT_EQ(c.Image(), want) << "width " << w;
+    }
+}
+
+TEST(RasterCanvasBlits, FillsMatchThePixelRules)
+{
+    struct Fill {
+        Color color;
+        int width;
+        Placement at;
+        BlendMode mode;
+    };
+    std::vector<Fill> fills;
+    for (Color alpha : {0u, 1u, 127u, 128u, 254u, 255u})
+        for (Color rgb : {0x000000u, 0xFFFFFFu, 0x205A9Cu, 0x010203u})
+            for (int w : kWidths)
+                for (const Placement &at : kPlacements)
+                    for (BlendMode mode : {BlendMode::Plain, BlendMode::Overlay})
+                        fills.push_back({(alpha << 24) | rgb, w, at, mode});
+    std::mt19937 rng(3);
+    RasterCanvas c(kFrame);
+    for (const Fill &k : fills) {
+        RandomFrame(c, rng);
+        const QImage before = c.Image().copy();
+        if (!k.at.clip.isEmpty())
+            c.SetClipRect(k.at.clip);
+        c.FillRect(QRectF(k.at.x, k.at.y, k.width, 2), k.color, k.mode);
+        if (!k.at.clip.isEmpty())
+            c.RestoreClip();
+        const uint32_t s = qPremultiply(qRgba(int(k.color & 0xFF), int(k.color >> 8 & 0xFF),
+                                              int(k.color >> 16 & 0xFF), int(k.color >> 24)));
+        const QRect fill = QRect(k.at.x, k.at.y, k.width, 2)
+                               .intersected(k.at.clip.isEmpty() ? QRect(QPoint(0, 0), kFrame) : k.at.clip);
+        for (int y = 0; y < kFrame.height(); ++y)
+            for (int x = 0; x < kFrame.width(); ++x) {
+                const uint32_t d = before.pixel(x, y);
+                const uint32_t blended = k.mode == BlendMode::Overlay ? Overlaid(d, s) : SourceOver(d, s);
+                ASSERT_EQ(c.Image().pixel(x, y), fill.contains(x, y) ? blended : d)
+                    << BlendModeName(k.mode) << " colour " << std::hex << k.color << std::dec << " width "
+                    << k.width << " at " << k.at.x << "," << k.at.y << " pixel " << x << "," << y;
+            }
+    }
+}

@@ -1,10 +1,8 @@
 #include "view/MainSceneView.h"
-#include "view/FormGraph.h"
 #include "view/SceneLayout.h"
 #include <QApplication>
 
-TMainSceneView::TMainSceneView(const TSceneLayout &layout, const TFormGraph &graph)
-    : m_layout(layout), m_graph(graph)
+TMainSceneView::TMainSceneView(const TSceneLayout &layout) : m_layout(layout)
 {
 }
 
@@ -31,16 +29,6 @@ QSize TMainSceneView::DisplaySize() const
 }
 
 QPointF TMainSceneView::MousePos() const { return mousePos ? mousePos() : QPointF(0, 0); }
-
-double TMainSceneView::BreadcrumbTextWidth(const QString &text) const
-{
-    // The bar lays its entries out with these widths and draws them in the
-    // notice font: both must measure alike, or entries overlap or the
-    // elision starts too late.
-    if (const kit::BitmapFont *font = m_graph.Fonts.Font(m_graph.NoticeFont))
-        return font->TextWidth(text);
-    return ISceneView::BreadcrumbTextWidth(text);
-}
 
 int TMainSceneView::TreeImageIndex(const QString &name) const { return m_treeIcons.Index(name); }
 

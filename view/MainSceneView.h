@@ -3,18 +3,16 @@
 #include "view/TreeIcons.h"
 #include <functional>
 
-class TFormGraph;
 class TSceneLayout;
 
 // The main window's answers to the scene's view questions that the renderer
 // does not answer itself: the render panel's and the panes' sizes (which the
 // zoom limits, the scroll limits and centring use), the pointer for zooming
-// around it, breadcrumb widths in the font the bar is drawn with, and the
-// object tree's icon indexes. Before the panel has a size the scene gets the
+// around it, and the object tree's icon indexes. Before the panel has a size the scene gets the
 // defaults, as without a window.
 class TMainSceneView : public ISceneView {
 public:
-    TMainSceneView(const TSceneLayout &layout, const TFormGraph &graph);
+    explicit TMainSceneView(const TSceneLayout &layout);
 
     // The object tree's icons, loaded again from the icon folders below
     // iconsRoot (at start and when the options dialog closes).
@@ -30,12 +28,10 @@ public:
     int FieldHeight() const override;
     QSize DisplaySize() const override;
     QPointF MousePos() const override;
-    double BreadcrumbTextWidth(const QString &text) const override;
     int TreeImageIndex(const QString &name) const override;
     void Beep(int hz, int ms) override;
 
 private:
     const TSceneLayout &m_layout;
-    const TFormGraph &m_graph;
     TTreeIcons m_treeIcons;
 };

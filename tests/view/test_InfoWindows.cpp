@@ -108,6 +108,7 @@ TEST(ClickLabelTest, ALongTextShowsItsStartAndEndAndKeepsTheWholeText)
     EXPECT_LE(label.Label()->fontMetrics().horizontalAdvance(shown), 200);
     label.SetText(QStringLiteral("short"));
     EXPECT_EQ(label.Label()->text(), QStringLiteral("short"));
+}
 
 TEST(SplashTest, ShownUnlessStartingHiddenWithoutAProjectOrTurnedOff)
 {

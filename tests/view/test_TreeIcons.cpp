@@ -97,14 +97,14 @@ class MainSceneViewTest : public ChromeTest {};
 TEST_F(MainSceneViewTest, PaneSizesFollowTheLayoutOnceThePanelHasASize)
 {
     TSceneLayout fresh{TSceneLayout::ModeStacked, 0.6};
-    TMainSceneView before(fresh, *graph);
+    TMainSceneView before(fresh);
     const ISceneView defaults;
     EXPECT_FALSE(before.HasPaneLayout());
     EXPECT_EQ(before.FieldWidth(), defaults.FieldWidth());
     EXPECT_EQ(before.RenderPanelSize(), defaults.RenderPanelSize());
 
     layout.SetDisplaySize(QSize(1000, 700));
-    TMainSceneView view(layout, *graph);
+    TMainSceneView view(layout);
     EXPECT_TRUE(view.HasPaneLayout());
     EXPECT_EQ(view.RenderPanelSize(), QSize(1000, 700));
     EXPECT_EQ(view.DisplaySize(), QSize(1000, 700));
@@ -116,19 +116,10 @@ TEST_F(MainSceneViewTest, PaneSizesFollowTheLayoutOnceThePanelHasASize)
     EXPECT_EQ(view.MousePos(), QPointF(12, 34));
 }
 
-TEST_F(MainSceneViewTest, BreadcrumbWidthsAreMeasuredInTheBarsFont)
-{
-    TMainSceneView view(layout, *graph);
-    const kit::BitmapFont *font = graph->Fonts.Font(graph->NoticeFont);
-    ASSERT_NE(font, nullptr);
-    const QString text = QStringLiteral("Projects / ");
-    EXPECT_DOUBLE_EQ(view.BreadcrumbTextWidth(text), font->TextWidth(text));
-}
-
 TEST_F(MainSceneViewTest, TheSceneSizesItsRootAndLimitsItsZoomByTheRealPanes)
 {
     layout.SetDisplaySize(QSize(1200, 900));
-    TMainSceneView view(layout, *graph);
+    TMainSceneView view(layout);
     graph->AttachScene(nullptr);
     scene.reset();
     scene = std::make_unique<TScene>(SceneHooks());

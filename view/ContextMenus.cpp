@@ -313,6 +313,8 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
     auto enable = [this](const char *name, bool on) { Find(name)->setEnabled(on); };
 
     m_nameEdit->setText(o.GetName());
+    // A long name shows its beginning, not its end.
+    m_nameEdit->setCursorPosition(0);
     auto *contact = dynamic_cast<TContact *>(&o);
     auto *event = dynamic_cast<TEventObject *>(&o);
     auto *note = dynamic_cast<TNote *>(&o);

@@ -6,6 +6,8 @@
 #include "SkinSettings.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -327,6 +329,26 @@ void TFormSkinned::showEvent(QShowEvent *event)
         m_filtering = true;
     }
     FormShow();
+    CentreOnScreen();
+}
+
+void TFormSkinned::CentreOnScreen()
+{
+    // Left to the window manager, a question asked right after a pop-up menu
+    // closed has no window to stand over and lands in a corner.
+    if (!isWindow())
+        return;
+    QScreen *screen = nullptr;
+    if (QWidget *active = QApplication::activeWindow(); active && active != this)
+        screen = active->screen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 void TFormSkinned::hideEvent(QHideEvent *event)

@@ -103,6 +103,8 @@ protected:
     // Run on show, after the layout: buttons, fonts, translation, caption.
     virtual void FormShow();
     virtual void FormHide();
+    // Skinned windows open in the middle of the screen the program is on.
+    void CentreOnScreen();
     // Keys arrive here before the focused control sees them. Returns true when
     // the key was handled (it then goes no further). Esc closes with result 2.
     virtual bool FormKeyPress(QKeyEvent *event);

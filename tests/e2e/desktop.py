@@ -170,7 +170,15 @@ class Desktop:
             # The search lets through windows that name no process at all
             # (the tray host's panel): each must name this one.
             found = [w for w in found if self.xdotool("getwindowpid", w) == [str(pid)]]
-        return found
+        # The splash bears the program's name while it starts, then goes: a
+        # window counts once it is a normal one and still shown.
+        return [w for w in found
+                if "_NET_WM_WINDOW_TYPE_NORMAL" in (t := self.window_type(w)) and "SPLASH" not in t
+                and self.map_state(w) == "IsViewable"]
+
+    def window_type(self, wid):
+        return subprocess.run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
 
     def menus(self, pid):
         """The program's open pop-up menus: shown windows of its own that

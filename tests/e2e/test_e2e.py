@@ -64,9 +64,17 @@ class Program(unittest.TestCase):
         return self.procs[-1].pid
 
     def main_window(self, timeout=30):
-        ids = self.desk.wait_window("Quorvane", timeout, pid=self.pid)
-        self.assertTrue(ids, "the main window shows:\n" + self.desk.log_text())
-        return ids[0]
+        # A window counts once it is still there a moment later: the splash
+        # bears the program's name too while the program starts.
+        end = time.time() + timeout
+        while time.time() < end:
+            ids = self.desk.wait_window("Quorvane", max(1, end - time.time()), pid=self.pid)
+            if not ids:
+                break
+            time.sleep(0.5)
+            if ids[0] in self.desk.windows("Quorvane", self.pid):
+                return ids[0]
+        self.fail("the main window shows:\n" + self.desk.log_text())
 
     def focus(self, wid):
         """Gives the window the keyboard focus and checks it has it before any
@@ -295,7 +303,7 @@ class Program(unittest.TestCase):
     # object tree.
     WELCOME_NOTE = (455, 360)
     EMPTY_CELL = (755, 110)
-    WELCOME_ROW = (140, 260)
+    WELCOME_ROW = (140, 320)  # rows are 20 pixels high with their icons
 
     def test_find_by_text_enters_the_folder_of_the_found_object(self):
         proc, wid, project = self.open_sample_copy("Find.qvx")

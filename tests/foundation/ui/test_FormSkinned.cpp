@@ -419,3 +419,19 @@ TEST(FormSkinnedTest, FallbackDragMovesAndSnaps)
     dragTo(QPoint(screen.x() + 10, screen.y() + 200) - start);
     EXPECT_EQ(form.pos().x(), screen.x());
 }
+
+TEST(FormSkinnedTest, EveryShowOpensInTheMiddleOfTheScreen)
+{
+    DialogsSkinFolder skin;
+    TFormSkinned form;
+    form.resize(380, 200);
+    form.move(0, 0);
+    form.show();
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_LE((form.geometry().center() - area.center()).manhattanLength(), 2);
+    // Moved and shown again: back in the middle.
+    form.hide();
+    form.move(5, 5);
+    form.show();
+    EXPECT_LE((form.geometry().center() - area.center()).manhattanLength(), 2);
+}

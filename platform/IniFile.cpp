@@ -333,17 +333,18 @@ QString IniFile::formatFloat(double value, int decimals)
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     // The line written is read back by the same rules as a line of the file, so
-    // the value held in memory is the value the saved file gives. A value that
-    // starts and ends with the same quote would lose that pair on reading: it
-    // gets a pair of its own to lose.
+    // the value held in memory is the value the saved file gives. Reading
+    // trims a value, and a value that starts and ends with the same quote
+    // loses that pair: one with blanks at its ends, or such a pair, gets a
+    // pair of quotes of its own to lose.
     const QString v = singleLine(value);
     const QString t = v.trimmed();
-    const bool wrap = unquote(t).size() != t.size();
-    Line kl = parseLine(key.trimmed() + u'=' + (wrap ? u'"' + t + u'"' : v));
+    const bool wrap = t.size() != v.size() || unquote(t).size() != t.size();
+    Line kl = parseLine(key.trimmed() + u'=' + (wrap ? u'"' + v + u'"' : v));
     if (kl.kind != Line::Key) { // a key the file rules cannot hold (empty, "[..", ";..")
         kl.kind = Line::Key;
         kl.name = key.trimmed();
-        kl.value = t;
+        kl.value = v;
     }
     m_modified = true;
 

@@ -125,8 +125,11 @@ TEST(IniFile, ValueWithLineBreakStaysOneLine)
 // also when it starts and ends with a quote (reading takes one pair off).
 TEST(IniFile, WrittenValuesReadTheSameFromMemoryAndFromTheFile)
 {
+    // Blanks at a value's ends are kept too: reading trims, so they go
+    // inside quotes of their own.
     const QStringList values{"\"quoted\"", "'single'", "  \"padded\"  ", "\"\"", "''",
-                             "\"half", "a \"b\" c", "\"x'", "\"\"twice\"\"", "plain"};
+                             "\"half", "a \"b\" c", "\"x'", "\"\"twice\"\"", "plain",
+                             "quoted ", " lead", "   ", "\t tab"};
     QTemporaryDir dir;
     const QString path = dir.path() + "/q.ini";
     IniFile ini;
@@ -138,8 +141,8 @@ TEST(IniFile, WrittenValuesReadTheSameFromMemoryAndFromTheFile)
     for (int i = 0; i < values.size(); ++i) {
         const QString key = QString("k%1").arg(i);
         SCOPED_TRACE(key.toStdString());
-        EXPECT_EQ(ini.readString("S", key), values[i].trimmed());
-        EXPECT_EQ(back.readString("S", key), values[i].trimmed());
+        EXPECT_EQ(ini.readString("S", key), values[i]);
+        EXPECT_EQ(back.readString("S", key), values[i]);
     }
 }
 

@@ -19,7 +19,7 @@ class TfrmDirectX9Prompt : public TFormSkinned
 public:
     // The download page: the maker's site + "/locales/" + the language's
     // WebMainPage + "/download.shtml#getdirectx".
-    static constexpr char kMakerSite[] = "https://www.quorvane.org";
+    static constexpr char kMakerSite[] = "https://quorvane.example"; // the update page's host
 
     explicit TfrmDirectX9Prompt(QWidget *parent = nullptr);
     ~TfrmDirectX9Prompt() override;

@@ -169,7 +169,12 @@ void TCanvasContextMenus::BuildObjectMenu(QWidget &parent)
         if (ExportSelectedContacts)
             ExportSelectedContacts();
     });
-    QAction *del = Item(m, "NDelete", "Delete", [c] { c->Delete(); });
+    QAction *del = Item(m, "NDelete", "Delete", [this, c] {
+        if (m_openedFor == TOrigin::Tree && TreeDelete)
+            TreeDelete();
+        else
+            c->Delete();
+    });
     del->setShortcut(QKeySequence(Qt::Key_Delete));
     // Shown only: the key itself belongs to the Edit menu's item, and two
     // window-wide owners of one key would leave it to neither.
@@ -278,6 +283,7 @@ QMenu *TCanvasContextMenus::RightClickOn(TSceneObject *hot, int part, TContainer
         m_scene.SetCurrentContainer(k);
         m_commands.Host().RenderOnce();
         c.SetPopupContext(TPopupSource::SceneEmpty, k, x - m_layout.FieldLeft, y - m_layout.FieldTop);
+        ShowSceneItems(true);
         m_sceneMenu->findChild<QAction *>(QStringLiteral("NSeparator36"))->setVisible(m_scene.ServerProjectId != 0);
         Open(*m_sceneMenu);
         return m_sceneMenu;
@@ -299,6 +305,33 @@ QMenu *TCanvasContextMenus::RightClickOn(TSceneObject *hot, int part, TContainer
     return m_timelineMenu;
 }
 
+QMenu *TCanvasContextMenus::TreeRightClick(bool eventsList, TSceneObject *node)
+{
+    TObjectCommands &c = m_commands.Commands();
+    TContainerObject *root = m_scene.RootContainer();
+    if (node && node != root) {
+        c.SetPopupContext(TPopupSource::MainMenu, node, 0, 0);
+        PrepareObjectMenu(*node, TOrigin::Tree);
+        Open(*m_objectMenu);
+        return m_objectMenu;
+    }
+    // Below the events list's nodes only events can be made: they go to
+    // their system folders.
+    const bool eventsOnly = eventsList && !node;
+    c.SetPopupContext(TPopupSource::MainMenu, eventsOnly ? nullptr : root, 0, 0);
+    ShowSceneItems(!eventsOnly);
+    m_openedFor = TOrigin::Tree;
+    Open(*m_sceneMenu);
+    return m_sceneMenu;
+}
+
+void TCanvasContextMenus::ShowSceneItems(bool all)
+{
+    for (const char *name : {"NCreateObjects", "NAttachObject"})
+        if (QAction *a = m_sceneMenu->findChild<QAction *>(QLatin1String(name)))
+            a->setVisible(all);
+}
+
 void TCanvasContextMenus::Open(QMenu &menu)
 {
     if (ShowMenu)
@@ -312,6 +345,7 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
     auto show = [this](const char *name, bool on) { Find(name)->setVisible(on); };
     auto enable = [this](const char *name, bool on) { Find(name)->setEnabled(on); };
 
+    m_openedFor = origin;
     m_nameEdit->setText(o.GetName());
     // A long name shows its beginning, not its end.
     m_nameEdit->setCursorPosition(0);
@@ -344,9 +378,10 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
         return;
     }
 
-    show("NFindObjectOnScene", false);
+    const bool tree = origin == TOrigin::Tree;
+    show("NFindObjectOnScene", tree);
     show("NFindObjectOnTimeline", true);
-    show("NFindObjectInTree", true);
+    show("NFindObjectInTree", !tree);
     show("itmShowOnDesktop", note);
     show("itmShowOnTop", note);
     if (note) {
@@ -355,9 +390,10 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
         Find("itmShowOnTop")->setChecked(note->HasDesktopWindow() && note->DesktopWindowOnTop());
     }
     show("NCreateObjectsIn", folder);
-    show("NCreateEventsIn", folder || person);
+    // In the lists only a contact takes events, not a historic person.
+    show("NCreateEventsIn", folder || (tree ? contact != nullptr : person));
     show("NAttachIn", folder);
-    show("NExpandContainer", container);
+    show("NExpandContainer", container && !tree);
     if (container)
         Find("NExpandContainer")->setText(container->expanded ? Texts().LNG_CloseContainer
                                                               : Texts().LNG_ExpandContainer);
@@ -366,7 +402,7 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
     const TContainerObject *parent = o.parent();
     show("itmRestoreToDesktop", parent && parent->SystemKind() == TSystemFolderKind::RecycleBin);
     // Decided by the object alone, so no earlier menu's state is left on it.
-    bool findOnTimeline = true;
+    bool findOnTimeline = !tree; // in the lists only an event with a date finds its day
     if (o.SystemKind() != TSystemFolderKind::None)
         findOnTimeline = false;
     else if (event)

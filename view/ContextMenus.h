@@ -36,13 +36,17 @@ public:
                         TFormGraph &graph, TCanvasInput &input);
     ~TCanvasContextMenus() override;
 
-    enum class TOrigin { Field, Timeline };
+    enum class TOrigin { Field, Timeline, Tree };
 
     // A right click released at a panel pixel: sets the pop-up context, adapts
     // the menu and opens it. Returns the menu opened; nullptr when none opens.
     QMenu *RightClick(int x, int y);
     // The same for a given hot object, hot part and hot container.
     QMenu *RightClickOn(TSceneObject *hot, int part, TContainerObject *hotContainer, int x, int y);
+    // A right click on the object tree (eventsList false) or an events list,
+    // on the node's object or on no node (nullptr). The root's node and no
+    // node open the field's menu, creating in the system folders.
+    QMenu *TreeRightClick(bool eventsList, TSceneObject *node);
     // Shows, hides, enables and checks the object menu's items for the object.
     void PrepareObjectMenu(TSceneObject &o, TOrigin origin);
     // The name edit's change: renames the pop-up object at once.
@@ -56,6 +60,9 @@ public:
     // ---- what the window around supplies
     // Opens a prepared menu; unset: at the pointer's screen position.
     std::function<void(QMenu &)> ShowMenu;
+    // Delete of a menu opened on a list: the list's own targets (the main
+    // tree's selected nodes, or the clicked node of an events list).
+    std::function<void()> TreeDelete;
     // Export Selected Contacts to Word; unset: the item is disabled.
     std::function<void()> ExportSelectedContacts;
     // The reminder sound chooser for an event; unset: the item is disabled.
@@ -79,6 +86,7 @@ private:
     void CopyLinksTo();
     void OpenContactAddress(bool email);
     void Open(QMenu &menu);
+    void ShowSceneItems(bool all);
 
     TScene &m_scene;
     TMainObjectCommands &m_commands;
@@ -91,4 +99,5 @@ private:
     QMenu *m_sceneMenu = nullptr;
     QMenu *m_timelineMenu = nullptr;
     QLineEdit *m_nameEdit = nullptr;
+    TOrigin m_openedFor = TOrigin::Field;
 };

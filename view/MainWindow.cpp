@@ -497,6 +497,17 @@ void TFormMain::CreateScene()
     m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
                                                            *m_layout, *m_timeline, *m_graph, *m_canvasInput);
     m_contextMenus->ExportSelectedContacts = [this] { m_contactCommands->ExportSelectedContacts(); };
+    if (TTrees *trees = TreesOf(this)) {
+        trees->onContextMenu = [this, trees](const TTreeMenuContext &c) {
+            // Delete of this menu acts on the list it was opened on.
+            m_contextMenus->TreeDelete = [trees, c] { trees->DeleteFromMenu(c); };
+            m_contextMenus->TreeRightClick(c.source == TTreeMenuContext::EventsList,
+                                           c.onNode ? m_scene->Resolve(c.object) : nullptr);
+        };
+        trees->confirmDelete = [this] {
+            return m_objectCommands->Host().AskYesNo(Texts().LNG_Action_DeleteSelectedObjects, QString(), true);
+        };
+    }
     // The band and the pan marker follow the pointer handlers' state.
     m_canvasInput->AfterInput = [this] {
         const TCanvasInput &in = *m_canvasInput;

@@ -7,6 +7,9 @@
 #include "scene/Links.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
+#include "view/ToolsPanel.h"
+#include "view/tree/ObjectTrees.h"
+#include "view/tree/TreeModel.h"
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -61,6 +64,33 @@ public:
     }
     void RequestRepaint() override { m_graph.RequestRepaint(); }
     void RenderOnce() override { m_graph.RequestRepaint(); }
+    // The object tree's selected nodes for the commands of the tree and the
+    // Edit menu; none chosen there: the scene's selection.
+    std::optional<std::vector<int>> ListSelection(uint8_t source) override
+    {
+        TTrees *trees = TreesOf(&m_window);
+        if (!trees || source != TPopupSource::MainMenu)
+            return std::nullopt;
+        TTreeMenuContext main;
+        main.source = TTreeMenuContext::MainTree;
+        std::vector<int> nums;
+        for (const ObjectHandle &h : trees->DeleteTargets(main))
+            nums.push_back(h.num);
+        if (nums.empty())
+            return std::nullopt;
+        return nums;
+    }
+    void FindInTree(TSceneObject &o) override
+    {
+        TTrees *trees = TreesOf(&m_window);
+        if (!trees)
+            return;
+        const QModelIndex i = trees->MainModel().IndexOf(o);
+        if (!i.isValid())
+            return;
+        trees->MainView()->setCurrentIndex(i);
+        trees->MainView()->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    }
     void RebuildFileIcons() override
     {
         m_graph.IconSets.FileIcons32.Clear();

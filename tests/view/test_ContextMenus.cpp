@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include "view/ToolsPanel.h"
+#include "view/tree/ObjectTrees.h"
+#include "scene/Persons.h"
 #include <QUrl>
 #include <cmath>
 #include <deque>
@@ -534,6 +537,70 @@ TEST_F(ContextMenusTest, TimelineCreateItemsUseTheClickedDateAndRow)
         // Snapped, by the scale or to the day: within a day of the pointer's date.
         EXPECT_LE(std::abs(e->StartDate - view.DateAtPixel(300)), 1.0);
     }
+}
+
+TEST_F(ContextMenusTest, TheListsOpenTheObjectMenuByTheirOwnRules)
+{
+    TArea *box = folder(false);
+    TNote *note = make<TNote>("n", box);
+    TIndividuality *person = make<TIndividuality>("p");
+    // On the field a folder expands and a historic person takes events; in a
+    // list neither, and the list finds on the scene instead of in itself.
+    ASSERT_EQ(menus().TreeRightClick(false, box), menus().MenuObject());
+    EXPECT_EQ(commands().PopupSource, TPopupSource::MainMenu);
+    EXPECT_FALSE(item("NExpandContainer")->isVisible());
+    EXPECT_TRUE(item("NCreateObjectsIn")->isVisible());
+    EXPECT_TRUE(item("NFindObjectOnScene")->isVisible());
+    EXPECT_FALSE(item("NFindObjectInTree")->isVisible());
+    menus().TreeRightClick(false, person);
+    EXPECT_FALSE(item("NCreateEventsIn")->isVisible());
+    clickObject(person, false);
+    EXPECT_TRUE(item("NCreateEventsIn")->isVisible());
+    // Find in Timeline: a note has no day to find in a list.
+    menus().TreeRightClick(false, note);
+    EXPECT_FALSE(item("NFindObjectInTree")->isEnabled() && item("NFindObjectInTree")->isVisible());
+    EXPECT_FALSE(item("NFindObjectOnTimeline")->isEnabled());
+    clickObject(note, false);
+    EXPECT_TRUE(item("NFindObjectOnTimeline")->isEnabled());
+
+    // The root's node and an empty place open the field's menu; below the
+    // events list's nodes it offers events only, and the field shows all again.
+    EXPECT_EQ(menus().TreeRightClick(false, scene().RootContainer()), menus().MenuScene());
+    EXPECT_TRUE(item("NCreateObjects")->isVisible());
+    EXPECT_EQ(commands().ResolvedPopupObject(), scene().RootContainer());
+    EXPECT_EQ(menus().TreeRightClick(true, nullptr), menus().MenuScene());
+    EXPECT_FALSE(item("NCreateObjects")->isVisible());
+    EXPECT_FALSE(item("NAttachObject")->isVisible());
+    EXPECT_TRUE(item("NCreateEvents")->isVisible());
+    EXPECT_EQ(commands().ResolvedPopupObject(), nullptr);
+    menus().RightClickOn(nullptr, 0, scene().TopContainer(), fieldPoint().x(), fieldPoint().y());
+    EXPECT_TRUE(item("NCreateObjects")->isVisible());
+}
+
+TEST_F(ContextMenusTest, DeleteFromAListsMenuTakesThatListsTargets)
+{
+    TTrees *trees = TreesOf(window.get());
+    ASSERT_NE(trees, nullptr);
+    TNote *selectedOnField = make<TNote>("on the field");
+    TNote *clicked = make<TNote>("clicked in the events list");
+    selectedOnField->SetSelected(true);
+    // A right click on a node of the events list: Delete takes that node's
+    // object, not the field's or the main tree's selection.
+    TTreeMenuContext context;
+    context.source = TTreeMenuContext::EventsList;
+    context.object = clicked->Handle();
+    context.onNode = true;
+    trees->onContextMenu(context);
+    ASSERT_EQ(opened.back(), menus().MenuObject());
+    host.answers = {true};
+    item("NDelete")->trigger();
+    EXPECT_TRUE(clicked->InRecycleBin());
+    EXPECT_FALSE(selectedOnField->InRecycleBin());
+    // A field menu afterwards deletes the field's selection again.
+    clickObject(selectedOnField, false);
+    host.answers = {true};
+    item("NDelete")->trigger();
+    EXPECT_TRUE(selectedOnField->InRecycleBin());
 }
 
 TEST_F(ContextMenusTest, TodayMovesTheTimeline)

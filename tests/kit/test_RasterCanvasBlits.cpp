@@ -1,6 +1,7 @@
 // The whole-row blends of images and fills (additive, overlay, gradients) give
 // the pixels of the one-pixel rules, over random frames, at every width from
 // one pixel up, at the frame's edges and against a clip.
+#include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
 #include <QPainter>
@@ -22,23 +23,8 @@ uint32_t Mul8(uint32_t x, uint32_t y)
     return (t + (t >> 8)) >> 8;
 }
 
-uint32_t SourceOver(uint32_t d, uint32_t s)
-{
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        const uint32_t t = ((d >> sh) & 0xFF) * (255 - (s >> 24));
-        out |= ((t + (t >> 8) + 0x80) >> 8) << sh;
-    }
-    return s + out;
-}
-
-uint32_t Saturated(uint32_t d, uint32_t s)
-{
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-        out |= std::min<uint32_t>(((d >> sh) & 0xFF) + ((s >> sh) & 0xFF), 255) << sh;
-    return out;
-}
+using PixelRules::Saturated;
+using PixelRules::SourceOver;
 
 // dest += src·Sa + dest·src on the colours (src unpremultiplied for the
 // second term); alpha composes as source-over; a clear source changes nothing.

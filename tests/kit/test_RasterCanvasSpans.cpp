@@ -1,3 +1,4 @@
+#include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
 #include <cmath>
@@ -7,28 +8,8 @@ using namespace kit;
 
 namespace {
 
-// x·a/255 rounded, one channel at a time: what every blend loop must give.
-uint32_t MulChannel(uint32_t c, uint32_t a)
-{
-    const uint32_t t = c * a;
-    return (t + (t >> 8) + 0x80) >> 8;
-}
-
-uint32_t SourceOver(uint32_t d, uint32_t s)
-{
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-        out |= MulChannel((d >> sh) & 0xFF, 255 - (s >> 24)) << sh;
-    return s + out;
-}
-
-uint32_t Saturated(uint32_t d, uint32_t s)
-{
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-        out |= std::min<uint32_t>(((d >> sh) & 0xFF) + ((s >> sh) & 0xFF), 255) << sh;
-    return out;
-}
+using PixelRules::Saturated;
+using PixelRules::SourceOver;
 
 // A row of 24 different pixels, some translucent, some clear.
 void Background(RasterCanvas &c)

@@ -134,6 +134,8 @@ std::vector<TSettingKey> makeKeys()
         key(U, "VersionMarker", &V::VersionMarker, Use::LoadOnly),
         key(U, "UpdateServer", &V::UpdateServer, Use::LoadOnly),
         key(U, "UpdatePage", &V::UpdatePage, Use::LoadOnly),
+        key(U, "WebSite", &V::WebSite, Use::LoadOnly),
+        key(U, "SupportEmail", &V::SupportEmail, Use::LoadOnly),
     };
 }
 

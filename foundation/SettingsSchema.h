@@ -87,6 +87,10 @@ struct TSettingValues {
     // announcement names for downloading; read only, never written.
     QString UpdateServer = QStringLiteral("https://quorvane.example");
     QString UpdatePage = QStringLiteral("https://quorvane.example");
+    // The program's web site (the Help menu's page) and the support mail
+    // address the Help menu writes to; read only, never written.
+    QString WebSite = QStringLiteral("https://quorvane.example");
+    QString SupportEmail = QStringLiteral("support@quorvane.example");
 
     // [REMIND TIME]
     int RemindBeforeTasks = 60;

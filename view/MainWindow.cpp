@@ -30,6 +30,7 @@
 #include "view/ToolsPanel.h"
 #include "view/UpdateCheck.h"
 #include "view/ContactCommands.h"
+#include "view/HelpLinks.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineLink.h"
@@ -477,6 +478,7 @@ void TFormMain::CreateScene()
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
     InstallUpdateCheck(*this, *m_scene, *m_settings);
+    InstallHelpLinks(menuBar(), *m_settings);
     m_contactCommands = InstallContactCommands(menuBar(), *m_scene, *m_objectCommands,
                                                [this] { return m_settings->ProjectFile; });
     m_timelineView = std::make_unique<TTimelineViewOf>(*m_timeline);

@@ -64,6 +64,9 @@ public:
                                       TPlaceMode placeMode, double x, double y);
     static bool FileExistsAt(const QString &path);
     static bool DirExists(const QString &path);
+    // The icon numbers its path gives, again: after the icon lists were made
+    // anew, or when a stored number no longer matches the file's kind.
+    void RefreshIconFromPath() { IconFromPath(); }
 
     bool TargetExists = false;
 

@@ -31,6 +31,7 @@
 #include "view/UpdateCheck.h"
 #include "view/ContactCommands.h"
 #include "view/HelpLinks.h"
+#include "view/LinkIconRebuild.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineLink.h"
@@ -431,11 +432,13 @@ void TFormMain::UpdateTrayIcon(int state)
 void TFormMain::RepaintTreeIcons()
 {
     m_sceneView->RepaintTreeIcons(DataFolder() + QStringLiteral("Icons/"), m_settings->ColorLists);
+    if (m_scene)
+        LinkIcons::Rebuild(*m_scene, *m_graph);
     TTrees *trees = TreesOf(this);
     if (!trees)
         return;
-    trees->iconFor = [view = m_sceneView.get()](int index) -> QVariant {
-        const QImage &img = view->TreeIcons().Image(index);
+    trees->iconFor = [view = m_sceneView.get(), graph = m_graph.get()](int index) -> QVariant {
+        const QImage &img = LinkIcons::TreeIconImage(view->TreeIcons(), graph->IconSets, index);
         return img.isNull() ? QVariant() : QVariant(QPixmap::fromImage(img));
     };
     trees->RepaintAll();

@@ -2,6 +2,7 @@
 // settings and documents live, the seeding of Settings.ini and the first-run
 // copy of the sample project.
 #include "ProgramFolders.h"
+#include "FirstRunSample.h"
 #include "ProgramLog.h"
 #include "platform/IniFile.h"
 
@@ -255,11 +256,13 @@ void CheckFirstRun()
     if (v.portableMode)
         return;
 
-    const QString source = ProgramFolder() + QStringLiteral("Documents");
+    const QString shipped = ProgramFolder() + QStringLiteral("Documents");
+    const QString source =
+        FirstRunSampleFolder(ini.readString(QStringLiteral("OPTIONS"), QStringLiteral("CurrentLanguage")));
     bool copied = false;
     try {
-        // Without a usable home the documents folder is the sample folder itself.
-        copied = realFolder(v.documentsFolder) == realFolder(source)
+        // Without a usable home the documents folder is the shipped sample folder itself.
+        copied = realFolder(v.documentsFolder) == realFolder(shipped)
             || CopyFolder(source, v.documentsFolder, false);
     } catch (...) {
         copied = false;

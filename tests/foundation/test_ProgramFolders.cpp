@@ -1,3 +1,4 @@
+#include "foundation/FirstRunSample.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
 
@@ -307,6 +308,71 @@ TEST_F(FoldersTest, FailedSampleCopyIsLogged)
     EXPECT_TRUE(FirstRun());
     EXPECT_NE(readFile(logDir.path() + "/Quorvane.log").indexOf("Error: Can not copy demo project to documents folder.\r\n"), -1);
     ProgramLog().SetLogFolder(QString());
+}
+
+// The first start copies the sample of the user's language (Data/Samples/<name>/)
+// under the same file name whatever the language; English's, then the
+// program's Documents folder, stand in for a language without one.
+class FirstRunSampleTest : public FoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        FoldersTest::SetUp();
+        for (const char *lang : {"English", "Russian"}) {
+            writeFile(prog + "Data/Samples/" + lang + "/Sample.qvx", lang);
+            writeFile(prog + "Data/Samples/" + lang + "/Sample.qvx.files/picture.png", lang);
+        }
+    }
+    // What a first start with that [OPTIONS] line (none for nullptr) copies.
+    QByteArray firstRun(const char *languageLine)
+    {
+        QByteArray ini = "[AFTER INSTALL]\r\nFirstRun=1\r\n\r\n[OPTIONS]\r\nSaveLogToFile=1\r\n";
+        if (languageLine)
+            ini += QByteArray(languageLine) + "\r\n";
+        writeFile(prog + "Settings/Settings.ini", ini);
+        QDir(homeDir).removeRecursively();
+        QDir().mkpath(homeDir);
+        InitProgramPaths(prog);
+        CheckFirstRun();
+        EXPECT_TRUE(FirstRun());
+        return readFile(userDocuments() + "Sample.qvx");
+    }
+};
+
+TEST_F(FirstRunSampleTest, TheSampleOfTheUsersLanguageIsCopied)
+{
+    const struct {
+        const char *line;
+        const char *copied;
+    } cases[] = {
+        {"CurrentLanguage=Russian", "Russian"},
+        {"CurrentLanguage=English", "English"},
+        {"CurrentLanguage=russian", "Russian"},   // found regardless of case
+        {"CurrentLanguage= Russian ", "Russian"}, // values are trimmed
+        {"CurrentLanguage=Deutsch", "English"},   // no sample of its own
+        {"CurrentLanguage=", "English"},
+        {nullptr, "English"},
+        {"CurrentLanguage=../../Documents", "English"}, // never outside Samples/
+        {"CurrentLanguage=.", "English"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "(no line)");
+        EXPECT_EQ(firstRun(c.line), QByteArray(c.copied));
+        // The project's files folder comes with it.
+        EXPECT_EQ(readFile(userDocuments() + "Sample.qvx.files/picture.png"), QByteArray(c.copied));
+    }
+}
+
+TEST_F(FirstRunSampleTest, WithoutSamplesTheDocumentsFolderIsCopied)
+{
+    // An empty folder of the language is no sample either.
+    QDir(prog + "Data/Samples/Russian").removeRecursively();
+    QDir().mkpath(prog + "Data/Samples/Russian");
+    EXPECT_EQ(firstRun("CurrentLanguage=Russian"), QByteArray("English"));
+    QDir(prog + "Data/Samples").removeRecursively();
+    EXPECT_EQ(firstRun("CurrentLanguage=Russian"), QByteArray("sample"));
+    EXPECT_EQ(FirstRunSampleFolder(QStringLiteral("Russian")), prog + "Documents/");
 }
 
 class CopyFolderTest : public ::testing::Test

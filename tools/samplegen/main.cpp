@@ -2,10 +2,14 @@
 // documents folder: a few folders, notes, events, a repeated reminder, tasks,
 // a contact, a historic person and a file kept in the project, so a new user
 // sees every kind of item at once. Texts are in English and Russian, the two
-// languages the program ships.
+// languages the program ships; the system folders and the support contact are
+// named in the language given, so a user's first project speaks their language
+// (without one: the scene's built-in names).
 //
-//   qv_samplegen <Documents folder>
+//   qv_samplegen <output folder> [<language folder>]
 #include "foundation/DayCount.h"
+#include "foundation/Langs.h"
+#include "foundation/ProgramTexts.h"
 #include "scene/CommaText.h"
 #include "scene/Containers.h"
 #include "scene/Events.h"
@@ -23,6 +27,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -38,6 +44,19 @@ public:
 
 private:
     QString m_folder;
+};
+
+// The scene's texts from the loaded language, as the program answers them.
+class LanguageTexts : public ISceneSettings {
+public:
+    QString Text(const char *key, const QString &builtIn) const override
+    {
+        const QString name = QString::fromLatin1(key);
+        for (const TProgramTextKey &k : ProgramTextKeys())
+            if (k.key.compare(name, Qt::CaseInsensitive) == 0)
+                return k.text(Texts());
+        return builtIn;
+    }
 };
 
 double day(const QDate &d, int hh = 0, int mm = 0)
@@ -141,7 +160,9 @@ void fill(TScene &scene, const QDate &today)
     }
 
     // A file kept inside the project's files folder.
-    const QString source = QDir::temp().filePath(QStringLiteral("Read me - Прочти меня.txt"));
+    // In a folder of this run's own: the build writes the samples side by side.
+    const QTemporaryDir scratch;
+    const QString source = QDir(scratch.path()).filePath(QStringLiteral("Read me - Прочти меня.txt"));
     QFile text(source);
     if (text.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         text.write(QStringLiteral("This file lives in the project's files folder.\n"
@@ -159,8 +180,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qv_samplegen <Documents folder>\n");
+        std::fprintf(stderr, "usage: qv_samplegen <output folder> [<language folder>]\n");
         return 2;
+    }
+    LanguageTexts texts;
+    if (argc > 2) {
+        const QString language = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        const QString name = QFileInfo(language).fileName();
+        if (!Langs().LoadLanguage(language + '/', name)) {
+            std::fprintf(stderr, "qv_samplegen: cannot load the language in %s\n", argv[2]);
+            return 1;
+        }
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/';
     QDir().mkpath(folder);
@@ -177,6 +207,8 @@ int main(int argc, char **argv)
     SampleProject project(filesFolder);
     SceneHooks hooks;
     hooks.project = &project;
+    if (argc > 2)
+        hooks.settings = &texts;
     TScene scene(hooks);
     scene.NewProject();
     scene.CreateDefaultFolders();

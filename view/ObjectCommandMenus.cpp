@@ -4,9 +4,9 @@
 #include "foundation/ui/FormQuery.h"
 #include "foundation/ui/FormSkinned.h"
 #include "foundation/ui/FormTranslator.h"
-#include "scene/Links.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
+#include "view/LinkFileIcons.h"
 #include "view/ToolsPanel.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/tree/TreeModel.h"
@@ -91,19 +91,7 @@ public:
         trees->MainView()->setCurrentIndex(i);
         trees->MainView()->scrollTo(i, QAbstractItemView::PositionAtCenter);
     }
-    void RebuildFileIcons() override
-    {
-        m_graph.IconSets.FileIcons32.Clear();
-        for (int n = 1; n <= m_scene.MaxObjNum(); ++n) {
-            auto *link = dynamic_cast<TLocalLink *>(m_scene.Object(n));
-            if (!link)
-                continue;
-            const int index =
-                m_graph.GetIconsForPath(link->GetFullPath(), dynamic_cast<TShortCut *>(link) != nullptr);
-            if (index >= 0)
-                link->SetIconIndex(index);
-        }
-    }
+    void RebuildFileIcons() override { RebuildLinkFileIcons(m_scene, m_graph); }
 
 private:
     QWidget &m_window;

@@ -459,6 +459,9 @@ class Program(unittest.TestCase):
         # costs twice as much as one to the right).
         self.assertEqual({(e.get("parent"), e.get("x1"), e.get("y1")) for e in new},
                          {("1", "8", "1"), ("1", "9", "1"), ("1", "10", "1")})
+        # Three text files: one icon, the one of their kind (no position in
+        # another icon list taken for it).
+        self.assertEqual(len({e.get("iconName") for e in new}), 1, [e.get("iconName") for e in new])
         files = os.path.join(self.desk.documents_folder, "Attach.files")
         for n in names:
             with open(os.path.join(files, n), encoding="utf-8") as f:

@@ -341,18 +341,21 @@ class Program(unittest.TestCase):
         self.assertEqual(self.object_by_num(project, "9").get("name"), "Welcome renamed", self.desk.log_text()[-2000:])
         self.quit(proc)
 
-    def test_a_drag_on_the_field_moves_an_object_to_another_cell(self):
-        proc, wid, project = self.open_sample_copy("Drag.qvx")
-        note = self.object_by_num(project, "9")
-        x1, y1 = int(note.get("x1")), int(note.get("y1"))
-        (fx, fy), (tx, ty) = self.WELCOME_NOTE, self.EMPTY_CELL
+    def drag_on_field(self, start, end, shot):
+        (fx, fy), (tx, ty) = start, end
         self.desk.xdotool("mousemove", "--sync", str(fx), str(fy))
         self.desk.xdotool("mousedown", "1")
         # Moved in steps, as a hand does: past the drag threshold first.
         for i in range(1, 11):
             self.desk.xdotool("mousemove", "--sync", str(fx + (tx - fx) * i // 10), str(fy + (ty - fy) * i // 10))
-        self.desk.screenshot("drag-on-field")
+        self.desk.screenshot(shot)
         self.desk.xdotool("mouseup", "1")
+
+    def test_a_drag_on_the_field_moves_an_object_to_another_cell(self):
+        proc, wid, project = self.open_sample_copy("Drag.qvx")
+        note = self.object_by_num(project, "9")
+        x1, y1 = int(note.get("x1")), int(note.get("y1"))
+        self.drag_on_field(self.WELCOME_NOTE, self.EMPTY_CELL, "drag-on-field")
         self.save_by_key(wid, project)
         self.desk.screenshot("after-drag")
         moved = self.object_by_num(project, "9")
@@ -408,6 +411,134 @@ class Program(unittest.TestCase):
         after = top_objects(project)
         self.assertEqual([int(e.get("Flags", "0")) >> 3 & 0x1F for e in after], [1], "only the bin is left")
         self.assertEqual(list(after[0]), [], "and nothing is in it:\n" + self.desk.log_text()[-2000:])
+        self.quit(proc)
+
+    def test_attach_files_copies_several_files_into_neighbouring_cells(self):
+        proc, wid, project = self.open_sample_copy("Attach.qvx")
+        before = {e.get("objNum") for e in all_objects(project)}
+        source = os.path.join(self.desk.home, "to attach")
+        os.makedirs(source)
+        names = ["one.txt", "two.txt", "three.txt"]
+        for n in names:
+            with open(os.path.join(source, n), "w", encoding="utf-8") as f:
+                f.write("the file " + n + "\n")
+        x, y = self.EMPTY_CELL
+        self.pop_up_menu_at(x, y, "attach-scene-menu")
+        # Its third line, Attach Object, opens the sub-menu; File... heads it.
+        self.desk.keys("Down", "Down", "Down", "Right")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 2, 10, step=0.2),
+                        "the attach sub-menu opens")
+        self.desk.screenshot("attach-sub-menu")
+        self.desk.keys("Return")
+        dialog = self.new_window([wid])
+        self.focus(dialog)
+        self.desk.screenshot("attach-file-dialog")
+        # The folder first (Enter in the name box goes there), then the names
+        # in it, quoted, as the dialog takes several.
+        self.desk.type_text(source)
+        self.desk.keys("Return")
+        self.desk.type_text(" ".join('"%s"' % n for n in names))
+        self.desk.screenshot("attach-file-names")
+        self.desk.keys("Return")
+        self.wait_closed(dialog)
+        question = self.new_window([wid])
+        self.focus(question)
+        # Its second choice, copy into the project, then Enter for OK.
+        self.desk.xdotool("mousemove", "--window", question, "--sync", "40", "75")
+        self.desk.xdotool("click", "1")
+        self.desk.screenshot("attach-question")
+        self.desk.keys("Return")
+        self.wait_closed(question)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-attach")
+        new = [e for e in all_objects(project) if e.get("objNum") not in before]
+        self.assertEqual(sorted((e.tag, e.get("path")) for e in new), sorted(("TFile", n) for n in names),
+                         self.desk.log_text()[-2000:])
+        # All from the clicked cell (9, 1): it and its nearest free cells in
+        # its row (the frame below covers the next rows; a cell to the left
+        # costs twice as much as one to the right).
+        self.assertEqual({(e.get("parent"), e.get("x1"), e.get("y1")) for e in new},
+                         {("1", "8", "1"), ("1", "9", "1"), ("1", "10", "1")})
+        # Three text files: one icon, the one of their kind (no position in
+        # another icon list taken for it).
+        self.assertEqual(len({e.get("iconName") for e in new}), 1, [e.get("iconName") for e in new])
+        files = os.path.join(self.desk.documents_folder, "Attach.files")
+        for n in names:
+            with open(os.path.join(files, n), encoding="utf-8") as f:
+                self.assertEqual(f.read(), "the file " + n + "\n")
+            self.assertTrue(os.path.isfile(os.path.join(source, n)), "a copy leaves the original")
+        self.quit(proc)
+
+    PLAN_NOTE = (705, 210)  # inside the expanded Work folder
+    BIN_ROW_ARROW = (33, 360)
+
+    def test_restore_from_the_recycle_bin_puts_a_deleted_note_back_into_its_folder(self):
+        proc, wid, project = self.open_sample_copy("Restore.qvx")
+        plan = self.object_by_num(project, "13")
+        self.assertEqual(plan.get("parent"), "10")
+        self.desk.click_at(*self.PLAN_NOTE)
+        self.desk.keys("Delete")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("restore-deleted")
+        self.assertEqual(self.object_by_num(project, "13").get("parent"), "8", "the note is in the recycle bin")
+        # In the object tree the bin, last of the root's rows, opens with a
+        # click on its arrow; the note is its only row. Restore is the last
+        # line but one of the note's menu.
+        self.desk.click_at(*self.BIN_ROW_ARROW)
+        x, y = self.BIN_ROW_ARROW
+        self.pop_up_menu_at(140, y + 20, "restore-menu")
+        self.desk.keys("Up", "Up", "Return")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-restore")
+        restored = self.object_by_num(project, "13")
+        self.assertEqual((restored.get("parent"), restored.get("x1"), restored.get("y1")),
+                         ("10", plan.get("x1"), plan.get("y1")), self.desk.log_text()[-2000:])
+        self.assertEqual(restored.get("memos"), plan.get("memos"))
+        self.assertEqual(list(self.object_by_num(project, "8")), [], "the bin is empty again")
+        self.quit(proc)
+
+    EDIT_MENU = (77, 27)
+
+    def edit_undo(self, shot):
+        """Edit > Undo: the menu's first line."""
+        self.desk.xdotool("mousemove", "--sync", *map(str, self.EDIT_MENU))
+        self.desk.xdotool("click", "1")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
+                        "the Edit menu opens")
+        self.desk.keys("Down")
+        self.desk.screenshot(shot)
+        self.desk.keys("Return")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2),
+                        "Undo closes the menu")
+
+    def test_edit_undo_puts_a_moved_and_a_deleted_object_back(self):
+        proc, wid, project = self.open_sample_copy("Undo.qvx")
+        note = self.object_by_num(project, "9")
+        home = ("1", note.get("x1"), note.get("y1"))
+
+        def place():
+            e = self.object_by_num(project, "9")
+            return e.get("parent"), e.get("x1"), e.get("y1")
+
+        self.drag_on_field(self.WELCOME_NOTE, self.EMPTY_CELL, "undo-drag")
+        self.save_by_key(wid, project)
+        self.assertNotEqual(place(), home, "the drag moved the note")
+        self.edit_undo("undo-after-move")
+        self.save_by_key(wid, project)
+        self.assertEqual(place(), home, "undoing the move:\n" + self.desk.log_text()[-2000:])
+
+        self.desk.click_at(*self.WELCOME_NOTE)
+        self.desk.keys("Delete")
+        self.answer_yes(wid)
+        self.save_by_key(wid, project)
+        self.assertEqual(place()[0], "8", "the note is in the recycle bin")
+        self.edit_undo("undo-after-delete")
+        self.save_by_key(wid, project)
+        self.desk.screenshot("after-undo")
+        self.assertEqual(place(), home, "undoing the delete:\n" + self.desk.log_text()[-2000:])
+        self.assertEqual(list(self.object_by_num(project, "8")), [], "the bin is empty again")
         self.quit(proc)
 
     def wait_visible(self, name, visible, timeout=10):

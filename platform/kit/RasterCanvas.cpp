@@ -1,9 +1,11 @@
 #include "RasterCanvas.h"
+#include "ColorSteps.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,29 +77,20 @@ inline void Blend(uint32_t &d, uint32_t s, BlendMode mode)
     }
 }
 
-// Per channel of two $AABBGGRR colours, t in 0..1.
-Color Lerp(Color a, Color b, double t)
+// The canvas's one rule for colours between two others.
+inline Color Lerp(Color a, Color b, double t) { return LerpColor(a, b, t); }
+
+// The steps of a gradient over the pixel centres of one side of a rectangle
+// (t = (x + 0.5 - start) / length), from pixel `from` on, when the side lies
+// on whole pixels; otherwise the caller interpolates each pixel in doubles.
+std::optional<ColorSteps> pixelSteps(Color a, Color b, double start, double length, int from)
 {
-    if (a == b)
-        return a;
-    t = std::clamp(t, 0.0, 1.0);
-    Color out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        const Color ia = (a >> sh) & 0xFF, ib = (b >> sh) & 0xFF;
-        if (ia == ib) { // ca + 0·t: no rounding to do
-            out |= ia << sh;
-            continue;
-        }
-        const double ca = ia, cb = ib;
-        // Rounded half away from zero as lround would (the value lies in
-        // 0..255, and v minus its whole part is exact), without the call.
-        const double v = ca + (cb - ca) * t;
-        Color r = Color(v);
-        if (v - r >= 0.5)
-            ++r;
-        out |= r << sh;
-    }
-    return out;
+    constexpr double kLimit = double(1 << 30);
+    if (start != std::floor(start) || length != std::floor(length) || std::abs(start) > kLimit || length <= 0
+        || length > kLimit)
+        return std::nullopt;
+    // (2·(from - start + i) + 1) / 2·length
+    return ColorSteps(a, b, 2, 2 * (int64_t(from) - int64_t(start)) + 1, 2 * int64_t(length));
 }
 
 // The tint multiplied into a premultiplied pixel (colour channels and alpha).
@@ -572,20 +565,31 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
         return;
     // Gradients that run only down or only across (bars, shades, edges) need
     // their colours once per row or once per column.
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
     if (c.topLeft == c.topRight && c.bottomLeft == c.bottomRight) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            span(y, r.left(), r.right() + 1,
-                 Premul(Lerp(c.topLeft, c.bottomLeft, (y + 0.5 - n.top()) / n.height())), mode);
+        if (const auto steps = pixelSteps(c.topLeft, c.bottomLeft, n.top(), n.height(), r.top())) {
+            ColorSteps colours = *steps;
+            for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+                BlendSpan(d, Premul(colours.Next()), r.width(), mode);
+            return;
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+            BlendSpan(d, Premul(Lerp(c.topLeft, c.bottomLeft, (y + 0.5 - n.top()) / n.height())), r.width(), mode);
         return;
     }
     if (c.topLeft == c.bottomLeft && c.topRight == c.bottomRight) {
-        std::vector<uint32_t> row(size_t(r.width()));
-        for (int x = r.left(); x <= r.right(); ++x)
-            row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + r.left();
-            BlendRow(d, row.data(), r.width(), mode);
+        m_row.resize(size_t(r.width()));
+        if (const auto steps = pixelSteps(c.topLeft, c.topRight, n.left(), n.width(), r.left())) {
+            ColorSteps colours = *steps;
+            for (uint32_t &px : m_row)
+                px = Premul(colours.Next());
+        } else {
+            for (int x = r.left(); x <= r.right(); ++x)
+                m_row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
         }
+        for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+            BlendRow(d, m_row.data(), r.width(), mode);
         return;
     }
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -645,29 +649,47 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         return;
     }
     if (dx == 0 || dy == 0) {
-        // Along an axis every step is one pixel. A colour that runs along the
-        // line changes only a few times (each channel moves monotonically), so
-        // the line is drawn as runs of one colour, each run's end found by
-        // halving: the same pixels as one colour a pixel, far fewer blends set up.
+        // Along an axis step i is one pixel, at t = i / n. Only the steps inside
+        // the bounds are walked; across, their colours make a row blended in one go.
         const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-        auto colorAt = [&](int i) { return ca == cb ? ca : Lerp(ca, cb, double(i) / n); };
-        for (int i = 0; i < n;) {
-            const Color c = colorAt(i);
-            int lo = i, hi = n - 1; // the run's last pixel lies in [lo, hi]
-            while (lo < hi) {
-                const int mid = (lo + hi + 1) / 2;
-                if (colorAt(mid) == c)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            const uint32_t premul = Premul(c);
+        const int along = sy == 0 ? x0 : y0;
+        const int lo = sy == 0 ? m_bounds.left() : m_bounds.top();
+        const int hi = sy == 0 ? m_bounds.right() : m_bounds.bottom();
+        const int dir = sy == 0 ? sx : sy;
+        if (sy == 0 ? (y0 < m_bounds.top() || y0 > m_bounds.bottom()) : (x0 < m_bounds.left() || x0 > m_bounds.right()))
+            return;
+        const int first = std::max(0, dir > 0 ? lo - along : along - hi);
+        const int end = std::min(n, dir > 0 ? hi + 1 - along : along - lo + 1);
+        if (first >= end)
+            return;
+        if (ca == cb) {
+            const int p0 = dir > 0 ? along + first : along - end + 1, p1 = p0 + (end - first);
             if (sy == 0)
-                span(y0, sx > 0 ? x0 + i : x0 - lo, sx > 0 ? x0 + lo + 1 : x0 - i + 1, premul, mode);
+                span(y0, p0, p1, Premul(ca), mode);
             else
-                column(x0, sy > 0 ? y0 + i : y0 - lo, sy > 0 ? y0 + lo + 1 : y0 - i + 1, premul, mode);
-            i = lo + 1;
+                column(x0, p0, p1, Premul(ca), mode);
+            return;
         }
+        ColorSteps colours(ca, cb, 1, 0, n, first);
+        const qsizetype step = m_image.bytesPerLine() / 4;
+        uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
+        const int count = end - first;
+        if (sy == 0) {
+            m_row.resize(size_t(count));
+            if (dir > 0)
+                for (int k = 0; k < count; ++k)
+                    m_row[size_t(k)] = Premul(colours.Next());
+            else
+                for (int k = count - 1; k >= 0; --k)
+                    m_row[size_t(k)] = Premul(colours.Next());
+            const int left = dir > 0 ? x0 + first : x0 - end + 1;
+            BlendRow(bits + step * y0 + left, m_row.data(), count, mode);
+            return;
+        }
+        uint32_t *px = bits + step * (y0 + dir * first) + x0;
+        const qsizetype advance = dir * step;
+        for (int k = 0; k < count; ++k, px += advance)
+            Blend(*px, Premul(colours.Next()), mode);
         return;
     }
     const uint32_t one = Premul(ca);

@@ -137,6 +137,7 @@ private:
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on
+    std::vector<uint32_t> m_row; // a gradient's colours along a row, reused
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     size_t m_cacheBytes = 0;

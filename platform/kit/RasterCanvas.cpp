@@ -145,21 +145,38 @@ __attribute__((target("avx2"))) inline __m256i SourceOver8(__m256i d, __m256i s,
     return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
 }
 
-// The row's whole groups of eight; returns how many pixels were blended.
-__attribute__((target("avx2"))) int SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+// The lanes of a row's last, partial group of eight.
+__attribute__((target("avx2"))) inline __m256i TailMask(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+__attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
+{
+    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
+    return _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+}
+
+// The whole row, eight pixels at a time; the last group through a mask, so
+// nothing outside the row is read or written (short rows of icons, shadow
+// pieces and glyphs are the common case).
+__attribute__((target("avx2"))) void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
-        __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
-        ia = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, ia));
+        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
     }
-    return x;
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int *>(s + x), mask);
+        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, Complement(src)));
+    }
 }
 
-__attribute__((target("avx2"))) int SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
+__attribute__((target("avx2"))) void SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
 {
     int x = 0;
     const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
@@ -167,14 +184,20 @@ __attribute__((target("avx2"))) int SourceOverSpanAvx2(uint32_t *d, uint32_t s, 
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, a));
     }
-    return x;
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
+    }
 }
 
-bool HasAvx2()
+bool CpuHasAvx2()
 {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
+bool g_wideBlends = CpuHasAvx2();
+inline bool HasAvx2() { return g_wideBlends; }
 #endif
 
 // Premultiplied source-over for a row. Branch-free (an opaque pixel gives
@@ -184,8 +207,10 @@ void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
 #if defined(KIT_AVX2)
-    if (n >= 8 && HasAvx2())
-        x = SourceOverRowAvx2(d, s, n);
+    if (HasAvx2()) {
+        SourceOverRowAvx2(d, s, n);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
@@ -212,8 +237,10 @@ void SourceOverSpan(uint32_t *d, uint32_t s, int n)
     const uint32_t ia = 255 - (s >> 24);
     int x = 0;
 #if defined(KIT_AVX2)
-    if (n >= 8 && HasAvx2())
-        x = SourceOverSpanAvx2(d, s, ia, n);
+    if (HasAvx2()) {
+        SourceOverSpanAvx2(d, s, ia, n);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     const __m128i a = _mm_set1_epi16(short(ia)), src = _mm_set1_epi32(int(s));
@@ -371,6 +398,20 @@ size_t RasterCanvas::KeyHash::operator()(const Key &k) const
     return h;
 }
 
+size_t RasterCanvas::RecentSlot(const Key &k)
+{
+    uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(k.tint) << 32 | uint32_t(k.pattern)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height) << 2 | uint32_t(k.mirror)) * 0x165667B19E3779F9ull;
+    return size_t(h >> (64 - kRecentBits));
+}
+
+void RasterCanvas::Prepared::Locate()
+{
+    pixels = reinterpret_cast<const uint32_t *>(image.constBits());
+    stride = image.bytesPerLine() / 4;
+}
+
 size_t RasterCanvas::TextKeyHash::operator()(const TextKey &k) const
 {
     size_t h = std::hash<uint64_t>()(k.serial) ^ qHash(k.text);
@@ -416,6 +457,16 @@ void RasterCanvas::Prepared::Index()
     rows[size_t(image.height())] = uint32_t(runs.size());
 }
 
+bool RasterCanvas::UseWideBlends(bool on)
+{
+#if defined(KIT_AVX2)
+    g_wideBlends = on && CpuHasAvx2();
+    return g_wideBlends == on;
+#else
+    return !on;
+#endif
+}
+
 RasterCanvas::RasterCanvas(QSize size) { Resize(size); }
 
 void RasterCanvas::Resize(QSize size)
@@ -429,6 +480,7 @@ void RasterCanvas::Resize(QSize size)
 
 void RasterCanvas::ClearCache()
 {
+    m_recent.fill({});
     m_cache.clear();
     m_texts.clear();
     m_cacheBytes = 0;
@@ -443,7 +495,8 @@ void RasterCanvas::remember(size_t bytes)
 
 QRect RasterCanvas::PixelRect(const QRectF &r)
 {
-    const QRectF n = r.normalized();
+    // Most rectangles come the right way round: no normalising copy for them.
+    const QRectF n = r.width() >= 0 && r.height() >= 0 ? r : r.normalized();
     const int x0 = int(std::ceil(n.left() - 0.5)), x1 = int(std::ceil(n.right() - 0.5));
     const int y0 = int(std::ceil(n.top() - 0.5)), y1 = int(std::ceil(n.bottom() - 0.5));
     return QRect(x0, y0, x1 - x0, y1 - y0);
@@ -738,8 +791,13 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
                                               int mirror)
 {
     const Key key{image.Serial(), pattern, tint, size.width(), size.height(), mirror};
-    if (auto it = m_cache.find(key); it != m_cache.end())
+    Recent &recent = m_recent[RecentSlot(key)];
+    if (recent.prepared && recent.key == key)
+        return recent.prepared;
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
+        recent = {key, &it->second};
         return &it->second;
+    }
 
     int tex = 0;
     QRect src;
@@ -799,7 +857,10 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
     if (pattern >= 0)
         p.Index(); // atlases are blitted by glyph, not whole
     remember(size_t(p.image.sizeInBytes()) + p.runs.size() * sizeof(Run));
-    return &m_cache.emplace(key, std::move(p)).first->second;
+    Prepared *made = &m_cache.emplace(key, std::move(p)).first->second;
+    made->Locate();
+    m_recent[RecentSlot(key)] = {key, made};
+    return made;
 }
 
 void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque, const Color *rowTop,
@@ -834,10 +895,11 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
         return;
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     // Small images land all over the frame, which is far larger than the
-    // caches: ask for the rows ahead while this one is blended.
-    constexpr int kAhead = 4;
+    // caches: the rows are asked for ahead (all of a short image's at once,
+    // so their fetches overlap) while the first ones are blended.
     uchar *const bits = m_image.bits();
     const qsizetype bpl = m_image.bytesPerLine();
+    const int ahead = dest.height() <= 32 ? dest.height() : 4;
     auto fetch = [&](int y) {
         if (y <= dest.bottom()) {
             uchar *line = bits + bpl * y;
@@ -845,12 +907,12 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
             __builtin_prefetch(line + dest.right() * 4, 1);
         }
     };
-    for (int y = dest.top(); y < dest.top() + kAhead; ++y)
+    for (int y = dest.top(); y < dest.top() + ahead; ++y)
         fetch(y);
-    for (int y = dest.top(); y <= dest.bottom(); ++y) {
-        fetch(y + kAhead);
+    const uint32_t *s = p.pixels + p.stride * (dest.top() - to.y());
+    for (int y = dest.top(); y <= dest.bottom(); ++y, s += p.stride) {
+        fetch(y + ahead);
         const int row = y - to.y();
-        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
         auto *d = reinterpret_cast<uint32_t *>(bits + bpl * y) + to.x();
         for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r) {
             const Run &run = p.runs[r];
@@ -1037,7 +1099,9 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     m_bounds = bounds;
     run.Index();
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
-    return &m_texts.emplace(std::move(key), std::move(run)).first->second;
+    Prepared *made = &m_texts.emplace(std::move(key), std::move(run)).first->second;
+    made->Locate();
+    return made;
 }
 
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)

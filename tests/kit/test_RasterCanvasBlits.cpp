@@ -97,7 +97,22 @@ const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
 
 } // namespace
 
-TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
+
+// Every case runs with the eight-pixel row blends and without them (the forms
+// a processor without them uses).
+class RasterCanvasBlits : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (!RasterCanvas::UseWideBlends(GetParam()))
+            GTEST_SKIP() << "no eight-pixel blends on this processor";
+    }
+    void TearDown() override { RasterCanvas::UseWideBlends(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasBlits, testing::Bool());
+
+TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
 {
     struct Blit {
         QSize size;
@@ -148,7 +163,7 @@ TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
 
 // Additive images used to be drawn by QPainter's Plus composition: the row
 // blend gives the same frame.
-TEST(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
+TEST_P(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
 {
     std::mt19937 rng(5);
     RasterCanvas c(QSize(64, 8));
@@ -167,7 +182,7 @@ TEST(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
     }
 }
 
-TEST(RasterCanvasBlits, FillsMatchThePixelRules)
+TEST_P(RasterCanvasBlits, FillsMatchThePixelRules)
 {
     struct Fill {
         Color color;
@@ -212,7 +227,7 @@ TEST(RasterCanvasBlits, FillsMatchThePixelRules)
 // pixel is the one-pixel blend of its own interpolated colour, for sizes from
 // nothing (and negative) up, on whole and fractional pixels, cut by the frame's
 // edges and by a clip.
-TEST(RasterCanvasBlits, GradientFillsAndLinesMatchThePixelRules)
+TEST_P(RasterCanvasBlits, GradientFillsAndLinesMatchThePixelRules)
 {
     using PixelRules::Mix;
     using PixelRules::Premultiplied;

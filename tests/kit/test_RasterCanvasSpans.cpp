@@ -27,7 +27,22 @@ void Background(RasterCanvas &c)
 // The one-colour span blends several pixels at once: every start, length
 // (empty, single, odd, whole blocks and their tails) and alpha (clear,
 // faint, half, nearly and fully opaque) gives the pixels of the per-pixel rule.
-TEST(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
+
+// Every case runs with the eight-pixel row blends and without them (the forms
+// a processor without them uses).
+class RasterCanvasSpans : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (!RasterCanvas::UseWideBlends(GetParam()))
+            GTEST_SKIP() << "no eight-pixel blends on this processor";
+    }
+    void TearDown() override { RasterCanvas::UseWideBlends(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasSpans, testing::Bool());
+
+TEST_P(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
 {
     RasterCanvas c(QSize(24, 1));
     for (BlendMode mode : {BlendMode::Plain, BlendMode::Tinted, BlendMode::Additive})
@@ -53,7 +68,7 @@ TEST(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
 
 // Gradient colours are rounded half away from zero channel by channel, at
 // every position of ramps long and short (halves land exactly on .5).
-TEST(RasterCanvasSpans, GradientColoursRoundAsLround)
+TEST_P(RasterCanvasSpans, GradientColoursRoundAsLround)
 {
     RasterCanvas c(QSize(512, 1));
     const std::pair<Color, Color> ends[] = {{0xFF000000u, 0xFFFFFFFFu}, {0xFF1020F0u, 0xFFF02010u},

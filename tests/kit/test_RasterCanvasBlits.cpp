@@ -1,6 +1,7 @@
 // The whole-row blends of images and fills (additive, overlay, gradients) give
 // the pixels of the one-pixel rules, over random frames, at every width from
 // one pixel up, at the frame's edges and against a clip.
+#include "blend_widths.h"
 #include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
@@ -98,17 +99,8 @@ const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
 } // namespace
 
 
-// Every case runs with the eight-pixel row blends and without them (the forms
-// a processor without them uses).
-class RasterCanvasBlits : public testing::TestWithParam<bool>
+class RasterCanvasBlits : public BothBlendWidths
 {
-protected:
-    void SetUp() override
-    {
-        if (!RasterCanvas::UseWideBlends(GetParam()))
-            GTEST_SKIP() << "no eight-pixel blends on this processor";
-    }
-    void TearDown() override { RasterCanvas::UseWideBlends(true); }
 };
 INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasBlits, testing::Bool());
 

@@ -1,3 +1,4 @@
+#include "blend_widths.h"
 #include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
@@ -28,17 +29,8 @@ void Background(RasterCanvas &c)
 // (empty, single, odd, whole blocks and their tails) and alpha (clear,
 // faint, half, nearly and fully opaque) gives the pixels of the per-pixel rule.
 
-// Every case runs with the eight-pixel row blends and without them (the forms
-// a processor without them uses).
-class RasterCanvasSpans : public testing::TestWithParam<bool>
+class RasterCanvasSpans : public BothBlendWidths
 {
-protected:
-    void SetUp() override
-    {
-        if (!RasterCanvas::UseWideBlends(GetParam()))
-            GTEST_SKIP() << "no eight-pixel blends on this processor";
-    }
-    void TearDown() override { RasterCanvas::UseWideBlends(true); }
 };
 INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasSpans, testing::Bool());
 

@@ -107,6 +107,24 @@ inline uint32_t Tint(uint32_t px, Color c)
 
 constexpr Color kWhite = 0xFFFFFFFF;
 
+// The part of r inside b, empty when they do not meet (QRect's own is a
+// library call, and small images and fills ask for it on every draw).
+inline QRect Within(const QRect &r, const QRect &b)
+{
+    return QRect(QPoint(std::max(r.left(), b.left()), std::max(r.top(), b.top())),
+                 QPoint(std::min(r.right(), b.right()), std::min(r.bottom(), b.bottom())));
+}
+
+// The smallest whole number not below v (|v| well inside int's range): the
+// truncated value, one up when it fell short.
+inline int CeilInt(double v)
+{
+    if (!(std::abs(v) < 1e9))
+        return int(std::ceil(v));
+    const int t = int(v);
+    return t + (t < v);
+}
+
 #if defined(__SSE2__)
 // ByteMul on the eight 16-bit channels of two pixels: the same rounding as
 // the scalar form, channel by channel.
@@ -160,7 +178,7 @@ __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
 // The whole row, eight pixels at a time; the last group through a mask, so
 // nothing outside the row is read or written (short rows of icons, shadow
 // pieces and glyphs are the common case).
-__attribute__((target("avx2"))) void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+__attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
@@ -176,7 +194,7 @@ __attribute__((target("avx2"))) void SourceOverRowAvx2(uint32_t *__restrict d, c
     }
 }
 
-__attribute__((target("avx2"))) void SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
+__attribute__((target("avx2"))) inline void SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
 {
     int x = 0;
     const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
@@ -189,6 +207,25 @@ __attribute__((target("avx2"))) void SourceOverSpanAvx2(uint32_t *d, uint32_t s,
         auto *p = reinterpret_cast<int *>(d + x);
         _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
     }
+}
+
+// Rows of a source each blended whole, clear pixels and all (they leave the
+// frame as it is, and an opaque pixel's blend is the pixel): for narrow
+// images one call does what a walk through their runs would.
+__attribute__((target("avx2"))) void SourceOverRowsAvx2(uint32_t *d, qsizetype dstride, const uint32_t *s,
+                                                        qsizetype sstride, int rows, int n)
+{
+    for (int y = 0; y < rows; ++y, d += dstride, s += sstride)
+        SourceOverRowAvx2(d, s, n);
+}
+
+// Rows each of one colour, the colour the first pixel of the source row.
+__attribute__((target("avx2"))) void SourceOverRowColoursAvx2(uint32_t *d, qsizetype dstride, const uint32_t *s,
+                                                              qsizetype sstride, int rows, int n)
+{
+    for (int y = 0; y < rows; ++y, d += dstride, s += sstride)
+        if (*s)
+            SourceOverSpanAvx2(d, *s, 255 - (*s >> 24), n);
 }
 
 bool CpuHasAvx2()
@@ -410,6 +447,7 @@ void RasterCanvas::Prepared::Locate()
 {
     pixels = reinterpret_cast<const uint32_t *>(image.constBits());
     stride = image.bytesPerLine() / 4;
+    size = image.size();
 }
 
 size_t RasterCanvas::TextKeyHash::operator()(const TextKey &k) const
@@ -455,6 +493,12 @@ void RasterCanvas::Prepared::Index()
         }
     }
     rows[size_t(image.height())] = uint32_t(runs.size());
+    uniformRows = true;
+    for (int y = 0; y < image.height() && uniformRows; ++y) {
+        const uint32_t count = rows[size_t(y) + 1] - rows[size_t(y)];
+        const Run *r = runs.data() + rows[size_t(y)];
+        uniformRows = count == 0 || (count == 1 && r->x0 == 0 && r->x1 == image.width() && r->uniform);
+    }
 }
 
 bool RasterCanvas::UseWideBlends(bool on)
@@ -497,8 +541,8 @@ QRect RasterCanvas::PixelRect(const QRectF &r)
 {
     // Most rectangles come the right way round: no normalising copy for them.
     const QRectF n = r.width() >= 0 && r.height() >= 0 ? r : r.normalized();
-    const int x0 = int(std::ceil(n.left() - 0.5)), x1 = int(std::ceil(n.right() - 0.5));
-    const int y0 = int(std::ceil(n.top() - 0.5)), y1 = int(std::ceil(n.bottom() - 0.5));
+    const int x0 = CeilInt(n.left() - 0.5), x1 = CeilInt(n.right() - 0.5);
+    const int y0 = CeilInt(n.top() - 0.5), y1 = CeilInt(n.bottom() - 0.5);
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -599,7 +643,7 @@ void RasterCanvas::Clear(Color color) { m_image.fill(Premul(color)); }
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
-    const QRect r = PixelRect(rect).intersected(m_bounds);
+    const QRect r = Within(PixelRect(rect), m_bounds);
     const uint32_t s = Premul(color);
     if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
         return;
@@ -612,8 +656,8 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
-    const QRect r = PixelRect(rect).intersected(m_bounds);
-    const QRectF n = rect.normalized();
+    const QRect r = Within(PixelRect(rect), m_bounds);
+    const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
     // Gradients that run only down or only across (bars, shades, edges) need
@@ -621,10 +665,13 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
     if (c.topLeft == c.topRight && c.bottomLeft == c.bottomRight) {
-        if (const auto steps = pixelSteps(c.topLeft, c.bottomLeft, n.top(), n.height(), r.top())) {
-            ColorSteps colours = *steps;
-            for (int y = r.top(); y <= r.bottom(); ++y, d += step)
-                BlendSpan(d, Premul(colours.Next()), r.width(), mode);
+        if (auto steps = pixelSteps(c.topLeft, c.bottomLeft, n.top(), n.height(), r.top())) {
+            m_row.resize(size_t(r.height()));
+            steps->Fill(m_row.data(), r.height(), [](Color c) { return Premul(c); });
+            for (uint32_t colour : m_row) {
+                BlendSpan(d, colour, r.width(), mode);
+                d += step;
+            }
             return;
         }
         for (int y = r.top(); y <= r.bottom(); ++y, d += step)
@@ -633,10 +680,8 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
     }
     if (c.topLeft == c.bottomLeft && c.topRight == c.bottomRight) {
         m_row.resize(size_t(r.width()));
-        if (const auto steps = pixelSteps(c.topLeft, c.topRight, n.left(), n.width(), r.left())) {
-            ColorSteps colours = *steps;
-            for (uint32_t &px : m_row)
-                px = Premul(colours.Next());
+        if (auto steps = pixelSteps(c.topLeft, c.topRight, n.left(), n.width(), r.left())) {
+            steps->Fill(m_row.data(), r.width(), [](Color c) { return Premul(c); });
         } else {
             for (int x = r.left(); x <= r.right(); ++x)
                 m_row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
@@ -727,22 +772,21 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         const qsizetype step = m_image.bytesPerLine() / 4;
         uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
         const int count = end - first;
+        m_row.resize(size_t(count));
+        colours.Fill(m_row.data(), count, [](Color c) { return Premul(c); });
         if (sy == 0) {
-            m_row.resize(size_t(count));
-            if (dir > 0)
-                for (int k = 0; k < count; ++k)
-                    m_row[size_t(k)] = Premul(colours.Next());
-            else
-                for (int k = count - 1; k >= 0; --k)
-                    m_row[size_t(k)] = Premul(colours.Next());
+            if (dir < 0)
+                std::reverse(m_row.begin(), m_row.end());
             const int left = dir > 0 ? x0 + first : x0 - end + 1;
             BlendRow(bits + step * y0 + left, m_row.data(), count, mode);
             return;
         }
         uint32_t *px = bits + step * (y0 + dir * first) + x0;
         const qsizetype advance = dir * step;
-        for (int k = 0; k < count; ++k, px += advance)
-            Blend(*px, Premul(colours.Next()), mode);
+        for (uint32_t colour : m_row) {
+            Blend(*px, colour, mode);
+            px += advance;
+        }
         return;
     }
     const uint32_t one = Premul(ca);
@@ -866,7 +910,7 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
 void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque, const Color *rowTop,
                         const Color *rowBottom)
 {
-    const QRect dest = QRect(to, from.size()).intersected(m_bounds);
+    const QRect dest = Within(QRect(to, from.size()), m_bounds);
     if (dest.isEmpty())
         return;
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
@@ -890,15 +934,25 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
 
 void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
 {
-    const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
+    const QRect dest = Within(QRect(to, p.size), m_bounds);
     if (dest.isEmpty())
         return;
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
+    uchar *const bits = m_image.bits();
+    const qsizetype bpl = m_image.bytesPerLine();
+#if defined(KIT_AVX2)
+    // Shadow pieces, icons and short captions: all rows in one go.
+    if (HasAvx2() && (p.uniformRows || p.size.width() <= kWholeRows)) {
+        auto *d = reinterpret_cast<uint32_t *>(bits + bpl * dest.top()) + dest.left();
+        const uint32_t *s = p.pixels + p.stride * (dest.top() - to.y()) + left;
+        (p.uniformRows ? SourceOverRowColoursAvx2 : SourceOverRowsAvx2)(d, bpl / 4, s, p.stride, dest.height(),
+                                                                         right - left);
+        return;
+    }
+#endif
     // Small images land all over the frame, which is far larger than the
     // caches: the rows are asked for ahead (all of a short image's at once,
     // so their fetches overlap) while the first ones are blended.
-    uchar *const bits = m_image.bits();
-    const qsizetype bpl = m_image.bytesPerLine();
     const int ahead = dest.height() <= 32 ? dest.height() : 4;
     auto fetch = [&](int y) {
         if (y <= dest.bottom()) {
@@ -940,7 +994,7 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
                                 BlendMode mode, int mirror)
 {
     const QRect dest = PixelRect(destF);
-    if (dest.isEmpty() || !dest.intersects(m_bounds))
+    if (Within(dest, m_bounds).isEmpty())
         return;
     const Color tint = mode == BlendMode::Plain ? kWhite : color;
     mirror &= MirrorHorizontal | MirrorVertical;

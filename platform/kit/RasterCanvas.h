@@ -96,6 +96,8 @@ private:
         // transparent rest (most of a glyph or a round icon).
         std::vector<uint32_t> rows;
         std::vector<Run> runs;
+        // Every row clear or all of one colour (a stretched edge).
+        bool uniformRows = false;
         QPoint origin; // of a text run: where the pen starts, inside the image
         // Made on the first overlay drawing: each pixel's overlay factors, so
         // the per-frame blend needs no division (a full-frame overlay image
@@ -104,6 +106,7 @@ private:
         // The image's pixels and row length in pixels, found once it is kept.
         const uint32_t *pixels = nullptr;
         qsizetype stride = 0;
+        QSize size;
         void Index();
         void Locate();
     };
@@ -124,6 +127,8 @@ private:
     // draw the same few hundred again and again, found here without a walk
     // through the cache's buckets.
     static constexpr int kRecentBits = 8;
+    // Images at most this wide are blended row by row whole, their runs unread.
+    static constexpr int kWholeRows = 64;
     struct Recent {
         Key key{};
         Prepared *prepared = nullptr;

@@ -56,7 +56,8 @@ TEST(ColorSteps, LongWalksFromFarInsideMatchInterpolation)
     std::mt19937 rng(17);
     for (int k = 0; k < 400; ++k) {
         const Color from = rng(), to = k % 3 ? rng() : from ^ (1u << (rng() % 32));
-        const int n = 1000 + int(rng() % (1u << 22));
+        // Up to lengths whose remainders no longer fit the walk's 32 bits.
+        const int n = k % 4 == 3 ? (1 << 29) + int(rng() % (1u << 29)) : 1000 + int(rng() % (1u << 22));
         const int first = int(rng() % uint32_t(n));
         ExpectSteps(from, to, {1, 0, n, std::min(n, first + 64)}, first);
         ExpectSteps(from, to, {2, 1, 2 * int64_t(n), std::min(n, first + 64)}, first);

@@ -94,7 +94,8 @@ const Placement kPlacements[] = {
     {4, 2, QRect(6, 0, 17, 9)},
 };
 
-const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
+// Up to the widest images blended whole row by row, and wider.
+const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23, 64, 65, 90};
 
 } // namespace
 

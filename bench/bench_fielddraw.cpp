@@ -9,15 +9,10 @@
 #include "scene/Notes.h"
 #include "scene/Persons.h"
 #include "scene/Scene.h"
-#include "tests/view/graph_fixture.h"
 #include "view/FormGraph.h"
 #include "view/MouseVars.h"
 #include "view/WorkFieldPainter.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,34 +32,23 @@ QString caption(int i)
 }
 
 struct FieldScene {
-    QTemporaryDir dir;
-    BenchSupport::NullPanel panel{QSize(1920, 1080)};
     TSettingValues settings;
+    BenchSupport::Renderer renderer{QSize(1920, 1080)};
     TMouseVars mouse;
-    std::unique_ptr<TFormGraph> graph;
+    TFormGraph *graph = nullptr;
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TWorkFieldPainter> field;
     int objects = 0;
-    bool realArt = false;
 
     bool Start()
     {
-        QString data = BenchSupport::GeneratedData();
-        realArt = !data.isEmpty();
-        if (!realArt) {
-            data = dir.path() + QStringLiteral("/Data/");
-            ArtFixture::WriteArchives(data);
-            for (const char *icon : {"LargeFolders/01_FolderDefault", "LargeNotes/01_NoteDefault"})
-                ArtFixture::WritePng(data + QStringLiteral("Icons/") + QLatin1String(icon)
-                                     + QStringLiteral(".png"), QSize(128, 128));
-        }
         settings.ShowGrid = true;
         settings.ShowOverlay = false;
-        TFormGraphOptions o;
-        o.dataFolder = data;
-        o.settings = &settings;
-        o.sheetBackground = 0x00C0C0C0;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        graph = &renderer.Make(settings, 0x00C0C0C0, [](const QString &data) {
+            for (const char *icon : {"LargeFolders/01_FolderDefault", "LargeNotes/01_NoteDefault"})
+                ArtFixture::WritePng(data + QStringLiteral("Icons/") + QLatin1String(icon) + QStringLiteral(".png"),
+                                     QSize(128, 128));
+        });
         scene = std::make_unique<TScene>();
         graph->AttachScene(scene.get());
         if (!graph->Start())
@@ -128,7 +112,7 @@ void frame(benchmark::State &state, double zoom)
         drawn += d;
     state.counters["objects"] = s.objects;
     state.counters["drawn"] = drawn;
-    state.counters["realArt"] = s.realArt;
+    state.counters["realArt"] = s.renderer.realArt;
 }
 
 void BM_WorkFieldFrame(benchmark::State &state) { frame(state, 1.0); }

@@ -15,7 +15,6 @@
 #include "scene/Persons.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
-#include "tests/view/graph_fixture.h"
 #include "view/FormGraph.h"
 #include "view/SceneLayout.h"
 #include "view/SceneLayoutPanes.h"
@@ -23,7 +22,6 @@
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineEvents.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -35,33 +33,21 @@ using BenchSupport::kTarget;
 using BenchSupport::PaneHost;
 
 struct WholeFrame {
-    QTemporaryDir dir;
-    BenchSupport::NullPanel panel{kTarget};
     TSettingValues settings; // the defaults
+    BenchSupport::Renderer renderer{kTarget};
     FixedClock clock;
     PaneHost host;
-    std::unique_ptr<TFormGraph> graph;
+    TFormGraph *graph = nullptr;
     std::unique_ptr<TSceneLayout> layout;
     std::unique_ptr<TSceneLayoutPanes> panes;
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TTimeline> timeline;
     std::unique_ptr<TViewPainters> painters;
-    bool realArt = false;
     int objects = 0;
 
     bool Start()
     {
-        QString data = BenchSupport::GeneratedData();
-        realArt = !data.isEmpty();
-        if (!realArt) {
-            data = dir.path() + QStringLiteral("/Data/");
-            ArtFixture::WriteArchives(data);
-        }
-        TFormGraphOptions o;
-        o.dataFolder = data;
-        o.settings = &settings;
-        o.sheetBackground = 0x00C0C0C0;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        graph = &renderer.Make(settings, 0x00C0C0C0);
         SceneHooks hooks;
         hooks.clock = &clock;
         scene = std::make_unique<TScene>(hooks);
@@ -151,7 +137,7 @@ void BM_DefaultFrameSampleProject(benchmark::State &state)
     }
     state.counters["objects"] = w.objects;
     state.counters["occurrences"] = double(w.timeline->Events().WindowList().size());
-    state.counters["realArt"] = w.realArt;
+    state.counters["realArt"] = w.renderer.realArt;
     w.painters->Mouse().Reset();
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 // What the view benchmarks share: a panel that shows nothing, the generated
-// art of the build tree and a main() with a GUI application.
+// art of the build tree, a renderer on it and a main() with a GUI application.
+#include "foundation/SettingsSchema.h"
+#include "tests/view/graph_fixture.h"
+#include "view/FormGraph.h"
 #include "view/RenderDevice.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace BenchSupport {
 
@@ -28,6 +35,40 @@ inline QString GeneratedData()
         + QLatin1Char('/');
     return QFileInfo::exists(data + QStringLiteral("Images/MainGraphics/Sprites.org")) ? data : QString();
 }
+
+// The renderer a view benchmark draws with, on a panel that shows nothing:
+// on the generated art when the build has it, else on stand-in art written to
+// a temporary folder.
+struct Renderer {
+    explicit Renderer(QSize size) : panel(size) {}
+
+    QTemporaryDir dir;
+    NullPanel panel;
+    bool realArt = false;
+    std::unique_ptr<TFormGraph> graph;
+
+    // Makes the renderer, not yet started (a scene may be attached first).
+    // standIn writes what the benchmark needs beyond the stand-in archives,
+    // given the Data/ folder.
+    TFormGraph &Make(TSettingValues &settings, std::optional<uint32_t> sheetBackground = std::nullopt,
+                     const std::function<void(const QString &)> &standIn = {})
+    {
+        QString data = GeneratedData();
+        realArt = !data.isEmpty();
+        if (!realArt) {
+            data = dir.path() + QStringLiteral("/Data/");
+            ArtFixture::WriteArchives(data);
+            if (standIn)
+                standIn(data);
+        }
+        TFormGraphOptions o;
+        o.dataFolder = data;
+        o.settings = &settings;
+        o.sheetBackground = sheetBackground;
+        graph = std::make_unique<TFormGraph>(panel, o);
+        return *graph;
+    }
+};
 
 inline int Main(int argc, char **argv)
 {

@@ -13,7 +13,6 @@
 #include "scene/Persons.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
-#include "tests/view/graph_fixture.h"
 #include "bench/bench_support.h"
 #include "bench/bench_timeline_support.h"
 #include "view/FormGraph.h"
@@ -23,10 +22,6 @@
 #include "view/TimelinePainter.h"
 #include "view/timeline/Timeline.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -37,27 +32,11 @@ using BenchSupport::kNow;
 using BenchSupport::kTarget;
 using BenchSupport::PaneHost;
 
-struct NullPanel : IRenderPanel {
-    QSize PanelSize() const override { return kTarget; }
-    void Present(const QImage &) override {}
-    void ShowDeviceError(const QString &) override {}
-};
-
 void BM_TimelinePaneWith1000Occurrences(benchmark::State &state)
 {
-    QTemporaryDir tmp;
-    QString data = BenchSupport::GeneratedData();
-    const bool generated = !data.isEmpty();
-    if (!generated) {
-        data = tmp.path() + QStringLiteral("/Data/");
-        ArtFixture::WriteArchives(data);
-    }
-    NullPanel panel;
     TSettingValues settings;
-    TFormGraphOptions o;
-    o.dataFolder = data;
-    o.settings = &settings;
-    TFormGraph graph(panel, o);
+    BenchSupport::Renderer renderer(kTarget);
+    TFormGraph &graph = renderer.Make(settings);
     if (!graph.Start()) {
         state.SkipWithError("the art did not load");
         return;
@@ -160,7 +139,7 @@ void BM_TimelinePaneWith1000Occurrences(benchmark::State &state)
         onScreen += e.BarTop != 0 && e.BarTop < layout.TimelineBottom - 37;
     state.counters["occurrences"] = double(list.size());
     state.counters["rows_on_screen"] = onScreen;
-    state.counters["generated_art"] = generated;
+    state.counters["generated_art"] = renderer.realArt;
     mouse.Reset();
     scene.NewProject();
 }

@@ -1,9 +1,11 @@
 #include "RasterCanvas.h"
+#include "ColorSteps.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,29 +77,20 @@ inline void Blend(uint32_t &d, uint32_t s, BlendMode mode)
     }
 }
 
-// Per channel of two $AABBGGRR colours, t in 0..1.
-Color Lerp(Color a, Color b, double t)
+// The canvas's one rule for colours between two others.
+inline Color Lerp(Color a, Color b, double t) { return LerpColor(a, b, t); }
+
+// The steps of a gradient over the pixel centres of one side of a rectangle
+// (t = (x + 0.5 - start) / length), from pixel `from` on, when the side lies
+// on whole pixels; otherwise the caller interpolates each pixel in doubles.
+std::optional<ColorSteps> pixelSteps(Color a, Color b, double start, double length, int from)
 {
-    if (a == b)
-        return a;
-    t = std::clamp(t, 0.0, 1.0);
-    Color out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        const Color ia = (a >> sh) & 0xFF, ib = (b >> sh) & 0xFF;
-        if (ia == ib) { // ca + 0·t: no rounding to do
-            out |= ia << sh;
-            continue;
-        }
-        const double ca = ia, cb = ib;
-        // Rounded half away from zero as lround would (the value lies in
-        // 0..255, and v minus its whole part is exact), without the call.
-        const double v = ca + (cb - ca) * t;
-        Color r = Color(v);
-        if (v - r >= 0.5)
-            ++r;
-        out |= r << sh;
-    }
-    return out;
+    constexpr double kLimit = double(1 << 30);
+    if (start != std::floor(start) || length != std::floor(length) || std::abs(start) > kLimit || length <= 0
+        || length > kLimit)
+        return std::nullopt;
+    // (2·(from - start + i) + 1) / 2·length
+    return ColorSteps(a, b, 2, 2 * (int64_t(from) - int64_t(start)) + 1, 2 * int64_t(length));
 }
 
 // The tint multiplied into a premultiplied pixel (colour channels and alpha).
@@ -113,6 +106,24 @@ inline uint32_t Tint(uint32_t px, Color c)
 }
 
 constexpr Color kWhite = 0xFFFFFFFF;
+
+// The part of r inside b, empty when they do not meet (QRect's own is a
+// library call, and small images and fills ask for it on every draw).
+inline QRect Within(const QRect &r, const QRect &b)
+{
+    return QRect(QPoint(std::max(r.left(), b.left()), std::max(r.top(), b.top())),
+                 QPoint(std::min(r.right(), b.right()), std::min(r.bottom(), b.bottom())));
+}
+
+// The smallest whole number not below v (|v| well inside int's range): the
+// truncated value, one up when it fell short.
+inline int CeilInt(double v)
+{
+    if (!(std::abs(v) < 1e9))
+        return int(std::ceil(v));
+    const int t = int(v);
+    return t + (t < v);
+}
 
 #if defined(__SSE2__)
 // ByteMul on the eight 16-bit channels of two pixels: the same rounding as
@@ -152,21 +163,38 @@ __attribute__((target("avx2"))) inline __m256i SourceOver8(__m256i d, __m256i s,
     return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
 }
 
-// The row's whole groups of eight; returns how many pixels were blended.
-__attribute__((target("avx2"))) int SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
+// The lanes of a row's last, partial group of eight.
+__attribute__((target("avx2"))) inline __m256i TailMask(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+__attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
+{
+    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
+    return _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+}
+
+// The whole row, eight pixels at a time; the last group through a mask, so
+// nothing outside the row is read or written (short rows of icons, shadow
+// pieces and glyphs are the common case).
+__attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
-        __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(src, 24));
-        ia = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, ia));
+        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
     }
-    return x;
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int *>(s + x), mask);
+        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, Complement(src)));
+    }
 }
 
-__attribute__((target("avx2"))) int SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
+__attribute__((target("avx2"))) inline void SourceOverSpanAvx2(uint32_t *d, uint32_t s, uint32_t ia, int n)
 {
     int x = 0;
     const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
@@ -174,14 +202,39 @@ __attribute__((target("avx2"))) int SourceOverSpanAvx2(uint32_t *d, uint32_t s, 
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, a));
     }
-    return x;
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
+    }
 }
 
-bool HasAvx2()
+// Rows of a source each blended whole, clear pixels and all (they leave the
+// frame as it is, and an opaque pixel's blend is the pixel): for narrow
+// images one call does what a walk through their runs would.
+__attribute__((target("avx2"))) void SourceOverRowsAvx2(uint32_t *d, qsizetype dstride, const uint32_t *s,
+                                                        qsizetype sstride, int rows, int n)
+{
+    for (int y = 0; y < rows; ++y, d += dstride, s += sstride)
+        SourceOverRowAvx2(d, s, n);
+}
+
+// Rows each of one colour, the colour the first pixel of the source row.
+__attribute__((target("avx2"))) void SourceOverRowColoursAvx2(uint32_t *d, qsizetype dstride, const uint32_t *s,
+                                                              qsizetype sstride, int rows, int n)
+{
+    for (int y = 0; y < rows; ++y, d += dstride, s += sstride)
+        if (*s)
+            SourceOverSpanAvx2(d, *s, 255 - (*s >> 24), n);
+}
+
+bool CpuHasAvx2()
 {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
+bool g_wideBlends = CpuHasAvx2();
+inline bool HasAvx2() { return g_wideBlends; }
 #endif
 
 // Premultiplied source-over for a row. Branch-free (an opaque pixel gives
@@ -191,8 +244,10 @@ void SourceOverRow(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
 #if defined(KIT_AVX2)
-    if (n >= 8 && HasAvx2())
-        x = SourceOverRowAvx2(d, s, n);
+    if (HasAvx2()) {
+        SourceOverRowAvx2(d, s, n);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
@@ -219,8 +274,10 @@ void SourceOverSpan(uint32_t *d, uint32_t s, int n)
     const uint32_t ia = 255 - (s >> 24);
     int x = 0;
 #if defined(KIT_AVX2)
-    if (n >= 8 && HasAvx2())
-        x = SourceOverSpanAvx2(d, s, ia, n);
+    if (HasAvx2()) {
+        SourceOverSpanAvx2(d, s, ia, n);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
     const __m128i a = _mm_set1_epi16(short(ia)), src = _mm_set1_epi32(int(s));
@@ -378,6 +435,21 @@ size_t RasterCanvas::KeyHash::operator()(const Key &k) const
     return h;
 }
 
+size_t RasterCanvas::RecentSlot(const Key &k)
+{
+    uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(k.tint) << 32 | uint32_t(k.pattern)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height) << 2 | uint32_t(k.mirror)) * 0x165667B19E3779F9ull;
+    return size_t(h >> (64 - kRecentBits));
+}
+
+void RasterCanvas::Prepared::Locate()
+{
+    pixels = reinterpret_cast<const uint32_t *>(image.constBits());
+    stride = image.bytesPerLine() / 4;
+    size = image.size();
+}
+
 size_t RasterCanvas::TextKeyHash::operator()(const TextKey &k) const
 {
     size_t h = std::hash<uint64_t>()(k.serial) ^ qHash(k.text);
@@ -421,6 +493,22 @@ void RasterCanvas::Prepared::Index()
         }
     }
     rows[size_t(image.height())] = uint32_t(runs.size());
+    uniformRows = true;
+    for (int y = 0; y < image.height() && uniformRows; ++y) {
+        const uint32_t count = rows[size_t(y) + 1] - rows[size_t(y)];
+        const Run *r = runs.data() + rows[size_t(y)];
+        uniformRows = count == 0 || (count == 1 && r->x0 == 0 && r->x1 == image.width() && r->uniform);
+    }
+}
+
+bool RasterCanvas::UseWideBlends(bool on)
+{
+#if defined(KIT_AVX2)
+    g_wideBlends = on && CpuHasAvx2();
+    return g_wideBlends == on;
+#else
+    return !on;
+#endif
 }
 
 RasterCanvas::RasterCanvas(QSize size) { Resize(size); }
@@ -436,6 +524,7 @@ void RasterCanvas::Resize(QSize size)
 
 void RasterCanvas::ClearCache()
 {
+    m_recent.fill({});
     m_cache.clear();
     m_texts.clear();
     m_cacheBytes = 0;
@@ -450,9 +539,10 @@ void RasterCanvas::remember(size_t bytes)
 
 QRect RasterCanvas::PixelRect(const QRectF &r)
 {
-    const QRectF n = r.normalized();
-    const int x0 = int(std::ceil(n.left() - 0.5)), x1 = int(std::ceil(n.right() - 0.5));
-    const int y0 = int(std::ceil(n.top() - 0.5)), y1 = int(std::ceil(n.bottom() - 0.5));
+    // Most rectangles come the right way round: no normalising copy for them.
+    const QRectF n = r.width() >= 0 && r.height() >= 0 ? r : r.normalized();
+    const int x0 = CeilInt(n.left() - 0.5), x1 = CeilInt(n.right() - 0.5);
+    const int y0 = CeilInt(n.top() - 0.5), y1 = CeilInt(n.bottom() - 0.5);
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -553,7 +643,7 @@ void RasterCanvas::Clear(Color color) { m_image.fill(Premul(color)); }
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
-    const QRect r = PixelRect(rect).intersected(m_bounds);
+    const QRect r = Within(PixelRect(rect), m_bounds);
     const uint32_t s = Premul(color);
     if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
         return;
@@ -566,26 +656,38 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
-    const QRect r = PixelRect(rect).intersected(m_bounds);
-    const QRectF n = rect.normalized();
+    const QRect r = Within(PixelRect(rect), m_bounds);
+    const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
     // Gradients that run only down or only across (bars, shades, edges) need
     // their colours once per row or once per column.
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
     if (c.topLeft == c.topRight && c.bottomLeft == c.bottomRight) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            span(y, r.left(), r.right() + 1,
-                 Premul(Lerp(c.topLeft, c.bottomLeft, (y + 0.5 - n.top()) / n.height())), mode);
+        if (auto steps = pixelSteps(c.topLeft, c.bottomLeft, n.top(), n.height(), r.top())) {
+            m_row.resize(size_t(r.height()));
+            steps->Fill(m_row.data(), r.height(), [](Color c) { return Premul(c); });
+            for (uint32_t colour : m_row) {
+                BlendSpan(d, colour, r.width(), mode);
+                d += step;
+            }
+            return;
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+            BlendSpan(d, Premul(Lerp(c.topLeft, c.bottomLeft, (y + 0.5 - n.top()) / n.height())), r.width(), mode);
         return;
     }
     if (c.topLeft == c.bottomLeft && c.topRight == c.bottomRight) {
-        std::vector<uint32_t> row(size_t(r.width()));
-        for (int x = r.left(); x <= r.right(); ++x)
-            row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + r.left();
-            BlendRow(d, row.data(), r.width(), mode);
+        m_row.resize(size_t(r.width()));
+        if (auto steps = pixelSteps(c.topLeft, c.topRight, n.left(), n.width(), r.left())) {
+            steps->Fill(m_row.data(), r.width(), [](Color c) { return Premul(c); });
+        } else {
+            for (int x = r.left(); x <= r.right(); ++x)
+                m_row[size_t(x - r.left())] = Premul(Lerp(c.topLeft, c.topRight, (x + 0.5 - n.left()) / n.width()));
         }
+        for (int y = r.top(); y <= r.bottom(); ++y, d += step)
+            BlendRow(d, m_row.data(), r.width(), mode);
         return;
     }
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -645,28 +747,45 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         return;
     }
     if (dx == 0 || dy == 0) {
-        // Along an axis every step is one pixel. A colour that runs along the
-        // line changes only a few times (each channel moves monotonically), so
-        // the line is drawn as runs of one colour, each run's end found by
-        // halving: the same pixels as one colour a pixel, far fewer blends set up.
+        // Along an axis step i is one pixel, at t = i / n. Only the steps inside
+        // the bounds are walked; across, their colours make a row blended in one go.
         const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-        auto colorAt = [&](int i) { return ca == cb ? ca : Lerp(ca, cb, double(i) / n); };
-        for (int i = 0; i < n;) {
-            const Color c = colorAt(i);
-            int lo = i, hi = n - 1; // the run's last pixel lies in [lo, hi]
-            while (lo < hi) {
-                const int mid = (lo + hi + 1) / 2;
-                if (colorAt(mid) == c)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            const uint32_t premul = Premul(c);
+        const int along = sy == 0 ? x0 : y0;
+        const int lo = sy == 0 ? m_bounds.left() : m_bounds.top();
+        const int hi = sy == 0 ? m_bounds.right() : m_bounds.bottom();
+        const int dir = sy == 0 ? sx : sy;
+        if (sy == 0 ? (y0 < m_bounds.top() || y0 > m_bounds.bottom()) : (x0 < m_bounds.left() || x0 > m_bounds.right()))
+            return;
+        const int first = std::max(0, dir > 0 ? lo - along : along - hi);
+        const int end = std::min(n, dir > 0 ? hi + 1 - along : along - lo + 1);
+        if (first >= end)
+            return;
+        if (ca == cb) {
+            const int p0 = dir > 0 ? along + first : along - end + 1, p1 = p0 + (end - first);
             if (sy == 0)
-                span(y0, sx > 0 ? x0 + i : x0 - lo, sx > 0 ? x0 + lo + 1 : x0 - i + 1, premul, mode);
+                span(y0, p0, p1, Premul(ca), mode);
             else
-                column(x0, sy > 0 ? y0 + i : y0 - lo, sy > 0 ? y0 + lo + 1 : y0 - i + 1, premul, mode);
-            i = lo + 1;
+                column(x0, p0, p1, Premul(ca), mode);
+            return;
+        }
+        ColorSteps colours(ca, cb, 1, 0, n, first);
+        const qsizetype step = m_image.bytesPerLine() / 4;
+        uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
+        const int count = end - first;
+        m_row.resize(size_t(count));
+        colours.Fill(m_row.data(), count, [](Color c) { return Premul(c); });
+        if (sy == 0) {
+            if (dir < 0)
+                std::reverse(m_row.begin(), m_row.end());
+            const int left = dir > 0 ? x0 + first : x0 - end + 1;
+            BlendRow(bits + step * y0 + left, m_row.data(), count, mode);
+            return;
+        }
+        uint32_t *px = bits + step * (y0 + dir * first) + x0;
+        const qsizetype advance = dir * step;
+        for (uint32_t colour : m_row) {
+            Blend(*px, colour, mode);
+            px += advance;
         }
         return;
     }
@@ -716,8 +835,13 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
                                               int mirror)
 {
     const Key key{image.Serial(), pattern, tint, size.width(), size.height(), mirror};
-    if (auto it = m_cache.find(key); it != m_cache.end())
+    Recent &recent = m_recent[RecentSlot(key)];
+    if (recent.prepared && recent.key == key)
+        return recent.prepared;
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
+        recent = {key, &it->second};
         return &it->second;
+    }
 
     int tex = 0;
     QRect src;
@@ -777,13 +901,16 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
     if (pattern >= 0)
         p.Index(); // atlases are blitted by glyph, not whole
     remember(size_t(p.image.sizeInBytes()) + p.runs.size() * sizeof(Run));
-    return &m_cache.emplace(key, std::move(p)).first->second;
+    Prepared *made = &m_cache.emplace(key, std::move(p)).first->second;
+    made->Locate();
+    m_recent[RecentSlot(key)] = {key, made};
+    return made;
 }
 
 void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode, bool opaque, const Color *rowTop,
                         const Color *rowBottom)
 {
-    const QRect dest = QRect(to, from.size()).intersected(m_bounds);
+    const QRect dest = Within(QRect(to, from.size()), m_bounds);
     if (dest.isEmpty())
         return;
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
@@ -807,15 +934,26 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
 
 void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
 {
-    const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
+    const QRect dest = Within(QRect(to, p.size), m_bounds);
     if (dest.isEmpty())
         return;
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
-    // Small images land all over the frame, which is far larger than the
-    // caches: ask for the rows ahead while this one is blended.
-    constexpr int kAhead = 4;
     uchar *const bits = m_image.bits();
     const qsizetype bpl = m_image.bytesPerLine();
+#if defined(KIT_AVX2)
+    // Shadow pieces, icons and short captions: all rows in one go.
+    if (HasAvx2() && (p.uniformRows || p.size.width() <= kWholeRows)) {
+        auto *d = reinterpret_cast<uint32_t *>(bits + bpl * dest.top()) + dest.left();
+        const uint32_t *s = p.pixels + p.stride * (dest.top() - to.y()) + left;
+        (p.uniformRows ? SourceOverRowColoursAvx2 : SourceOverRowsAvx2)(d, bpl / 4, s, p.stride, dest.height(),
+                                                                         right - left);
+        return;
+    }
+#endif
+    // Small images land all over the frame, which is far larger than the
+    // caches: the rows are asked for ahead (all of a short image's at once,
+    // so their fetches overlap) while the first ones are blended.
+    const int ahead = dest.height() <= 32 ? dest.height() : 4;
     auto fetch = [&](int y) {
         if (y <= dest.bottom()) {
             uchar *line = bits + bpl * y;
@@ -823,12 +961,12 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
             __builtin_prefetch(line + dest.right() * 4, 1);
         }
     };
-    for (int y = dest.top(); y < dest.top() + kAhead; ++y)
+    for (int y = dest.top(); y < dest.top() + ahead; ++y)
         fetch(y);
-    for (int y = dest.top(); y <= dest.bottom(); ++y) {
-        fetch(y + kAhead);
+    const uint32_t *s = p.pixels + p.stride * (dest.top() - to.y());
+    for (int y = dest.top(); y <= dest.bottom(); ++y, s += p.stride) {
+        fetch(y + ahead);
         const int row = y - to.y();
-        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
         auto *d = reinterpret_cast<uint32_t *>(bits + bpl * y) + to.x();
         for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r) {
             const Run &run = p.runs[r];
@@ -856,7 +994,7 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
                                 BlendMode mode, int mirror)
 {
     const QRect dest = PixelRect(destF);
-    if (dest.isEmpty() || !dest.intersects(m_bounds))
+    if (Within(dest, m_bounds).isEmpty())
         return;
     const Color tint = mode == BlendMode::Plain ? kWhite : color;
     mirror &= MirrorHorizontal | MirrorVertical;
@@ -1015,7 +1153,9 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     m_bounds = bounds;
     run.Index();
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
-    return &m_texts.emplace(std::move(key), std::move(run)).first->second;
+    Prepared *made = &m_texts.emplace(std::move(key), std::move(run)).first->second;
+    made->Locate();
+    return made;
 }
 
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)

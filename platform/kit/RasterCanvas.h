@@ -1,6 +1,7 @@
 #pragma once
 #include "ICanvas.h"
 #include <QImage>
+#include <array>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,11 @@ public:
     using ICanvas::DrawText;
     using ICanvas::Line;
 
+    // Whether rows are blended eight pixels at a time where the processor can
+    // (the default); off, the four-pixel and one-pixel forms do all the work.
+    // For tests of both; returns whether the asked-for form is in use.
+    static bool UseWideBlends(bool on);
+
     // The pixels a rectangle covers: those whose centres lie inside it.
     static QRect PixelRect(const QRectF &rect);
 
@@ -90,12 +96,19 @@ private:
         // transparent rest (most of a glyph or a round icon).
         std::vector<uint32_t> rows;
         std::vector<Run> runs;
+        // Every row clear or all of one colour (a stretched edge).
+        bool uniformRows = false;
         QPoint origin; // of a text run: where the pen starts, inside the image
         // Made on the first overlay drawing: each pixel's overlay factors, so
         // the per-frame blend needs no division (a full-frame overlay image
         // is drawn every frame).
         std::vector<uint32_t> overlayFactors;
+        // The image's pixels and row length in pixels, found once it is kept.
+        const uint32_t *pixels = nullptr;
+        qsizetype stride = 0;
+        QSize size;
         void Index();
+        void Locate();
     };
     // A text drawn once in its font, colours and options, with its shadow.
     struct TextKey {
@@ -109,6 +122,18 @@ private:
     struct TextKeyHash {
         size_t operator()(const TextKey &k) const;
     };
+
+    // The prepared images drawn last, by a slot of their key: most frames
+    // draw the same few hundred again and again, found here without a walk
+    // through the cache's buckets.
+    static constexpr int kRecentBits = 8;
+    // Images at most this wide are blended row by row whole, their runs unread.
+    static constexpr int kWholeRows = 64;
+    struct Recent {
+        Key key{};
+        Prepared *prepared = nullptr;
+    };
+    static size_t RecentSlot(const Key &k);
 
     Prepared *prepare(const KitImage &image, int pattern, Color tint, QSize size, int mirror);
     void overlay(Prepared &p, QPoint to);
@@ -137,7 +162,9 @@ private:
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on
+    std::vector<uint32_t> m_row; // a gradient's colours along a row, reused
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
+    std::array<Recent, size_t(1) << kRecentBits> m_recent{};
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;

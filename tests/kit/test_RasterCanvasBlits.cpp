@@ -1,12 +1,14 @@
 // The whole-row blends of images and fills (additive, overlay, gradients) give
 // the pixels of the one-pixel rules, over random frames, at every width from
 // one pixel up, at the frame's edges and against a clip.
+#include "blend_widths.h"
 #include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -92,11 +94,18 @@ const Placement kPlacements[] = {
     {4, 2, QRect(6, 0, 17, 9)},
 };
 
-const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23};
+// Up to the widest images blended whole row by row, and wider.
+const int kWidths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 17, 23, 64, 65, 90};
 
 } // namespace
 
-TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
+
+class RasterCanvasBlits : public BothBlendWidths
+{
+};
+INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasBlits, testing::Bool());
+
+TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
 {
     struct Blit {
         QSize size;
@@ -147,7 +156,7 @@ TEST(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
 
 // Additive images used to be drawn by QPainter's Plus composition: the row
 // blend gives the same frame.
-TEST(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
+TEST_P(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
 {
     std::mt19937 rng(5);
     RasterCanvas c(QSize(64, 8));
@@ -166,7 +175,7 @@ TEST(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)
     }
 }
 
-TEST(RasterCanvasBlits, FillsMatchThePixelRules)
+TEST_P(RasterCanvasBlits, FillsMatchThePixelRules)
 {
     struct Fill {
         Color color;
@@ -204,4 +213,88 @@ TEST(RasterCanvasBlits, FillsMatchThePixelRules)
                     << k.width << " at " << k.at.x << "," << k.at.y << " pixel " << x << "," << y;
             }
     }
+}
+
+// Gradients that run only down or only across, and lines along an axis whose
+// colour runs between their ends, walk their colours step by step: every
+// pixel is the one-pixel blend of its own interpolated colour, for sizes from
+// nothing (and negative) up, on whole and fractional pixels, cut by the frame's
+// edges and by a clip.
+TEST_P(RasterCanvasBlits, GradientFillsAndLinesMatchThePixelRules)
+{
+    using PixelRules::Mix;
+    using PixelRules::Premultiplied;
+    const std::pair<Color, Color> ends[] = {{0x66FFFFFF, 0x40FFFFFF}, {0xBB000000, 0x00000000},
+                                            {0x80C06020, 0xFF2060C0}, {0xFF000000, 0xFFFFFFFF}};
+    const double sizes[] = {-5, -1, 0, 0.4, 1, 2, 3, 8, 9, 17, 23, 40, 7.5};
+    const double shifts[] = {0, 0.5, 0.25};
+    std::mt19937 rng(23);
+    RasterCanvas c(kFrame);
+    auto check = [&](const QImage &before, const QRect &area, auto colourAt, BlendMode mode, const char *what,
+                     double w, const Placement &at) {
+        for (int y = 0; y < kFrame.height(); ++y)
+            for (int x = 0; x < kFrame.width(); ++x) {
+                const uint32_t d = before.pixel(x, y);
+                uint32_t want = d;
+                Color colour;
+                if (area.contains(x, y) && colourAt(x, y, &colour)) {
+                    const uint32_t s = Premultiplied(colour);
+                    want = mode == BlendMode::Additive ? Saturated(d, s) : SourceOver(d, s);
+                }
+                ASSERT_EQ(c.Image().pixel(x, y), want) << what << " size " << w << " at " << at.x << "," << at.y
+                                                       << " mode " << BlendModeName(mode) << " pixel " << x << ","
+                                                       << y;
+            }
+    };
+    for (auto [from, to] : ends)
+        for (double w : sizes)
+            for (double shift : shifts)
+                for (const Placement &at : kPlacements)
+                    for (BlendMode mode : {BlendMode::Plain, BlendMode::Additive})
+                        for (int kind = 0; kind < 4; ++kind) {
+                            RandomFrame(c, rng);
+                            const QImage before = c.Image().copy();
+                            const QRect area = at.clip.isEmpty() ? QRect(QPoint(0, 0), kFrame) : at.clip;
+                            if (!at.clip.isEmpty())
+                                c.SetClipRect(at.clip);
+                            const double x0 = at.x + shift, y0 = at.y + shift;
+                            const char *what = "";
+                            std::function<bool(int, int, Color *)> colourAt;
+                            if (kind < 2) {
+                                // 0: down a fill w high, 1: across a fill w wide.
+                                const QRectF rect = kind == 0 ? QRectF(x0, y0, 6, w) : QRectF(x0, y0, w, 4);
+                                what = kind == 0 ? "fill down" : "fill across";
+                                c.FillRect4(rect, kind == 0 ? Corners{from, from, to, to} : Corners{from, to, to, from},
+                                            mode);
+                                const QRectF n = rect.normalized();
+                                colourAt = [=](int x, int y, Color *out) {
+                                    if (n.width() <= 0 || n.height() <= 0 || !n.contains(x + 0.5, y + 0.5)
+                                        || x + 0.5 == n.right() || y + 0.5 == n.bottom())
+                                        return false;
+                                    *out = kind == 0 ? Mix(from, to, (y + 0.5 - n.top()) / n.height())
+                                                     : Mix(from, to, (x + 0.5 - n.left()) / n.width());
+                                    return true;
+                                };
+                            } else {
+                                // 2: a line across, 3: one down; w < 0 runs backwards.
+                                const QPointF a(x0, y0);
+                                const QPointF b = kind == 2 ? a + QPointF(w, 0) : a + QPointF(0, w);
+                                what = kind == 2 ? "line across" : "line down";
+                                c.Line(a, b, from, to, mode);
+                                const int ax = int(std::floor(a.x())), ay = int(std::floor(a.y()));
+                                const int len = kind == 2 ? int(std::floor(b.x())) - ax : int(std::floor(b.y())) - ay;
+                                colourAt = [=](int x, int y, Color *out) {
+                                    const int i = kind == 2 ? (y == ay ? (len > 0 ? x - ax : ax - x) : -1)
+                                                            : (x == ax ? (len > 0 ? y - ay : ay - y) : -1);
+                                    const int n = std::abs(len);
+                                    if (i < 0 || i >= n)
+                                        return false;
+                                    *out = Mix(from, to, double(i) / n);
+                                    return true;
+                                };
+                            }
+                            if (!at.clip.isEmpty())
+                                c.RestoreClip();
+                            check(before, area, colourAt, mode, what, w, at);
+                        }
 }

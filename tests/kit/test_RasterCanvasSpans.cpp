@@ -1,3 +1,4 @@
+#include "blend_widths.h"
 #include "pixel_rules.h"
 #include "platform/kit/RasterCanvas.h"
 
@@ -27,7 +28,13 @@ void Background(RasterCanvas &c)
 // The one-colour span blends several pixels at once: every start, length
 // (empty, single, odd, whole blocks and their tails) and alpha (clear,
 // faint, half, nearly and fully opaque) gives the pixels of the per-pixel rule.
-TEST(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
+
+class RasterCanvasSpans : public BothBlendWidths
+{
+};
+INSTANTIATE_TEST_SUITE_P(BlendWidths, RasterCanvasSpans, testing::Bool());
+
+TEST_P(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
 {
     RasterCanvas c(QSize(24, 1));
     for (BlendMode mode : {BlendMode::Plain, BlendMode::Tinted, BlendMode::Additive})
@@ -53,7 +60,7 @@ TEST(RasterCanvasSpans, EveryLengthAndAlphaMatchesThePerPixelBlend)
 
 // Gradient colours are rounded half away from zero channel by channel, at
 // every position of ramps long and short (halves land exactly on .5).
-TEST(RasterCanvasSpans, GradientColoursRoundAsLround)
+TEST_P(RasterCanvasSpans, GradientColoursRoundAsLround)
 {
     RasterCanvas c(QSize(512, 1));
     const std::pair<Color, Color> ends[] = {{0xFF000000u, 0xFFFFFFFFu}, {0xFF1020F0u, 0xFFF02010u},

@@ -241,30 +241,47 @@ bool EntryWriter::finish(QByteArray *archive, QString *error)
     return true;
 }
 
-// Every read goes through the archive's bytes in memory: the zip library treats
-// a seek past the end of a file and of a buffer differently, so reading a
-// damaged archive from the file directly gave another answer than from memory.
 namespace {
 
-// The whole file; false (with error) when it cannot be opened or read.
-bool readWhole(const QString &path, QByteArray *bytes, QString *error)
+// The archive's file as the zip library reads a buffer: a seek past the end
+// fails, where a plain file allows it. So a damaged archive gives the same
+// answer from the disk as from memory (an extra field running past the end
+// once loaded from the file and was refused in memory), and the file is read
+// as the zip library walks it instead of being held in memory whole beside
+// the entry it holds.
+class ArchiveFile : public QFile {
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override
+    {
+        if (!QFile::open(mode))
+            return false;
+        m_size = QFile::size();
+        return true;
+    }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || pos > m_size)
+            return false;
+        return QFile::seek(pos);
+    }
+
+private:
+    qint64 m_size = 0;
+};
+
+// Opens the file for reading; false (with error) when it cannot be.
+bool openFile(ArchiveFile &file, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
-// The archive opened over the bytes (shared, not copied: the buffer only reads).
+// The archive opened over bytes in memory (shared, not copied: the buffer only reads).
 struct OpenArchive {
     explicit OpenArchive(const QByteArray &bytes) : copy(bytes), buffer(&copy), zip(&buffer) {}
     QByteArray copy;
@@ -272,19 +289,18 @@ struct OpenArchive {
     QuaZip zip;
 };
 
-// One file reader for whole entries, blocks and the save's check: the bytes
-// first, then the archive over them.
+// One file reader for whole entries, blocks and the save's check.
 ReadResult readFile(const QString &path, const QString &entryName, const QByteArray &password,
                     qsizetype blockSize, quint32 *crcOut = nullptr, quint64 *sizeOut = nullptr)
 {
-    QByteArray bytes;
     ReadResult r;
-    if (!readWhole(path, &bytes, &r.error)) {
+    ArchiveFile file(path);
+    if (!openFile(file, &r.error)) {
         r.status = Status::FileError;
         return r;
     }
-    OpenArchive a(bytes);
-    return readFrom(a.zip, entryName, password, blockSize, crcOut, sizeOut);
+    QuaZip zip(&file);
+    return readFrom(zip, entryName, password, blockSize, crcOut, sizeOut);
 }
 
 } // namespace
@@ -317,31 +333,31 @@ ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryNam
 
 QStringList EntryNames(const QString &path, QString *error)
 {
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, error))
+    ArchiveFile file(path);
+    if (!openFile(file, error))
         return {};
-    OpenArchive a(bytes);
-    if (!a.zip.open(QuaZip::mdUnzip)) {
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip)) {
         if (error)
-            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(a.zip.getZipError());
+            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
         return {};
     }
-    QStringList names = a.zip.getFileNameList();
-    a.zip.close();
+    QStringList names = zip.getFileNameList();
+    zip.close();
     return names;
 }
 
 bool IsEncrypted(const QString &path, const QString &entryName)
 {
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, nullptr))
+    ArchiveFile file(path);
+    if (!openFile(file, nullptr))
         return false;
-    OpenArchive a(bytes);
-    if (!a.zip.open(QuaZip::mdUnzip) || !a.zip.setCurrentFile(entryName, QuaZip::csSensitive))
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entryName, QuaZip::csSensitive))
         return false;
     QuaZipFileInfo64 info;
-    const bool ok = a.zip.getCurrentFileInfo(&info);
-    a.zip.close();
+    const bool ok = zip.getCurrentFileInfo(&info);
+    zip.close();
     return ok && (info.flags & 1);
 }
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QList>
 #include <algorithm>
+#include <memory>
 #include <QDateTime>
 #include <QFile>
 #include <quazip/quazip.h>
@@ -21,49 +22,96 @@ const char *passwordOrNull(const QByteArray &password)
     return password.isEmpty() ? nullptr : password.constData();
 }
 
-// Reads the current entry completely. A wrong password shows only here: a
-// deflated entry fails to inflate (Z_DATA_ERROR), a stored one fails its CRC
-// when the entry is closed.
+// Walks the current entry's content piece by piece. A wrong password shows
+// only here: a deflated entry fails to inflate (Z_DATA_ERROR), a stored one
+// fails its CRC when the entry is closed; so the entry is good only once
+// next() has given 0.
+class EntryCursor {
+public:
+    // False (with r's status and error) when the entry cannot be opened.
+    bool start(QuaZip &zip, const QByteArray &password, ReadResult &r)
+    {
+        // Without the entry's information (a damaged directory entry) its flags and
+        // sizes would be whatever the memory held: refused, so every read agrees.
+        if (!zip.getCurrentFileInfo(&m_info)) {
+            r.status = Status::Damaged;
+            r.error = QStringLiteral("cannot read the entry's information (zip error %1)").arg(zip.getZipError());
+            return false;
+        }
+        r.encrypted = (m_info.flags & 1) != 0;
+        if (r.encrypted && password.isEmpty()) {
+            r.status = Status::WrongPassword;
+            r.error = QStringLiteral("the entry is encrypted and no password was given");
+            return false;
+        }
+        m_file = std::make_unique<QuaZipFile>(&zip);
+        // minizip decrypts whenever it is given a password, so a plain entry gets none.
+        if (!m_file->open(QIODevice::ReadOnly, r.encrypted ? password.constData() : nullptr)) {
+            r.status = Status::Damaged;
+            r.error = QStringLiteral("cannot open the entry (zip error %1)").arg(m_file->getZipError());
+            return false;
+        }
+        return true;
+    }
+
+    quint64 expectedSize() const { return m_info.uncompressedSize; }
+
+    // Bytes read into data; 0 at the end of a sound entry (r's status Ok);
+    // -1 when it fails (r's status and error say why).
+    qint64 next(char *data, qint64 size, ReadResult &r)
+    {
+        const qint64 n = m_file->read(data, size);
+        if (n > 0) {
+            m_total += quint64(n);
+            return n;
+        }
+        const int readError = m_file->getZipError();
+        m_file->close();
+        const int closeError = m_file->getZipError();
+        const int error = readError != UNZ_OK ? readError : closeError;
+        if (n < 0 || error != UNZ_OK) {
+            const bool passwordLike = r.encrypted && (error == Z_DATA_ERROR || error == UNZ_CRCERROR ||
+                                                      error == Z_STREAM_ERROR || n < 0);
+            r.status = passwordLike ? Status::WrongPassword : Status::Damaged;
+            r.error = passwordLike ? QStringLiteral("wrong password")
+                                   : QStringLiteral("the entry's data is damaged (zip error %1)").arg(error);
+            return -1;
+        }
+        if (m_info.uncompressedSize != m_total) {
+            r.status = r.encrypted ? Status::WrongPassword : Status::Damaged;
+            r.error = QStringLiteral("the entry's size does not match");
+            return -1;
+        }
+        r.status = Status::Ok;
+        return 0;
+    }
+
+private:
+    QuaZipFileInfo64 m_info;
+    std::unique_ptr<QuaZipFile> m_file;
+    quint64 m_total = 0;
+};
+
+// Reads the current entry completely.
 // blockSize 0: the data in one piece; above 0: in blocks; below 0: not kept,
 // only its CRC-32 (crcOut).
 ReadResult readCurrent(QuaZip &zip, const QByteArray &password, qsizetype blockSize,
                        quint32 *crcOut = nullptr, quint64 *sizeOut = nullptr)
 {
     ReadResult r;
-    // Without the entry's information (a damaged directory entry) its flags and
-    // sizes would be whatever the memory held: refused, so every read agrees.
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info)) {
-        r.status = Status::Damaged;
-        r.error = QStringLiteral("cannot read the entry's information (zip error %1)").arg(zip.getZipError());
+    EntryCursor cursor;
+    if (!cursor.start(zip, password, r))
         return r;
-    }
-    r.encrypted = (info.flags & 1) != 0;
-    if (r.encrypted && password.isEmpty()) {
-        r.status = Status::WrongPassword;
-        r.error = QStringLiteral("the entry is encrypted and no password was given");
-        return r;
-    }
-    QuaZipFile file(&zip);
-    // minizip decrypts whenever it is given a password, so a plain entry gets none.
-    if (!file.open(QIODevice::ReadOnly, r.encrypted ? password.constData() : nullptr)) {
-        r.status = Status::Damaged;
-        r.error = QStringLiteral("cannot open the entry (zip error %1)").arg(file.getZipError());
-        return r;
-    }
     QByteArray data;
     QList<QByteArray> blocks;
     quint64 total = 0;
-    if (blockSize <= 0 && info.uncompressedSize > 0 && info.uncompressedSize < (quint64(1) << 30))
-        data.reserve(qsizetype(info.uncompressedSize));
+    if (blockSize <= 0 && cursor.expectedSize() > 0 && cursor.expectedSize() < (quint64(1) << 30))
+        data.reserve(qsizetype(cursor.expectedSize()));
     char buf[65536];
-    bool readFailed = false;
     for (;;) {
-        const qint64 n = file.read(buf, sizeof buf);
-        if (n < 0) {
-            readFailed = true;
-            break;
-        }
+        const qint64 n = cursor.next(buf, sizeof buf, r);
+        if (n < 0)
+            return r;
         if (n == 0)
             break;
         total += quint64(n);
@@ -86,24 +134,6 @@ ReadResult readCurrent(QuaZip &zip, const QByteArray &password, qsizetype blockS
             at += take;
         }
     }
-    const int readError = file.getZipError();
-    file.close();
-    const int closeError = file.getZipError();
-    const int error = readError != UNZ_OK ? readError : closeError;
-    if (readFailed || error != UNZ_OK) {
-        const bool passwordLike = r.encrypted && (error == Z_DATA_ERROR || error == UNZ_CRCERROR ||
-                                                  error == Z_STREAM_ERROR || readFailed);
-        r.status = passwordLike ? Status::WrongPassword : Status::Damaged;
-        r.error = passwordLike ? QStringLiteral("wrong password")
-                               : QStringLiteral("the entry's data is damaged (zip error %1)").arg(error);
-        return r;
-    }
-    if (info.uncompressedSize != total) {
-        r.status = r.encrypted ? Status::WrongPassword : Status::Damaged;
-        r.error = QStringLiteral("the entry's size does not match");
-        return r;
-    }
-    r.status = Status::Ok;
     if (sizeOut)
         *sizeOut = total;
     r.data = std::move(data);
@@ -111,15 +141,14 @@ ReadResult readCurrent(QuaZip &zip, const QByteArray &password, qsizetype blockS
     return r;
 }
 
-ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &password,
-                    qsizetype blockSize = 0, quint32 *crcOut = nullptr,
-                    quint64 *sizeOut = nullptr)
+// Opens the archive and finds the entry; false (with r's status and error)
+// when either fails, and the archive is closed again.
+bool findEntry(QuaZip &zip, const QString &entryName, ReadResult &r)
 {
-    ReadResult r;
     if (!zip.open(QuaZip::mdUnzip)) {
         r.status = Status::Damaged;
         r.error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
-        return r;
+        return false;
     }
     if (!zip.setCurrentFile(entryName, QuaZip::csSensitive)) {
         const int error = zip.getZipError();
@@ -128,8 +157,18 @@ ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &pas
         r.error = missing ? QStringLiteral("the archive holds no entry \"%1\"").arg(entryName)
                           : QStringLiteral("the archive's directory is damaged (zip error %1)").arg(error);
         zip.close();
-        return r;
+        return false;
     }
+    return true;
+}
+
+ReadResult readFrom(QuaZip &zip, const QString &entryName, const QByteArray &password,
+                    qsizetype blockSize = 0, quint32 *crcOut = nullptr,
+                    quint64 *sizeOut = nullptr)
+{
+    ReadResult r;
+    if (!findEntry(zip, entryName, r))
+        return r;
     r = readCurrent(zip, password, blockSize, crcOut, sizeOut);
     zip.close();
     return r;
@@ -241,30 +280,47 @@ bool EntryWriter::finish(QByteArray *archive, QString *error)
     return true;
 }
 
-// Every read goes through the archive's bytes in memory: the zip library treats
-// a seek past the end of a file and of a buffer differently, so reading a
-// damaged archive from the file directly gave another answer than from memory.
 namespace {
 
-// The whole file; false (with error) when it cannot be opened or read.
-bool readWhole(const QString &path, QByteArray *bytes, QString *error)
+// The archive's file as the zip library reads a buffer: a seek past the end
+// fails, where a plain file allows it. So a damaged archive gives the same
+// answer from the disk as from memory (an extra field running past the end
+// once loaded from the file and was refused in memory), and the file is read
+// as the zip library walks it instead of being held in memory whole beside
+// the entry it holds.
+class ArchiveFile : public QFile {
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override
+    {
+        if (!QFile::open(mode))
+            return false;
+        m_size = QFile::size();
+        return true;
+    }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || pos > m_size)
+            return false;
+        return QFile::seek(pos);
+    }
+
+private:
+    qint64 m_size = 0;
+};
+
+// Opens the file for reading; false (with error) when it cannot be.
+bool openFile(ArchiveFile &file, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
-// The archive opened over the bytes (shared, not copied: the buffer only reads).
+// The archive opened over bytes in memory (shared, not copied: the buffer only reads).
 struct OpenArchive {
     explicit OpenArchive(const QByteArray &bytes) : copy(bytes), buffer(&copy), zip(&buffer) {}
     QByteArray copy;
@@ -272,19 +328,18 @@ struct OpenArchive {
     QuaZip zip;
 };
 
-// One file reader for whole entries, blocks and the save's check: the bytes
-// first, then the archive over them.
+// One file reader for whole entries, blocks and the save's check.
 ReadResult readFile(const QString &path, const QString &entryName, const QByteArray &password,
                     qsizetype blockSize, quint32 *crcOut = nullptr, quint64 *sizeOut = nullptr)
 {
-    QByteArray bytes;
     ReadResult r;
-    if (!readWhole(path, &bytes, &r.error)) {
+    ArchiveFile file(path);
+    if (!openFile(file, &r.error)) {
         r.status = Status::FileError;
         return r;
     }
-    OpenArchive a(bytes);
-    return readFrom(a.zip, entryName, password, blockSize, crcOut, sizeOut);
+    QuaZip zip(&file);
+    return readFrom(zip, entryName, password, blockSize, crcOut, sizeOut);
 }
 
 } // namespace
@@ -317,33 +372,82 @@ ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryNam
 
 QStringList EntryNames(const QString &path, QString *error)
 {
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, error))
+    ArchiveFile file(path);
+    if (!openFile(file, error))
         return {};
-    OpenArchive a(bytes);
-    if (!a.zip.open(QuaZip::mdUnzip)) {
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip)) {
         if (error)
-            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(a.zip.getZipError());
+            *error = QStringLiteral("not a readable zip archive (zip error %1)").arg(zip.getZipError());
         return {};
     }
-    QStringList names = a.zip.getFileNameList();
-    a.zip.close();
+    QStringList names = zip.getFileNameList();
+    zip.close();
     return names;
 }
 
 bool IsEncrypted(const QString &path, const QString &entryName)
 {
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, nullptr))
+    ArchiveFile file(path);
+    if (!openFile(file, nullptr))
         return false;
-    OpenArchive a(bytes);
-    if (!a.zip.open(QuaZip::mdUnzip) || !a.zip.setCurrentFile(entryName, QuaZip::csSensitive))
+    QuaZip zip(&file);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entryName, QuaZip::csSensitive))
         return false;
     QuaZipFileInfo64 info;
-    const bool ok = a.zip.getCurrentFileInfo(&info);
-    a.zip.close();
+    const bool ok = zip.getCurrentFileInfo(&info);
+    zip.close();
     return ok && (info.flags & 1);
 }
+
+struct EntryReader::State {
+    explicit State(const QString &path) : file(path), zip(&file) {}
+    ArchiveFile file;
+    QuaZip zip;
+    EntryCursor cursor;
+    ReadResult result;
+    bool reading = false;
+};
+
+EntryReader::EntryReader(const QString &path, const QString &entryName, const QByteArray &password)
+    : m_state(new State(path))
+{
+    State &st = *m_state;
+    if (!openFile(st.file, &st.result.error)) {
+        st.result.status = Status::FileError;
+        return;
+    }
+    if (!findEntry(st.zip, entryName, st.result))
+        return;
+    st.reading = st.cursor.start(st.zip, password, st.result);
+    if (!st.reading)
+        st.zip.close();
+}
+
+EntryReader::~EntryReader()
+{
+    if (m_state->reading)
+        m_state->zip.close();
+    delete m_state;
+}
+
+qint64 EntryReader::read(char *data, qint64 size)
+{
+    State &st = *m_state;
+    if (!st.reading)
+        return st.result.ok() ? 0 : -1;
+    const qint64 n = st.cursor.next(data, size, st.result);
+    if (n <= 0) {
+        st.reading = false;
+        st.zip.close();
+    }
+    return n;
+}
+
+bool EntryReader::opened() const { return m_state->reading || m_state->result.ok(); }
+Status EntryReader::status() const { return m_state->result.status; }
+bool EntryReader::encrypted() const { return m_state->result.encrypted; }
+QString EntryReader::error() const { return m_state->result.error; }
 
 QString StatusText(Status s)
 {

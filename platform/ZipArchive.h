@@ -72,6 +72,32 @@ ReadResult ReadEntryInBlocks(const QString &path, const QString &entryName,
 ReadResult ReadEntryFromBytes(const QByteArray &archive, const QString &entryName,
                               const QByteArray &password);
 
+// Reads one entry of an archive file piece by piece, so its content is never
+// held whole. The entry is sound only once read() has given 0: a wrong
+// password or damage may show at its very end (the CRC).
+class EntryReader {
+public:
+    EntryReader(const QString &path, const QString &entryName, const QByteArray &password);
+    ~EntryReader();
+    EntryReader(const EntryReader &) = delete;
+    EntryReader &operator=(const EntryReader &) = delete;
+
+    // False when the file, the archive or the entry could not be opened
+    // (status and error say why).
+    bool opened() const;
+    bool encrypted() const;
+    // Up to size bytes; 0 at the end of a sound entry; -1 when reading failed.
+    qint64 read(char *data, qint64 size);
+    // Ok once the whole entry is read and checked; FileError before that
+    // only when nothing could be opened.
+    Status status() const;
+    QString error() const; // for the log; never holds the password
+
+private:
+    struct State;
+    State *m_state;
+};
+
 // Names of the entries; empty (and error set) when the archive cannot be read.
 QStringList EntryNames(const QString &path, QString *error = nullptr);
 // Whether the entry is encrypted (false when it cannot be told).

@@ -85,6 +85,8 @@ void TChildrenMap::count(int col, int row, const TChildCell &before, const TChil
 
 void TChildrenMap::setObj(int col, int row, TSceneObject *o)
 {
+    if (m_cells.empty())
+        resize(1, m_rows);
     TChildCell &cell = m_cells[col][row];
     const TChildCell before = cell;
     cell.Obj = o;
@@ -93,6 +95,8 @@ void TChildrenMap::setObj(int col, int row, TSceneObject *o)
 
 void TChildrenMap::setCover(int col, int row, TSceneObject *o)
 {
+    if (m_cells.empty())
+        resize(1, m_rows);
     TChildCell &cell = m_cells[col][row];
     const TChildCell before = cell;
     cell.Cover = o;
@@ -102,14 +106,14 @@ void TChildrenMap::setCover(int col, int row, TSceneObject *o)
 int TChildrenMap::firstOpenRow() const
 {
     const int cols = columns();
-    while (m_firstOpen < m_rows && m_rowBlocked[m_firstOpen] >= cols)
+    while (m_firstOpen < m_rows && blockedInRow(m_firstOpen) >= cols)
         ++m_firstOpen;
     return m_firstOpen;
 }
 
 int TChildrenMap::lastUsedColumn() const
 {
-    for (int c = columns() - 1; c >= 0; --c)
+    for (int c = int(m_colBlocked.size()) - 1; c >= 0; --c)
         if (m_colBlocked[c] > 0)
             return c;
     return -1;
@@ -117,7 +121,7 @@ int TChildrenMap::lastUsedColumn() const
 
 int TChildrenMap::lastUsedRow() const
 {
-    for (int r = m_rows - 1; r >= 0; --r)
+    for (int r = int(m_rowBlocked.size()) - 1; r >= 0; --r)
         if (m_rowBlocked[r] > 0)
             return r;
     return -1;

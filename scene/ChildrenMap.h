@@ -29,7 +29,9 @@ struct TChildCell {
 // cleared by RemoveFromGrid before an object goes.
 class TChildrenMap {
 public:
-    TChildrenMap() { resize(1, 1); }
+    // A grid starts as one empty cell, held without any storage: most objects
+    // never have children, and a project holds tens of thousands of them.
+    TChildrenMap() = default;
     ~TChildrenMap();
     TChildrenMap(const TChildrenMap &) = delete;
     TChildrenMap &operator=(const TChildrenMap &) = delete;
@@ -39,13 +41,13 @@ public:
     // Whether growing to at least this size stays within the budget.
     bool canGrow(int cols, int rows) const;
 
-    int columns() const { return int(m_cells.size()); }
+    int columns() const { return m_cells.empty() ? 1 : int(m_cells.size()); }
     int rows() const { return m_rows; }
     bool contains(int col, int row) const
     {
         return col >= 0 && row >= 0 && col < columns() && row < m_rows;
     }
-    const TChildCell &at(int col, int row) const { return m_cells[col][row]; }
+    const TChildCell &at(int col, int row) const { return m_cells.empty() ? kEmptyCell : m_cells[col][row]; }
 
     void setObj(int col, int row, TSceneObject *o);
     void setCover(int col, int row, TSceneObject *o);
@@ -58,11 +60,11 @@ public:
     bool setColumns(int cols);
 
     // Cells with an Obj or a Cover, per row and per column.
-    int blockedInRow(int row) const { return m_rowBlocked[row]; }
-    int objectsInRow(int row) const { return m_rowObj[row]; }
-    int blockedInColumn(int col) const { return m_colBlocked[col]; }
-    int objectsInColumn(int col) const { return m_colObj[col]; }
-    bool rowFull(int row) const { return m_rowBlocked[row] >= columns(); }
+    int blockedInRow(int row) const { return m_cells.empty() ? 0 : m_rowBlocked[row]; }
+    int objectsInRow(int row) const { return m_cells.empty() ? 0 : m_rowObj[row]; }
+    int blockedInColumn(int col) const { return m_cells.empty() ? 0 : m_colBlocked[col]; }
+    int objectsInColumn(int col) const { return m_cells.empty() ? 0 : m_colObj[col]; }
+    bool rowFull(int row) const { return blockedInRow(row) >= columns(); }
     // No row from 1 up to (not including) this one has a free (neither Obj nor
     // Cover) cell. Row 0 is never placed in, so it is not counted.
     int firstOpenRow() const;
@@ -72,11 +74,12 @@ public:
     int objectCount() const { return m_objCount; }
 
 private:
+    static constexpr TChildCell kEmptyCell{};
     void resize(int cols, int rows);
     void count(int col, int row, const TChildCell &before, const TChildCell &after);
 
-    std::vector<std::vector<TChildCell>> m_cells;
-    int m_rows = 0;
+    std::vector<std::vector<TChildCell>> m_cells; // empty: the first, empty cell only
+    int m_rows = 1;
     std::vector<int> m_rowBlocked, m_rowObj, m_colBlocked, m_colObj;
     int m_objCount = 0;
     mutable int m_firstOpen = 1;

@@ -114,6 +114,13 @@ void TLocalLink::Changed(TChangeKind kind)
     TLinkObject::Changed(kind);
 }
 
+TTargetState::operator bool() const
+{
+    if (m_state == kUnknown)
+        m_state = m_link.Exists() ? kYes : kNo;
+    return m_state == kYes;
+}
+
 bool TLocalLink::FileExistsAt(const QString &p) { return !p.isEmpty() && disk().fileExists(p); }
 bool TLocalLink::DirExists(const QString &p) { return !p.isEmpty() && disk().dirExists(p); }
 
@@ -171,7 +178,7 @@ void TLocalLink::LoadFromXML(const pugi::xml_node &e)
 {
     TLinkObject::LoadFromXML(e);
     IconFromPath();
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 TLocalLink *TLocalLink::CreateFromPath(const QString &className, TScene &scene, const QString &p,
@@ -306,7 +313,7 @@ void TPhysicalLink::LoadFromStrings(const NameValueRecord &record)
     TLocalLink::LoadFromStrings(record);
     SanitizePath();
     IconFromPath();
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 void TPhysicalLink::LoadFromXML(const pugi::xml_node &e)
@@ -314,7 +321,7 @@ void TPhysicalLink::LoadFromXML(const pugi::xml_node &e)
     TLinkObject::LoadFromXML(e);
     SanitizePath();
     IconFromPath();
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 // ---------------- TFile ----------------
@@ -425,7 +432,7 @@ void TShortCut::LoadFromStrings(const NameValueRecord &record)
     TLocalLink::LoadFromStrings(record);
     ffilename = file;
     IconFromPath();
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 QString TShortCut::SaveToStrings()
@@ -446,5 +453,5 @@ void TShortCut::LoadFromXML(const pugi::xml_node &e)
     TLinkObject::LoadFromXML(e);
     ffilename = XmlAttr::readText(e, "ffilename");
     IconFromPath();
-    TargetExists = Exists();
+    TargetExists.Forget();
 }

@@ -39,6 +39,35 @@ public:
 
 enum class TImportMode : int { LinkOnly = 0, Copy = 1, Move = 2 };
 
+class TLocalLink;
+
+// Whether a local link's target is on the disk. A project read leaves it open:
+// with tens of thousands of links, asking the disk for each one took a good
+// part of the load, while only the links drawn or acted on need the answer.
+// The disk is asked the first time the state is read; a state set holds until
+// it is set again or forgotten.
+class TTargetState {
+public:
+    explicit TTargetState(const TLocalLink &link) : m_link(link) {}
+    TTargetState(const TTargetState &) = delete;
+    TTargetState &operator=(const TTargetState &) = delete;
+
+    TTargetState &operator=(bool exists)
+    {
+        m_state = exists ? kYes : kNo;
+        return *this;
+    }
+    operator bool() const;
+    // The next read asks the disk again.
+    void Forget() { m_state = kUnknown; }
+    bool Known() const { return m_state != kUnknown; }
+
+private:
+    enum : signed char { kUnknown = -1, kNo = 0, kYes = 1 };
+    const TLocalLink &m_link;
+    mutable signed char m_state = kUnknown;
+};
+
 class TLocalLink : public TLinkObject {
 public:
     using TLinkObject::TLinkObject;
@@ -68,7 +97,7 @@ public:
     // anew, or when a stored number no longer matches the file's kind.
     void RefreshIconFromPath() { IconFromPath(); }
 
-    bool TargetExists = false;
+    TTargetState TargetExists{*this};
 
 protected:
     void SetIconByExtension(const QString &pathForExtension);

@@ -17,9 +17,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -312,25 +313,28 @@ void readSceneEnd(TScene &scene, const pugi::xml_node &el)
     scene.LastObjNum = readSceneInt(el, "LastObjNum", scene.LastObjNum);
 }
 
-// The document text in blocks of kBlock bytes, walked once from the start: it
-// hands out the start tag of the root element and then each child element of
-// the root in one piece, and frees the blocks it has passed. So a load holds
-// the parsed form of one top-level object at a time, never the whole document
+// The document text, pulled piece by piece from its source (the archive's
+// inflater, or blocks already read) and walked once from the start: it hands
+// out the start tag of the root element and then each child element of the
+// root in one piece. Only a window of the text is held: from the start of the
+// element being read to what has been pulled, so a load holds the text and
+// parsed form of one top-level object at a time, never the whole document
 // beside the scene.
 class ElementStream {
 public:
-    // Blocks this large are mapped from the system one by one whatever the
-    // allocator has learnt (its own heap stops at 32 MiB), so each block freed
-    // goes back at once instead of staying in the heap beside the new objects.
+    // Blocks of a document read whole are this large: mapped from the system
+    // one by one whatever the allocator has learnt (its own heap stops at 32
+    // MiB), so each block freed goes back at once.
     static constexpr int kShift = 25;
     static constexpr qsizetype kBlock = qsizetype(1) << kShift;
-    static constexpr uintptr_t kAdviseStep = uintptr_t(4) << 20;
 
-    explicit ElementStream(QList<QByteArray> blocks) : m_blocks(std::move(blocks))
-    {
-        for (const QByteArray &b : m_blocks)
-            m_size += b.size();
-    }
+    // Fills up to size bytes; 0 at the end of the text; throws when it fails.
+    using Pull = std::function<qint64(char *data, qint64 size)>;
+
+    explicit ElementStream(Pull pull) : m_pull(std::move(pull)) {}
+    ~ElementStream() { std::free(m_buf); }
+    ElementStream(const ElementStream &) = delete;
+    ElementStream &operator=(const ElementStream &) = delete;
 
     // The root's start tag, completed to a whole element ("<scene .../>").
     std::string RootElement()
@@ -351,14 +355,18 @@ public:
         return root;
     }
 
-    // The next child element of the root; false after the root's end tag.
-    bool NextChild(std::string &piece)
+    // The next child element of the root, in place in the window: the text
+    // stays there (and may be parsed in place) until the next call. False
+    // after the root's end tag.
+    bool NextChild(char *&piece, size_t &size)
     {
         qint64 start = -1;
         while (!m_done) {
             const qint64 lt = find('<', m_pos);
             if (lt < 0)
                 throw TRecordError("the document ends inside its root element");
+            if (start < 0)
+                m_keep = lt; // nothing before the next tag is read again
             qint64 end = 0;
             const char c = at(lt + 1);
             if (c == '!' && at(lt + 2) == '-' && at(lt + 3) == '-') {
@@ -388,8 +396,10 @@ public:
                 break;
             m_pos = end;
             if (start >= 0 && m_depth == 1) {
-                piece = copy(start, end);
-                release(end);
+                at(end - 1); // the whole element is in the window
+                piece = m_buf + (start - m_base);
+                size = size_t(end - start);
+                m_keep = end;
                 return true;
             }
         }
@@ -399,29 +409,67 @@ public:
     }
 
 private:
-    char at(qint64 g) const
+    static constexpr qint64 kPullSize = qint64(1) << 20;
+
+    // Pulls the next piece of text into the window; false at its end.
+    bool more()
     {
-        if (g < 0 || g >= m_size)
+        if (m_end)
+            return false;
+        // What lies before the element being read goes first; the rest moves
+        // to the front of the window, which grows only for a larger element.
+        const qint64 drop = m_keep - m_base;
+        if (drop > 0 && m_len + kPullSize > m_capacity) {
+            std::memmove(m_buf, m_buf + drop, size_t(m_len - drop));
+            m_len -= drop;
+            m_base = m_keep;
+        }
+        // Grown by realloc, left uninitialised: a large window is remapped,
+        // not copied, and its pages are touched only as text fills them.
+        if (m_len + kPullSize > m_capacity) {
+            const qint64 capacity = std::max(m_len + kPullSize, m_capacity * 2);
+            char *grown = static_cast<char *>(std::realloc(m_buf, size_t(capacity)));
+            if (!grown)
+                throw std::bad_alloc();
+            m_buf = grown;
+            m_capacity = capacity;
+        }
+        const qint64 n = m_pull(m_buf + m_len, kPullSize);
+        if (n <= 0) {
+            m_end = true;
+            return false;
+        }
+        m_len += n;
+        return true;
+    }
+
+    char at(qint64 g)
+    {
+        if (g < m_base)
             return 0;
-        return m_blocks[qsizetype(g >> kShift)].constData()[g & (kBlock - 1)];
+        while (g >= m_base + m_len)
+            if (!more())
+                return 0;
+        return m_buf[size_t(g - m_base)];
     }
 
     // The first c at or after g; -1 when none.
-    qint64 find(char c, qint64 g) const
+    qint64 find(char c, qint64 g)
     {
-        while (g < m_size) {
-            const QByteArray &b = m_blocks[qsizetype(g >> kShift)];
-            const qint64 off = g & (kBlock - 1);
-            const void *hit = std::memchr(b.constData() + off, c, size_t(b.size() - off));
+        for (;;) {
+            while (g >= m_base + m_len)
+                if (!more())
+                    return -1;
+            const char *from = m_buf + (g - m_base);
+            const void *hit = std::memchr(from, c, size_t(m_base + m_len - g));
             if (hit)
-                return (g - off) + (static_cast<const char *>(hit) - b.constData());
-            g += b.size() - off;
+                return g + (static_cast<const char *>(hit) - from);
+            g = m_base + m_len;
         }
-        return -1;
     }
 
     // The position after the first seq at or after g; 0 when none.
-    qint64 findSeq(const char *seq, qint64 g) const
+    qint64 findSeq(const char *seq, qint64 g)
     {
         const qint64 n = qint64(std::strlen(seq));
         for (qint64 p = find(seq[0], g); p >= 0; p = find(seq[0], p + 1)) {
@@ -436,10 +484,12 @@ private:
 
     // From just after "<": the position after the tag's ">", quoted values
     // skipped whole; false when the document ends first.
-    bool startTagEnd(qint64 g, qint64 &end, bool &selfClosing) const
+    bool startTagEnd(qint64 g, qint64 &end, bool &selfClosing)
     {
         char prev = 0;
-        while (g < m_size) {
+        for (;;) {
+            if (g >= m_base + m_len && !more() && g >= m_base + m_len)
+                return false;
             const char c = at(g);
             if (c == '"' || c == '\'') {
                 const qint64 close = find(c, g + 1);
@@ -457,67 +507,58 @@ private:
             prev = c;
             ++g;
         }
-        return false;
     }
 
-    std::string copy(qint64 from, qint64 to) const
+    std::string copy(qint64 from, qint64 to)
     {
-        std::string out;
-        out.reserve(size_t(to - from));
-        while (from < to) {
-            const QByteArray &b = m_blocks[qsizetype(from >> kShift)];
-            const qint64 off = from & (kBlock - 1);
-            const qint64 take = std::min<qint64>(to - from, b.size() - off);
-            out.append(b.constData() + off, size_t(take));
-            from += take;
-        }
-        return out;
+        at(to - 1);
+        return std::string(m_buf + (from - m_base), size_t(to - from));
     }
 
-    // Frees the blocks wholly before g, and gives the pages of the current
-    // block before g back to the system (the text there is never read again).
-    void release(qint64 g)
-    {
-        const qsizetype current = qsizetype(g >> kShift);
-        for (qsizetype i = 0; i < current && i < m_blocks.size(); ++i)
-            if (!m_blocks[i].isNull())
-                m_blocks[i] = QByteArray();
-        if (current >= m_blocks.size())
-            return;
-        const QByteArray &b = m_blocks[current];
-        const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-        const auto begin = reinterpret_cast<uintptr_t>(b.constData());
-        const uintptr_t from = std::max(m_advisedUpTo, (begin + page - 1) & ~(page - 1));
-        const uintptr_t to = (begin + uintptr_t(g & (kBlock - 1))) & ~(page - 1);
-        if (m_advisedBlock != current) {
-            m_advisedBlock = current;
-            m_advisedUpTo = 0;
-            return release(g);
-        }
-        // Each call makes every processor drop its address cache of this
-        // process, so the pages go back in steps of some megabytes, not
-        // after every element.
-        if (to >= from + kAdviseStep) {
-            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
-            m_advisedUpTo = to;
-        }
-    }
-
-    QList<QByteArray> m_blocks;
-    qsizetype m_advisedBlock = -1;
-    uintptr_t m_advisedUpTo = 0;
-    qint64 m_size = 0;
+    Pull m_pull;
+    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes
+    qint64 m_capacity = 0;
+    qint64 m_base = 0;
+    qint64 m_len = 0;
+    qint64 m_keep = 0; // the window keeps the text from here on
     qint64 m_pos = 0;
     int m_depth = 0;
     bool m_done = false;
+    bool m_end = false;
 };
 
-void parsePiece(pugi::xml_document &doc, std::string &text)
+void parsePiece(pugi::xml_document &doc, char *text, size_t size)
 {
     const pugi::xml_parse_result r =
-        doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        doc.load_buffer_inplace(text, size, pugi::parse_default, pugi::encoding_utf8);
     if (!r)
         throw TRecordError(std::string("the document is not well-formed: ") + r.description());
+}
+
+// Hands out the blocks in order, freeing each one once it is passed on.
+ElementStream::Pull pullFromBlocks(QList<QByteArray> blocks)
+{
+    struct State {
+        QList<QByteArray> blocks;
+        qsizetype index = 0;
+        qint64 offset = 0;
+    };
+    auto st = std::make_shared<State>();
+    st->blocks = std::move(blocks);
+    return [st](char *data, qint64 size) -> qint64 {
+        while (st->index < st->blocks.size() && st->offset >= st->blocks[st->index].size()) {
+            st->blocks[st->index] = QByteArray();
+            ++st->index;
+            st->offset = 0;
+        }
+        if (st->index >= st->blocks.size())
+            return 0;
+        const QByteArray &b = st->blocks[st->index];
+        const qint64 n = std::min<qint64>(size, b.size() - st->offset);
+        std::memcpy(data, b.constData() + st->offset, size_t(n));
+        st->offset += n;
+        return n;
+    };
 }
 
 } // namespace
@@ -539,21 +580,24 @@ bool ProjectFile::IsStreamable(const QList<QByteArray> &blocks)
     return !blocks.isEmpty() && blocks.front().startsWith("<scene");
 }
 
-void ProjectFile::ReadStream(QList<QByteArray> blocks)
+void ProjectFile::ReadStream(QList<QByteArray> blocks) { readStream(pullFromBlocks(std::move(blocks))); }
+
+void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
 {
-    ElementStream stream(std::move(blocks));
+    ElementStream stream(pull);
     std::string rootText = stream.RootElement();
     pugi::xml_document rootDoc;
-    parsePiece(rootDoc, rootText);
+    parsePiece(rootDoc, rootText.data(), rootText.size());
     const pugi::xml_node scene = rootDoc.document_element();
     checkSceneElement(scene);
     dropEmptyNumericAttributes(scene);
     ReadGuards guards(m_scene, scene);
     readSceneStart(m_scene, m_host, scene);
-    std::string piece;
-    while (stream.NextChild(piece)) {
+    char *piece = nullptr;
+    size_t size = 0;
+    while (stream.NextChild(piece, size)) {
         pugi::xml_document doc;
-        parsePiece(doc, piece);
+        parsePiece(doc, piece, size);
         const pugi::xml_node el = doc.document_element();
         dropEmptyNumericAttributes(el);
         readTopElement(m_scene, el);
@@ -775,6 +819,60 @@ bool ProjectFile::recoverBackup(const QString &file)
     return true;
 }
 
+// A plain entry is read into the scene as it inflates, so the document is
+// never held whole. False with *read false: the entry is encrypted or could
+// not be opened, and is left to readZipped (which knows the password and says
+// what is wrong). Throws when the entry or its document is damaged.
+bool ProjectFile::readPlainEntry(const QString &file, bool *read)
+{
+    *read = false;
+    ZipArchive::EntryReader reader(file, kEntryName, {});
+    if (!reader.opened() || reader.encrypted())
+        return false;
+    *read = true;
+    auto pull = [&reader](char *data, qint64 size) -> qint64 {
+        const qint64 n = reader.read(data, size);
+        if (n < 0)
+            throw TRecordError((ZipArchive::StatusText(reader.status()) + ": " + reader.error()).toStdString());
+        return n;
+    };
+    // Another writer's form (a declaration or a byte-order mark first) is
+    // parsed whole.
+    QByteArray head(6, Qt::Uninitialized);
+    qint64 got = 0;
+    for (qint64 n = 1; got < head.size() && n > 0; got += n)
+        n = pull(head.data() + got, head.size() - got);
+    head.truncate(got);
+    if (head != "<scene") {
+        QList<QByteArray> blocks{head};
+        for (QByteArray chunk(1 << 20, Qt::Uninitialized);;) {
+            const qint64 n = pull(chunk.data(), chunk.size());
+            if (n == 0)
+                break;
+            blocks.append(chunk.left(n));
+        }
+        ReadBlocks(std::move(blocks));
+        m_host.SetProjectPassword(QString());
+        return true;
+    }
+    qint64 headLeft = head.size();
+    readStream([&](char *data, qint64 size) -> qint64 {
+        if (headLeft > 0) {
+            const qint64 n = std::min(size, headLeft);
+            std::memcpy(data, head.constData() + (head.size() - headLeft), size_t(n));
+            headLeft -= n;
+            return n;
+        }
+        return pull(data, size);
+    });
+    // The entry is sound only once read to its end (its CRC).
+    char rest[65536];
+    while (pull(rest, sizeof rest) > 0) {
+    }
+    m_host.SetProjectPassword(QString());
+    return true;
+}
+
 bool ProjectFile::readZipped(const QString &file, QList<QByteArray> *blocks)
 {
     QString password = m_host.ProjectPassword();
@@ -848,15 +946,17 @@ bool ProjectFile::loadXml(const QString &file, const QByteArray &head, bool atSt
     try {
         QList<QByteArray> blocks;
         bool ok = false;
+        bool read = false; // the document went into the scene as it was read
         if (head.startsWith("PK")) {
             if (atStartup && m_host.StartsHidden())
                 m_host.LockProgram();
-            ok = readZipped(file, &blocks);
+            ok = readPlainEntry(file, &read) || (!read && readZipped(file, &blocks));
         } else {
             ok = readPlain(file, &blocks);
         }
         if (ok) {
-            ReadBlocks(std::move(blocks));
+            if (!read)
+                ReadBlocks(std::move(blocks));
             m_scene.Hooks().project->SetModified(false);
             m_host.AfterLoad(m_scene);
             m_scene.MarkEventsChanged(true);

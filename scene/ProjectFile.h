@@ -111,7 +111,9 @@ private:
     bool recoverTemp(const QString &file);
     bool recoverBackup(const QString &file);
     bool readZipped(const QString &file, QList<QByteArray> *blocks);
+    bool readPlainEntry(const QString &file, bool *read);
     void ReadStream(QList<QByteArray> blocks);
+    void readStream(const std::function<qint64(char *, qint64)> &pull);
     bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
     int countUnreachable() const;
     void loadFailed() const;

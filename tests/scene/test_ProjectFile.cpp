@@ -744,3 +744,45 @@ TEST(ProjectArchive, PiecesBlocksAndVerification)
                       ZipArchive::Status::WrongPassword);
     }
 }
+
+// A plain archive is read into the scene as it inflates: damage anywhere in
+// it, also where only the CRC at the end can tell, still fails the load.
+TEST_F(ProjectFileTest, DamageFoundWhileAPlainArchiveIsReadFailsTheLoad)
+{
+    fill(400);
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", false));
+    const QByteArray good = readAll(file);
+    const qsizetype directory = good.lastIndexOf("PK\x01\x02");
+    ASSERT_GT(directory, 0);
+    QByteArray badCrc = good;
+    badCrc[directory + 16] = char(badCrc[directory + 16] ^ 0x5A);
+    QByteArray badData = good;
+    for (qsizetype i = directory / 2; i < directory / 2 + 16; ++i)
+        badData[i] = char(badData[i] ^ 0xFF);
+    for (const QByteArray &bytes : {badCrc, badData}) {
+        writeAll(file, bytes);
+        bool ok = true;
+        load(host, file, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(logText().contains("Loading error. damaged archive")) << logText().right(300).toStdString();
+    }
+    writeAll(file, good);
+    EXPECT_TRUE(load(host, file));
+}
+
+// Another writer's document in the archive (a declaration and a byte-order
+// mark first) is read whole, as a plain file of it is.
+TEST_F(ProjectFileTest, AnArchivedDocumentWithADeclarationLoads)
+{
+    fill();
+    const QByteArray text = documentOf(*scene);
+    const QByteArray expected = QByteArray(text).replace("priorParent=\"0\"", "priorParent=\"1\"");
+    for (const QByteArray &start : {QByteArray("<?xml version=\"1.0\"?>\n"), QByteArray("\xEF\xBB\xBF")}) {
+        QByteArray archive;
+        ASSERT_TRUE(ZipArchive::BuildSingleEntry("qProject", start + text, {}, &archive, nullptr));
+        writeAll(file, archive);
+        auto loaded = load(host, file);
+        ASSERT_TRUE(loaded) << start.constData();
+        EXPECT_EQ(documentOf(*loaded), expected);
+    }
+}

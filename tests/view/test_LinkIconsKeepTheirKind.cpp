@@ -24,7 +24,8 @@ TEST(LinkFileIcons, FetchingTheDesktopsIconsAgainLeavesEveryLinkItsDrawnIcon)
     TShortCut *present = art.Make<TShortCut>(file, 1, 1);
     TShortCut *missing = art.Make<TShortCut>(dir.filePath(QStringLiteral("gone.txt")), 3, 1);
     ASSERT_TRUE(present && missing);
-    present->TargetExists = missing->TargetExists = true;
+    present->TargetExists = true;
+    missing->TargetExists = true;
     const int kind = present->SceneIconIndex;
     const QString name = present->iconName;
     const QImage before = art.DrawObjects(QSize(250, 150));

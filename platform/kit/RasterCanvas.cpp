@@ -527,6 +527,7 @@ void RasterCanvas::ClearCache()
     m_recent.fill({});
     m_cache.clear();
     m_texts.clear();
+    m_atlases.clear();
     m_cacheBytes = 0;
 }
 
@@ -639,7 +640,18 @@ void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
         Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
 }
 
-void RasterCanvas::Clear(Color color) { m_image.fill(Premul(color)); }
+void RasterCanvas::Clear(Color color)
+{
+    // The last frame is still held by the panel that shows it: a fill would
+    // first copy all of it just to overwrite every pixel, so a clear frame
+    // gets memory of its own instead.
+    if (!m_image.isDetached()) {
+        QImage fresh(m_image.size(), m_image.format());
+        fresh.setDevicePixelRatio(m_image.devicePixelRatio());
+        m_image = std::move(fresh);
+    }
+    m_image.fill(Premul(color));
+}
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
@@ -1093,10 +1105,15 @@ void RasterCanvas::drawGlyphs(const BitmapFont &font, QPointF at, const QString 
                           int(std::lround(img.TextureSize().height() * font.Scale)));
     const double sx = double(atlasSize.width()) / img.TextureSize().width();
     const double sy = double(atlasSize.height()) / img.TextureSize().height();
+    // At the font's own size a glyph's cell in the atlas is its cell in the
+    // texture, so only the cells drawn need tinting; a scaled atlas is
+    // prepared whole (its smoothing reaches across cells).
+    const bool ownSize = atlasSize == img.TextureSize();
     // The atlas of the colour last used: a text mostly keeps one colour.
     Color lastTint = 0;
     int lastTexture = 0;
     const Prepared *atlas = nullptr;
+    GlyphAtlas *cells = nullptr;
     font.Layout(text, top, bottom, [&](const BitmapFont::Placed &g) {
         QRect src;
         int tex = 0;
@@ -1104,20 +1121,68 @@ void RasterCanvas::drawGlyphs(const BitmapFont &font, QPointF at, const QString 
             return;
         const bool gradient = !shadow && g.top != g.bottom;
         const Color tint = shadow ? top : gradient ? kWhite : g.top;
-        if (!atlas || tint != lastTint || tex != lastTexture) {
-            atlas = prepare(img, -1 - tex, tint, atlasSize, 0);
+        if ((!atlas && !cells) || tint != lastTint || tex != lastTexture) {
+            cells = ownSize ? glyphAtlas(img, tex, tint) : nullptr;
+            atlas = cells ? nullptr : prepare(img, -1 - tex, tint, atlasSize, 0);
             lastTint = tint;
             lastTexture = tex;
         }
-        if (!atlas)
+        if (!atlas && !cells)
             return;
         const QRect from = PixelRect(QRectF(src.x() * sx, src.y() * sy, src.width() * sx, src.height() * sy));
+        const QImage &sheet = cells ? glyphCell(*cells, img, tex, tint, g.glyph, from) : atlas->image;
         const QPoint to(int(std::lround(at.x() + g.x)), int(std::lround(at.y())));
         if (gradient)
-            blit(atlas->image, from, to, BlendMode::Tinted, false, &g.top, &g.bottom);
+            blit(sheet, from, to, BlendMode::Tinted, false, &g.top, &g.bottom);
         else
-            blit(atlas->image, from, to, BlendMode::Tinted, false);
+            blit(sheet, from, to, BlendMode::Tinted, false);
     });
+}
+
+RasterCanvas::GlyphAtlas *RasterCanvas::glyphAtlas(const KitImage &image, int texture, Color tint)
+{
+    const QSize size = image.TextureSize();
+    const Key key{image.Serial(), -1 - texture, tint, size.width(), size.height(), 0};
+    if (auto it = m_atlases.find(key); it != m_atlases.end())
+        return &it->second;
+    const QImage &base = image.Texture(texture);
+    // Other formats (and a texture of another size) take the whole-atlas way.
+    if (base.isNull() || base.size() != size || base.format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    ++m_misses;
+    GlyphAtlas atlas;
+    if (tint == kWhite) {
+        atlas.image = base;
+        atlas.whole = true;
+    } else {
+        // Only the cells drawn are ever written and read.
+        atlas.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (atlas.image.isNull())
+            return nullptr;
+    }
+    remember(size_t(atlas.image.sizeInBytes()));
+    return &m_atlases.emplace(key, std::move(atlas)).first->second;
+}
+
+const QImage &RasterCanvas::glyphCell(GlyphAtlas &atlas, const KitImage &image, int texture, Color tint, int glyph,
+                                      const QRect &cell)
+{
+    if (atlas.whole)
+        return atlas.image;
+    if (size_t(glyph) >= atlas.ready.size())
+        atlas.ready.resize(size_t(glyph) + 1, false);
+    if (!atlas.ready[size_t(glyph)]) {
+        atlas.ready[size_t(glyph)] = true;
+        const QImage &base = image.Texture(texture);
+        const QRect r = cell.intersected(base.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto *s = reinterpret_cast<const uint32_t *>(base.constScanLine(y));
+            auto *d = reinterpret_cast<uint32_t *>(atlas.image.scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                d[x] = Tint(s[x], tint);
+        }
+    }
+    return atlas.image;
 }
 
 const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, const QString &text, Color top,

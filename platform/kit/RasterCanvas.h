@@ -28,7 +28,7 @@ public:
     // A new size clears the frame; the clip goes off and saved clips are dropped.
     void Resize(QSize size);
     // Prepared images and texts kept (for tests and the cache budget).
-    size_t CachedImages() const { return m_cache.size(); }
+    size_t CachedImages() const { return m_cache.size() + m_atlases.size(); }
     size_t CachedTexts() const { return m_texts.size(); }
     // Prepared images and texts made so far (each a miss of the cache).
     uint64_t CacheMisses() const override { return m_misses; }
@@ -144,6 +144,17 @@ private:
               const Color *rowTop = nullptr, const Color *rowBottom = nullptr);
     // Blits a whole prepared image through its runs (plain and tinted modes).
     void blitRuns(const Prepared &p, QPoint to);
+    // A font's glyph atlas in one colour at the font's own size, tinted cell
+    // by cell as glyphs are first drawn: a caption needs a few dozen glyphs
+    // of a sheet of hundreds.
+    struct GlyphAtlas {
+        QImage image;
+        std::vector<bool> ready; // by glyph: its cell is tinted (all are, untinted)
+        bool whole = false;      // the texture itself, shared
+    };
+    GlyphAtlas *glyphAtlas(const KitImage &image, int texture, Color tint);
+    const QImage &glyphCell(GlyphAtlas &atlas, const KitImage &image, int texture, Color tint, int glyph,
+                            const QRect &cell);
     const Prepared *textRun(const BitmapFont &font, const QString &text, Color top, Color bottom);
     void remember(size_t bytes);
     void drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom);
@@ -166,6 +177,7 @@ private:
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
     std::array<Recent, size_t(1) << kRecentBits> m_recent{};
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
+    std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;
 };

@@ -10,6 +10,12 @@ void TNotedObject::SetMemoText(const QString &text)
     memos.clear();
     const QChar *p = text.constData();
     const qsizetype n = text.size();
+    // The lines are counted first, so the list is allocated once.
+    qsizetype lines = n > 0 ? 1 : 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
+            ++lines;
+    memos.reserve(lines);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] != '\r' && p[i] != '\n')

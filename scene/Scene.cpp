@@ -229,7 +229,17 @@ void TScene::FreeAllObjects()
     m_firstFreeHint = 1;
 }
 
-TScene::LoadSession::LoadSession(TScene &s) : m_s(s), m_prev(s.m_load) { s.m_load = this; }
+TScene::LoadSession::LoadSession(TScene &s) : m_s(s), m_prev(s.m_load)
+{
+    s.m_load = this;
+    // A load fills the table number by number: room for every number up front
+    // spares the tables their repeated regrowth (each a copy into fresh pages).
+    // Only what is filled is ever touched.
+    const size_t room = size_t(SceneLimits::kMaxObjectNumber) + 1;
+    s.m_objects.reserve(room);
+    s.m_children.reserve(room);
+    s.m_generations.reserve(room);
+}
 TScene::LoadSession::~LoadSession() { m_s.m_load = m_prev; }
 
 int TScene::LoadedNumber(int storedNum) const

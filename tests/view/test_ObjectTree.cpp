@@ -416,3 +416,31 @@ TEST_F(ObjectTree, HeaderIsFilledWithTheListColourAndLitOnTopAndLeft)
     EXPECT_EQ(colourAt(right - 3, 0), AdjustColor(lists, 1.4, 1) & 0x00FFFFFFu);
     EXPECT_EQ(colourAt(right, 3), AdjustColor(lists, 0.85, 1) & 0x00FFFFFFu);
 }
+
+TEST_F(ObjectTree, NodesOfDeletedObjectsAreReusedCleanForNewOnes)
+{
+    TArea *f = folder(root(), 1, 1, 6, 6, false);
+    f->name = "doomed";
+    std::vector<TNote *> inside;
+    for (int i = 0; i < 5; ++i)
+        inside.push_back(note(f, 1 + i % 3, 1 + i / 3));
+    const int before = main().NodeCount();
+    f->Delete(true);
+    EXPECT_EQ(main().NodeCount(), before - 6);
+    // The new objects take the freed nodes: none keeps a child, a name or a
+    // parent of the node it was before.
+    TArea *g = folder(root(), 20, 20, 6, 6, false);
+    g->name = "fresh";
+    TNote *a = note(g, 1, 1, TPlaceMode::ExactCell, "new note");
+    TTreeNode *gn = main().FindNode(*g);
+    TTreeNode *an = main().FindNode(*a);
+    ASSERT_NE(gn, nullptr);
+    ASSERT_NE(an, nullptr);
+    ASSERT_EQ(gn->children.size(), 1u);
+    EXPECT_EQ(gn->children[0], an);
+    EXPECT_EQ(an->parent, gn);
+    EXPECT_TRUE(an->children.empty());
+    EXPECT_EQ(main().ObjectOf(an), a);
+    EXPECT_EQ(main().data(main().IndexOf(*a), Qt::DisplayRole).toString(), "new note");
+    EXPECT_EQ(main().NodeCount(), before - 6 + 2);
+}

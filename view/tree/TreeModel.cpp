@@ -70,6 +70,9 @@ void TObjectTreeModel::DropAllNodes()
 {
     m_root.children.clear();
     m_byNum.clear();
+    m_freeNodes.clear();
+    m_chunks.clear();
+    m_chunkUsed = 0;
     m_nodeCount = 0;
 }
 
@@ -80,7 +83,7 @@ TTreeNode *TObjectTreeModel::FindNode(const TSceneObject &o) const
     const size_t n = size_t(o.objNum());
     if (n >= m_byNum.size() || !m_byNum[n])
         return nullptr;
-    TTreeNode *node = m_byNum[n].get();
+    TTreeNode *node = m_byNum[n];
     return m_scene && m_scene->Resolve(node->obj) == &o ? node : nullptr;
 }
 
@@ -169,9 +172,20 @@ TTreeNode *TObjectTreeModel::NewNode(TSceneObject &o)
 {
     const size_t n = size_t(o.objNum());
     if (n >= m_byNum.size())
-        m_byNum.resize(std::max(n + 1, size_t(m_scene->TableLength())));
-    m_byNum[n] = std::make_unique<TTreeNode>();
-    TTreeNode *node = m_byNum[n].get();
+        m_byNum.resize(std::max(n + 1, size_t(m_scene->TableLength())), nullptr);
+    TTreeNode *node = nullptr;
+    if (!m_freeNodes.empty()) {
+        node = m_freeNodes.back();
+        m_freeNodes.pop_back();
+    } else {
+        constexpr size_t kChunk = 256;
+        if (m_chunks.empty() || m_chunkUsed == kChunk) {
+            m_chunks.push_back(std::make_unique<TTreeNode[]>(kChunk));
+            m_chunkUsed = 0;
+        }
+        node = &m_chunks.back()[m_chunkUsed++];
+    }
+    m_byNum[n] = node;
     node->obj = o.Handle();
     node->key = KeyOf(o);
     ++m_nodeCount;
@@ -191,7 +205,11 @@ void TObjectTreeModel::FreeSubtree(TTreeNode *top)
     }
     for (int num : nums)
         if (size_t(num) < m_byNum.size() && m_byNum[size_t(num)]) {
-            m_byNum[size_t(num)].reset();
+            // Emptied now: a kept node would hold its name keys and children.
+            TTreeNode *&slot = m_byNum[size_t(num)];
+            *slot = TTreeNode{};
+            m_freeNodes.push_back(slot);
+            slot = nullptr;
             --m_nodeCount;
         }
 }

@@ -130,6 +130,12 @@ private:
     int m_mode = 0;
     double m_checkDay = 0;
     TTreeNode m_root; // the invisible root; its children are the top level
-    std::vector<std::unique_ptr<TTreeNode>> m_byNum; // by object number
+    std::vector<TTreeNode *> m_byNum; // by object number; the nodes live in m_chunks
+    // Nodes are carved from blocks of many: a full project's tens of thousands
+    // of nodes cost a few allocations instead of one each. Freed nodes wait in
+    // m_freeNodes for the next one added.
+    std::vector<std::unique_ptr<TTreeNode[]>> m_chunks;
+    size_t m_chunkUsed = 0; // nodes handed out of the last block
+    std::vector<TTreeNode *> m_freeNodes;
     int m_nodeCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ui/FormTranslator.h"
+#include "view/ContactCommands.h"
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
@@ -35,12 +36,13 @@ QUrl HelpLinks::WebSiteUrl(const QString &site, const QString &webMainPage, cons
 
 QUrl HelpLinks::MailUsUrl(const QString &address, const TFileVersion &version)
 {
-    const QString a = address.trimmed();
-    if (a.isEmpty())
+    // The address is encoded as a contact's is, so it can add no header fields.
+    const QUrl mail = ContactLinks::MailtoUrl(address);
+    if (mail.isEmpty())
         return QUrl();
-    return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(a, "@") + "?subject=Quorvane%20ver." +
-                                 number(version.Major) + '.' + number(version.Minor) + '.' +
-                                 number(version.Release) + '.' + number(version.Build),
+    return QUrl::fromEncoded(mail.toEncoded() + "?subject=Quorvane%20ver." + number(version.Major) + '.' +
+                                 number(version.Minor) + '.' + number(version.Release) + '.' +
+                                 number(version.Build),
                              QUrl::StrictMode);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/ui/FormQuery.h"
 #include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/LanguageMenu.h"
+#include "platform/HeapReserve.h"
 #include "platform/SingleInstance.h"
 #include "platform/TaskbarButton.h"
 #include "view/MainWindow.h"
@@ -67,6 +68,8 @@ QString instanceFolder()
 // saving a modified project silently.
 int g_termPipe[2] = {-1, -1};
 
+constexpr std::size_t kStartUpHeapReserve = std::size_t(32) << 20;
+
 void onTerm(int)
 {
     const char c = 1;
@@ -95,6 +98,9 @@ void watchForSessionEnd(TFormMain &formMain)
 
 int main(int argc, char **argv)
 {
+    // The start-up fills tens of megabytes of fresh memory (windows, art, the
+    // first frames): in one heap reserve, given back once the project shows.
+    platform::ReserveHeap(kStartUpHeapReserve);
     QApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
@@ -158,6 +164,7 @@ int main(int argc, char **argv)
         ReadSettingString(QStringLiteral("OPTIONS"), QStringLiteral("CurrentLanguage")));
     formMain->UpdateTrayIcon(0); // the weekday in the language just loaded
 
+    QObject::connect(formMain.get(), &TFormMain::StartUpFinished, [] { platform::ReleaseHeapReserve(); });
     formMain->CreateScene();
     if (instance)
         QObject::connect(instance.get(), &TSingleInstance::RequestReceived, formMain.get(),

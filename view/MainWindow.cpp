@@ -579,6 +579,16 @@ void TFormMain::OnAfterStartup()
     }
     m_projectFrameDue = true;
     m_graph->RequestRepaint();
+    if (!isVisible() || WindowMinimized)
+        FinishStartUp();
+}
+
+void TFormMain::FinishStartUp()
+{
+    if (m_startUpFinished)
+        return;
+    m_startUpFinished = true;
+    emit StartUpFinished();
 }
 
 void TFormMain::OnSceneTimer()
@@ -886,6 +896,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
                                "processor time.")
                     .arg(msSinceProcessStart())
                     .arg(processCpuMs()));
+            FinishStartUp();
         }
     }
     return QMainWindow::eventFilter(watched, event);

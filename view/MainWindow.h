@@ -133,6 +133,11 @@ public:
     void ApplyTimelineZoom(double daySize) override;
     void ApplyTimelineStart(double visStart) override;
 
+signals:
+    // The start-up is over: its project is on the screen, or it was opened
+    // with the window hidden.
+    void StartUpFinished();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -142,6 +147,7 @@ private:
     void CreateTray();
     void ConnectSettingsHooks(TProgramSettingsHooks &hooks);
     void OnAfterStartup();
+    void FinishStartUp();
     void OnSceneTimer();
     void OnProcessPrompts();
     void OnAutosave();
@@ -192,6 +198,7 @@ private:
     // first one after the first project was opened.
     bool m_firstFrameLogged = false;
     bool m_projectFrameDue = false;
+    bool m_startUpFinished = false;
 };
 
 // The one main window; nullptr before it is made and after it is gone.

@@ -3,6 +3,7 @@
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "platform/HeapReserve.h"
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 #include <QDir>
@@ -104,6 +105,8 @@ void TProjectCommands::NewProject()
 bool TProjectCommands::LoadProject(const QString &path)
 {
     ClearProject();
+    // A project's scene takes about twenty times its packed file.
+    platform::TScopedHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(path).size(), 0)) * 20);
     ProjectFile reader(m_scene, m_fileHost);
     if (reader.LoadFromFile(path, false)) {
         m_settings.SetCurrentProjectFile(path);

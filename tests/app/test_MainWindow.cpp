@@ -17,6 +17,7 @@
 #include "view/tree/TreeModel.h"
 #include <QMenuBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QToolButton>
 #include "view/timeline/Timeline.h"
 
@@ -193,6 +194,23 @@ TEST_F(MainWindowTest, TheStartupStepRunsOnceHalfASecondAfterTheLoopStarts)
     const int made = scene().ObjectCount();
     advance(600000);
     EXPECT_EQ(scene().ObjectCount(), made);
+}
+
+TEST_F(MainWindowTest, AHiddenStartFinishesWithTheStartupStepAndOnlyOnce)
+{
+    // Nothing is drawn while the window stays in the tray: the start-up's
+    // end (which hands its heap reserve back) cannot wait for a frame.
+    start(false);
+    QSignalSpy finished(form.get(), &TFormMain::StartUpFinished);
+    advance(499);
+    EXPECT_EQ(finished.count(), 0);
+    pastStartup();
+    EXPECT_EQ(finished.count(), 1);
+    form->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    advance(5000);
+    EXPECT_EQ(finished.count(), 1) << "showing the window later finishes nothing again";
 }
 
 TEST_F(MainWindowTest, ResizingTheWindowLeavesAnUntouchedProjectUnmodified)

@@ -573,8 +573,10 @@ class Program(unittest.TestCase):
         processor time) to its first frame and to the first frame of its
         project, once that is drawn."""
         proc = self.start(*args)
-        self.main_window()
+        # Only the log is read until the figures are in: asking the X server
+        # for windows meanwhile takes processor time from the start-up.
         self.assertTrue(self.wait_log_prefix("First frame of the project drawn:", timeout), self.desk.log_text())
+        self.main_window()
         figures = {}
         for line in self.desk.log_lines():
             m = re.match(r"(First frame drawn|First frame of the project drawn): (-?\d+) ms after start, "

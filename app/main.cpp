@@ -68,7 +68,7 @@ QString instanceFolder()
 // saving a modified project silently.
 int g_termPipe[2] = {-1, -1};
 
-constexpr std::size_t kStartUpHeapReserve = std::size_t(32) << 20;
+constexpr std::size_t kStartUpHeapReserve = std::size_t(64) << 20;
 
 void onTerm(int)
 {

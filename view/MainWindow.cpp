@@ -164,6 +164,15 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
         m_graph->Resize(size);
         m_graph->RequestRepaint();
     };
+    // The first frame is drawn when the panel first shows, at its final
+    // size, and painted in that same paint.
+    m_panelCanvas->onFirstPaint = [this] {
+        if (!m_graph->MayRender())
+            return;
+        m_graph->TimerRender(m_graph->Timer().FrameRate());
+        if (!m_panelCanvas->LastFrame().isNull())
+            NoteFramePainted();
+    };
 
     log(QStringLiteral("Init: Buttons."));
     CreateMenus();
@@ -578,6 +587,7 @@ void TFormMain::OnAfterStartup()
         log(QStringLiteral("Create new project: Done."));
     }
     m_projectFrameDue = true;
+    m_projectFrameAfter = m_panelCanvas->FramesPresented();
     m_graph->RequestRepaint();
     if (!isVisible() || WindowMinimized)
         FinishStartUp();
@@ -874,32 +884,36 @@ void TFormMain::AfterLoad(TScene &)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // The start-up figures: when the first frame reaches the screen, and the
-    // first one that shows the project opened at start.
-    if (watched == m_panelCanvas && event->type() == QEvent::Paint &&
-        !m_panelCanvas->LastFrame().isNull()) {
-        if (!m_firstFrameLogged) {
-            m_firstFrameLogged = true;
-            log(QStringLiteral("First frame drawn: %1 ms after start, %2 ms of processor time.")
-                    .arg(msSinceProcessStart())
-                    .arg(processCpuMs()));
-            // The window is on the screen: the first project need not wait
-            // for the rest of the after-start-up delay.
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_timers.IsActive(TimerAfterStartup))
-                    OnAfterStartup();
-            }, Qt::QueuedConnection);
-        }
-        if (m_projectFrameDue) {
-            m_projectFrameDue = false;
-            log(QStringLiteral("First frame of the project drawn: %1 ms after start, %2 ms of "
-                               "processor time.")
-                    .arg(msSinceProcessStart())
-                    .arg(processCpuMs()));
-            FinishStartUp();
-        }
-    }
+    if (watched == m_panelCanvas && event->type() == QEvent::Paint && !m_panelCanvas->LastFrame().isNull())
+        NoteFramePainted();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The start-up figures: when the first frame reaches the screen, and the
+// first one that shows the project opened at start.
+void TFormMain::NoteFramePainted()
+{
+    if (!m_firstFrameLogged) {
+        m_firstFrameLogged = true;
+        log(QStringLiteral("First frame drawn: %1 ms after start, %2 ms of processor time.")
+                .arg(msSinceProcessStart())
+                .arg(processCpuMs()));
+        // The window is on the screen: the first project need not wait
+        // for the rest of the after-start-up delay.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_timers.IsActive(TimerAfterStartup))
+                OnAfterStartup();
+        }, Qt::QueuedConnection);
+    }
+    // A frame drawn before the project was made does not show it.
+    if (m_projectFrameDue && m_panelCanvas->FramesPresented() > m_projectFrameAfter) {
+        m_projectFrameDue = false;
+        log(QStringLiteral("First frame of the project drawn: %1 ms after start, %2 ms of "
+                           "processor time.")
+                .arg(msSinceProcessStart())
+                .arg(processCpuMs()));
+        FinishStartUp();
+    }
 }
 
 // The timeline's part of the project file: its grid, zoom and visible start.

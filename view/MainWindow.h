@@ -148,6 +148,7 @@ private:
     void ConnectSettingsHooks(TProgramSettingsHooks &hooks);
     void OnAfterStartup();
     void FinishStartUp();
+    void NoteFramePainted();
     void OnSceneTimer();
     void OnProcessPrompts();
     void OnAutosave();
@@ -198,6 +199,7 @@ private:
     // first one after the first project was opened.
     bool m_firstFrameLogged = false;
     bool m_projectFrameDue = false;
+    quint64 m_projectFrameAfter = 0;
     bool m_startUpFinished = false;
 };
 

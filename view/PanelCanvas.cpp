@@ -20,12 +20,13 @@ TPanelCanvas::TPanelCanvas(QWidget *parent) : QWidget(parent)
 bool TPanelCanvas::WindowMinimized() const
 {
     const QWidget *w = window();
-    return w && (w->isMinimized() || !w->isVisible());
+    return !m_exposed || (w && (w->isMinimized() || !w->isVisible()));
 }
 
 void TPanelCanvas::Present(const QImage &frame)
 {
     m_frame = frame;
+    ++m_presented;
     update();
 }
 
@@ -37,6 +38,11 @@ void TPanelCanvas::ShowDeviceError(const QString &text)
 
 void TPanelCanvas::paintEvent(QPaintEvent *)
 {
+    if (!m_exposed) {
+        m_exposed = true;
+        if (m_frame.isNull() && m_error.isEmpty() && onFirstPaint)
+            onFirstPaint();
+    }
     QPainter p(this);
     if (!m_error.isEmpty() || m_frame.isNull()) {
         p.fillRect(rect(), QColor(0x98, 0x65, 0x44));

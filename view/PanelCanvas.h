@@ -19,7 +19,12 @@ public:
     void ShowDeviceError(const QString &text) override;
 
     const QImage &LastFrame() const { return m_frame; }
+    // Counts the frames presented so far.
+    quint64 FramesPresented() const { return m_presented; }
     std::function<void(QSize)> onResize;
+    // The panel is on the screen for the first time and has no frame yet:
+    // the handler draws one now (Present), so it shows at once.
+    std::function<void()> onFirstPaint;
     // Pointer and key input, forwarded as plain values (panel pixels).
     std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)>
         onMouseDown, onMouseUp;
@@ -44,5 +49,10 @@ protected:
 
 private:
     QImage m_frame;
+    // Until the window system first shows the panel its size is not final
+    // (a window manager maximizes a new window after mapping it): frames
+    // drawn before then would be thrown away.
+    bool m_exposed = false;
+    quint64 m_presented = 0;
     QString m_error;
 };

@@ -509,6 +509,23 @@ TEST_F(MainWindowTest, TheObjectTreeShowsIconsAndTheSceneKnowsThePanelsSize)
     EXPECT_EQ(view.RenderPanelSize(), panel->size());
 }
 
+TEST_F(MainWindowTest, TheFirstPaintShowsAFrameDrawnAtThePanelsSize)
+{
+    start(false);
+    auto *panel = form->findChild<TPanelCanvas *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->WindowMinimized()) << "no frames before the panel is on the screen";
+    form->show();
+    for (int i = 0; i < 5 && panel->FramesPresented() == 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_GE(panel->FramesPresented(), 1u);
+    EXPECT_FALSE(panel->WindowMinimized());
+    EXPECT_EQ(panel->LastFrame().size(), panel->size());
+    // Painted from the frame, not the empty panel's fill.
+    const QImage shown = panel->grab().toImage();
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0x98, 0x65, 0x44));
+}
+
 TEST_F(MainWindowTest, TodaysListShowsTheDaysOccurrencesHalfASecondAfterAChange)
 {
     start();

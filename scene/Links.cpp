@@ -110,7 +110,9 @@ void TLocalLink::SetIconByExtension(const QString &pathForExtension)
 
 void TLocalLink::Changed(TChangeKind kind)
 {
-    TargetExists = Exists();
+    // Asked again when next drawn or used: a project load creates every link
+    // before reading its place, and the disk need not be asked meanwhile.
+    TargetExists.Forget();
     TLinkObject::Changed(kind);
 }
 
@@ -330,7 +332,7 @@ void TFile::SetPath(const QString &p)
 {
     SetIconByExtension(p);
     path = LinkPaths::FileNamePart(p);
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 bool TFile::Exists() const { return FileExistsAt(GetFullPath()); }
@@ -370,7 +372,7 @@ void TDirectory::SetPath(const QString &p)
     IconFromPath();
     const QString last = LinkPaths::LastPart(p);
     path = last.isEmpty() ? p : last;
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 bool TDirectory::Exists() const { return DirExists(GetFullPath()); }
@@ -400,7 +402,7 @@ void TShortCut::SetPath(const QString &p)
     SetIconByExtension(p);
     path = p;
     name = p;
-    TargetExists = Exists();
+    TargetExists.Forget();
 }
 
 bool TShortCut::Exists() const { return FileExistsAt(path) || DirExists(path); }

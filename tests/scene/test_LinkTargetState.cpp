@@ -1,5 +1,6 @@
 #include "records_fixture.h"
 #include "scene/Links.h"
+#include "scene/ObjectFactory.h"
 
 #include <pugixml.hpp>
 
@@ -94,6 +95,28 @@ TEST_F(LinkTargetState, ALoadForgetsTheStateAChangeSet)
     link->TargetExists = true;
     EXPECT_TRUE(link->TargetExists.Known());
     EXPECT_TRUE(link->TargetExists) << "a state set holds";
+}
+
+// A project load makes each link by its class before reading it: making one
+// asks the disk nothing either, and a link made for a path still tells at
+// once whether its target is there.
+TEST_F(LinkTargetState, MakingALinkLeavesTheDiskToTheFirstLook)
+{
+    const QString files = useFilesFolder();
+    writeFile(files + "made.txt");
+    counting.asked = 0;
+    for (const char *cls : {"TFile", "TDirectory", "TShortCut"}) {
+        TSceneObject *o = ObjectFactory::Instance().CreateForElement(*scene, QString::fromLatin1(cls), root(), -1, 2, 2);
+        ASSERT_NE(o, nullptr) << cls;
+        EXPECT_FALSE(static_cast<TLocalLink *>(o)->TargetExists.Known()) << cls;
+    }
+    EXPECT_EQ(counting.asked, 0) << "making the links asked the disk";
+
+    TFile *file = make<TFile>(root(), "x");
+    file->SetPath(files + "made.txt");
+    EXPECT_TRUE(file->TargetExists);
+    file->SetPath(files + "absent.txt");
+    EXPECT_FALSE(file->TargetExists) << "a new path is asked about again";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/ProgramSettings.h"
 #include "platform/TextCodec.h"
 #include "platform/XmlDocument.h"
+#include "platform/ReadAhead.h"
 #include "platform/ZipArchive.h"
 #include "scene/Containers.h"
 #include "scene/LegacyReader.h"
@@ -830,8 +831,10 @@ bool ProjectFile::readPlainEntry(const QString &file, bool *read)
     if (!reader.opened() || reader.encrypted())
         return false;
     *read = true;
-    auto pull = [&reader](char *data, qint64 size) -> qint64 {
-        const qint64 n = reader.read(data, size);
+    // Unpacking runs beside the reading of what it unpacks.
+    TReadAhead ahead([&reader](char *data, qint64 size) { return reader.read(data, size); });
+    auto pull = [&reader, &ahead](char *data, qint64 size) -> qint64 {
+        const qint64 n = ahead.read(data, size);
         if (n < 0)
             throw TRecordError((ZipArchive::StatusText(reader.status()) + ": " + reader.error()).toStdString());
         return n;

@@ -6,10 +6,6 @@
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/Utils.h"
-#include "foundation/ui/FormCalendar.h"
-#include "foundation/ui/FormDumb.h"
-#include "foundation/ui/FormPasswordRequest.h"
-#include "foundation/ui/FormQuery.h"
 #include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "platform/HeapReserve.h"
@@ -150,16 +146,15 @@ int main(int argc, char **argv)
     CheckFirstRun();
 
     log(QStringLiteral("Creating forms."));
+    // The question box, the password prompt, the calendar and the hidden owner
+    // of pop-ups are made on first use, off the way to the first frame; the
+    // hooks below give them the language and the fonts when they show.
     auto formMain = std::make_unique<TFormMain>(arguments);
-    FormDumb();
-    FormPasswordRequest();
-    FormCalendar();
-    FormQuery();
     splash.reset();
     log(QStringLiteral("Creating forms: Done."));
 
-    InstallInterfaceHooks(FormCalendar());
-    ApplyInterfaceSettings(formMain->Settings(), FormCalendar());
+    InstallInterfaceHooks();
+    ApplyInterfaceSettings(formMain->Settings(), nullptr);
     formMain->LanguageMenu()->StartUp(
         ReadSettingString(QStringLiteral("OPTIONS"), QStringLiteral("CurrentLanguage")));
     formMain->UpdateTrayIcon(0); // the weekday in the language just loaded

@@ -393,7 +393,18 @@ qint64 TFormCalendar::clockMs() const
     return steady.elapsed();
 }
 
-TFormCalendar *FormCalendar() { return GlobalWindow<TFormCalendar>(); }
+std::function<void(TFormCalendar *)> TFormCalendar::MadeHook;
+
+TFormCalendar *FormCalendar()
+{
+    const bool made = ExistingGlobalWindow<TFormCalendar>() != nullptr;
+    TFormCalendar *calendar = GlobalWindow<TFormCalendar>();
+    if (!made && TFormCalendar::MadeHook)
+        TFormCalendar::MadeHook(calendar);
+    return calendar;
+}
+
+TFormCalendar *ExistingFormCalendar() { return ExistingGlobalWindow<TFormCalendar>(); }
 
 void InstallCalendarLanguage(TFormCalendar *calendar, TLangs &langs)
 {

@@ -77,6 +77,11 @@ public:
     // calendar background.
     void setMainWindowColour(const QColor &colour);
 
+    // Called with the program's calendar once FormCalendar() has made it, so a
+    // calendar first made long after start-up still takes the language's names
+    // and the options' first day of the week.
+    static std::function<void(TFormCalendar *calendar)> MadeHook;
+
     TMonthGrid *Calendar() const { return m_calendar; }
     CloseMode calendarCloseMode() const { return m_closeMode; }
     bool calendarTimelineMode() const { return m_timelineMode; }
@@ -133,6 +138,8 @@ private:
 
 // The one calendar of the program, made on first use, freed when the application quits.
 TFormCalendar *FormCalendar();
+// The same when it has been made; null before its first use.
+TFormCalendar *ExistingFormCalendar();
 
 // Gives `calendar` the language's day and month names now and after every
 // language load of `langs`, for as long as the calendar lives (start-up calls

@@ -411,10 +411,17 @@ void ApplyCurrentInterfaceOptions(QWidget *window)
         ApplyInterfaceOptions(window, *interfaceOptions());
 }
 
+void ApplyCurrentLanguageFont(QWidget *window)
+{
+    if (window && Langs().HasLanguage())
+        ApplyFontToComponents(window, Langs().CurrentCharset(), true, true, true, true, Langs().FontName());
+}
+
 void PrepareWindowOnShow(QWidget *window)
 {
     if (!window)
         return;
+    ApplyCurrentLanguageFont(window);
     ApplyCurrentInterfaceOptions(window);
     TranslateWindow(window);
 }

@@ -75,8 +75,14 @@ void ApplyInterfaceOptions(QWidget *window, const TInterfaceOptions &options);
 // The options last set, on one window; nothing before SetInterfaceOptions().
 void ApplyCurrentInterfaceOptions(QWidget *window);
 
-// What every window does when shown: the menu animation and the three font calls
-// (when the options were set), then its translation from the current language.
+// The current language's font and character set on one window, as a language
+// load gives them to the windows that exist; nothing before a language loaded.
+// Windows made after the load take them when they show.
+void ApplyCurrentLanguageFont(QWidget *window);
+
+// What every window does when shown: the language's font, the menu animation and
+// the three font calls (when the options were set), then its translation from
+// the current language.
 void PrepareWindowOnShow(QWidget *window);
 
 // Every window and menu of the application from the current language.

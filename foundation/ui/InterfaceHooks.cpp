@@ -8,14 +8,41 @@
 #include "foundation/SettingsSchema.h"
 
 #include <QApplication>
+#include <optional>
+
+namespace {
+
+// The first day of the week the settings last gave, for the program's
+// calendar when it is made later.
+std::optional<int> &programFirstDayOfWeek()
+{
+    static std::optional<int> day;
+    return day;
+}
+
+} // namespace
 
 void InstallInterfaceHooks(TFormCalendar *calendar)
 {
-    TFormSkinned::FontsHook = [](QWidget *window) { ApplyCurrentInterfaceOptions(window); };
+    TFormSkinned::FontsHook = [](QWidget *window) {
+        // A window made after the language loaded has not had its font yet.
+        ApplyCurrentLanguageFont(window);
+        ApplyCurrentInterfaceOptions(window);
+    };
     TFormSkinned::TranslateHook = [](QWidget *window) { TranslateWindow(window); };
     InstallFormTranslator();
     if (calendar)
         InstallCalendarLanguage(calendar);
+}
+
+void InstallInterfaceHooks()
+{
+    InstallInterfaceHooks(ExistingFormCalendar());
+    TFormCalendar::MadeHook = [](TFormCalendar *calendar) {
+        InstallCalendarLanguage(calendar);
+        if (programFirstDayOfWeek())
+            calendar->setFirstDayOfWeek(*programFirstDayOfWeek());
+    };
 }
 
 void ApplyInterfaceSettings(const TSettingValues &settings, TFormCalendar *calendar)
@@ -30,6 +57,9 @@ void ApplyInterfaceSettings(const TSettingValues &settings, TFormCalendar *calen
     for (QWidget *window : QApplication::topLevelWidgets())
         ApplyInterfaceOptions(window, options);
     InitDateFormats(settings.UseCustomDateFormat, settings.CustomDateFormat);
+    programFirstDayOfWeek() = settings.FirstDayOfWeek;
     if (calendar)
         calendar->setFirstDayOfWeek(settings.FirstDayOfWeek);
+    if (TFormCalendar *program = ExistingFormCalendar(); program && program != calendar)
+        program->setFirstDayOfWeek(settings.FirstDayOfWeek);
 }

@@ -2,6 +2,7 @@
 // restoring, closing and the tray icon do.
 #include "view/MainWindow.h"
 #include "../foundation/fake_settings.h"
+#include "../foundation/langs_fixture.h"
 #include "foundation/DayCount.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
@@ -13,6 +14,11 @@
 #include "view/FormGraph.h"
 #include "view/PanelCanvas.h"
 #include "view/ToolsPanel.h"
+#include "view/dialogs/InfoWindows.h"
+#include "view/dialogs/LockDialogs.h"
+#include "view/dialogs/OptionsDialog.h"
+#include "foundation/ui/FormCalendar.h"
+#include "foundation/ui/InterfaceHooks.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/tree/TreeModel.h"
 #include <QMenuBar>
@@ -594,4 +600,57 @@ TEST_F(MainWindowTest, EveryItemOfTheMenuBarHasItsTextInBothLanguages)
         for (const QString &n : std::as_const(names))
             EXPECT_TRUE(keys.contains(n)) << lang << ": " << n.toStdString();
     }
+}
+
+// The option, lock and about dialogs are not made at start-up but when first
+// opened; made then, they show in the language loaded before.
+TEST_F(MainWindowTest, TheMenusDialogsAreMadeWhenFirstOpenedInTheCurrentLanguage)
+{
+    start();
+    EXPECT_EQ(FormOptions(), nullptr);
+    EXPECT_EQ(FormPasswordIdle(), nullptr);
+    EXPECT_EQ(FormPasswordProject(), nullptr);
+    EXPECT_EQ(FormAbout(), nullptr);
+    InstallInterfaceHooks();
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    const struct {
+        const char *item;
+        std::function<QWidget *()> dialog;
+        const char *title;
+    } cases[] = {
+        {"NOptions", [] { return FormOptions(); }, "Options"},
+        {"NPasswordProgramLock", [] { return FormPasswordIdle(); }, "Program lock"},
+        {"NPasswordProject", [] { return FormPasswordProject(); }, "Project password"},
+        {"NAbout", [] { return FormAbout(); }, "About"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction *item = form->findChild<QAction *>(QString::fromLatin1(c.item));
+        ASSERT_TRUE(item);
+        item->trigger();
+        QWidget *dialog = c.dialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+        EXPECT_EQ(dialog->parent(), form.get());
+        dialog->hide();
+        item->trigger();
+        EXPECT_EQ(c.dialog(), dialog) << "opened again, the same dialog";
+        dialog->hide();
+    }
+    TFormSkinned::TranslateHook = nullptr;
+    TFormSkinned::FontsHook = nullptr;
+    TFormCalendar::MadeHook = nullptr;
+    LangsFixture::resetLanguageState();
+}
+
+// The options dialog's start-up rule needs no dialog: a hidden start forbids
+// rendering and counts as minimized before any dialog is made.
+TEST_F(MainWindowTest, AHiddenStartCountsAsMinimizedWithNoOptionsDialogMade)
+{
+    writeSettings("[OPTIONS TRAY]\r\nStartHidden=1\r\n");
+    start(false);
+    EXPECT_TRUE(settings().Minimized);
+    EXPECT_FALSE(form->Graph().MayRender());
+    EXPECT_EQ(FormOptions(), nullptr);
 }

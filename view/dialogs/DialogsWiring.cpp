@@ -5,20 +5,34 @@
 #include "OptionsDialog.h"
 
 #include "foundation/ProgramSettings.h"
-#include "foundation/ui/FormCalendar.h"
 #include "scene/Scene.h"
 #include "view/FormGraph.h"
 #include "view/MainWindow.h"
 #include "view/ToolsPanel.h"
 
 #include <QAction>
+#include <QPointer>
+#include <memory>
 
 namespace {
 
-void openFrom(TFormMain &main, const char *item, QObject *receiver, std::function<void()> open)
+void openFrom(TFormMain &main, const char *item, std::function<void()> open)
 {
     if (QAction *a = main.findChild<QAction *>(QString::fromLatin1(item)))
-        QObject::connect(a, &QAction::triggered, receiver, std::move(open));
+        QObject::connect(a, &QAction::triggered, &main, std::move(open));
+}
+
+// A getter that makes its window with `make` on the first call (and again
+// should the window have been deleted).
+template <class T, class Make>
+std::function<T *()> madeOnFirstUse(Make make)
+{
+    auto window = std::make_shared<QPointer<T>>();
+    return [window, make = std::move(make)]() -> T * {
+        if (!*window)
+            *window = make();
+        return window->data();
+    };
 }
 
 } // namespace
@@ -42,11 +56,16 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
     hooks.forbidRendering = [&main] { main.Graph().SetMayRender(false); };
     hooks.repaintTreeIcons = [&main] { main.RepaintTreeIcons(); };
     hooks.applyListColors = [&main](uint32_t c) { ApplyListColors(&main, c); };
-    hooks.calendar = FormCalendar();
-    d.options = new TFormOptions(settings, std::move(hooks), !main.StartsHidden(), &main);
-    d.passwordIdle = new TFormPasswordIdle(settings, &main);
-    d.passwordProject = new TFormPasswordProject(settings, &main);
-    d.about = new TFormAbout(settings, &main);
+    // The start-up's part of the options dialog runs now; the dialogs are made
+    // when first opened.
+    TFormOptions::StartHidden(settings, hooks, !main.StartsHidden());
+    d.options = madeOnFirstUse<TFormOptions>(
+        [&settings, &main, hooks] { return new TFormOptions(settings, hooks, &main); });
+    d.passwordIdle =
+        madeOnFirstUse<TFormPasswordIdle>([&settings, &main] { return new TFormPasswordIdle(settings, &main); });
+    d.passwordProject = madeOnFirstUse<TFormPasswordProject>(
+        [&settings, &main] { return new TFormPasswordProject(settings, &main); });
+    d.about = madeOnFirstUse<TFormAbout>([&settings, &main] { return new TFormAbout(settings, &main); });
 
     TProgramLock::Hooks lockHooks;
     lockHooks.minimizeApplication = [&main] { main.MinimizeApplication(); };
@@ -58,9 +77,9 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
         lock->LockStateChanged(locked);
     };
 
-    openFrom(main, "NOptions", d.options, [o = d.options] { o->ShowOptions(); });
-    openFrom(main, "NPasswordProgramLock", d.passwordIdle, [w = d.passwordIdle] { w->ShowDialog(); });
-    openFrom(main, "NPasswordProject", d.passwordProject, [w = d.passwordProject] { w->ShowDialog(); });
-    openFrom(main, "NAbout", d.about, [w = d.about] { w->ShowAbout(); });
+    openFrom(main, "NOptions", [get = d.options] { get()->ShowOptions(); });
+    openFrom(main, "NPasswordProgramLock", [get = d.passwordIdle] { get()->ShowDialog(); });
+    openFrom(main, "NPasswordProject", [get = d.passwordProject] { get()->ShowDialog(); });
+    openFrom(main, "NAbout", [get = d.about] { get()->ShowAbout(); });
     return d;
 }

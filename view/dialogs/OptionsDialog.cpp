@@ -94,8 +94,24 @@ TFormOptions *FormOptions()
     return g_formOptions;
 }
 
+void TFormOptions::StartHidden(TProgramSettings &settings, const TOptionsHooks &hooks, bool hasCommandLineArgument)
+{
+    // A program that starts hidden stays so until the user restores it.
+    if (settings.StartHidden && !hasCommandLineArgument) {
+        if (hooks.forbidRendering)
+            hooks.forbidRendering();
+        settings.Minimized = true;
+    }
+}
+
 TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, bool hasCommandLineArgument,
                            QWidget *parent)
+    : TFormOptions(settings, std::move(hooks), parent)
+{
+    StartHidden(m_settings, m_hooks, hasCommandLineArgument);
+}
+
+TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWidget *parent)
     : TFormSkinned(parent), m_settings(settings), m_hooks(std::move(hooks))
 {
     if (!g_formOptions)
@@ -104,14 +120,6 @@ TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, bool
     setWindowTitle(QStringLiteral("Options"));
     SetWideHeader(true);
     SetIconFileName(QStringLiteral("IconOptions.png"));
-
-    // The options dialog is the last window made at start-up: a program that
-    // starts hidden stays so until the user restores it.
-    if (m_settings.StartHidden && !hasCommandLineArgument) {
-        if (m_hooks.forbidRendering)
-            m_hooks.forbidRendering();
-        m_settings.Minimized = true;
-    }
 
     m_general = makeHeaderButton(PanelTop(), "General", QStringLiteral("General"), 140);
     m_view = makeHeaderButton(PanelTop(), "View", QStringLiteral("View"), 246);

@@ -33,7 +33,8 @@ struct TOptionsHooks {
     std::function<void()> repaintListHeaders;
     // The program starts hidden: no rendering until it is restored.
     std::function<void()> forbidRendering;
-    // Takes the first day of the week; nullptr: none.
+    // Takes the first day of the week (as the program's calendar always does,
+    // made or not); nullptr: none besides.
     TFormCalendar *calendar = nullptr;
 };
 
@@ -56,6 +57,11 @@ public:
     // to open (a start-hidden program shows its window for one).
     TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, bool hasCommandLineArgument,
                  QWidget *parent = nullptr);
+    // The dialog alone, made on first use once StartHidden() has run at start-up.
+    TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWidget *parent);
+    // The dialog's part in start-up, which the first constructor runs too: a
+    // program that starts hidden forbids rendering and counts as minimized.
+    static void StartHidden(TProgramSettings &settings, const TOptionsHooks &hooks, bool hasCommandLineArgument);
     ~TFormOptions() override;
 
     // Options > General...: shows the window (or brings it to the front).

@@ -28,6 +28,8 @@ protected:
     {
         TFormSkinned::TranslateHook = nullptr;
         TFormSkinned::FontsHook = nullptr;
+        TFormCalendar::MadeHook = nullptr;
+        delete ExistingFormCalendar();
         SetFormatSettings(savedFormats);
         LangsFixture::resetLanguageState();
         SetProgramFolders({});
@@ -82,6 +84,43 @@ TEST_F(InterfaceHooks, SettingsGiveFontsDateFormatAndFirstDayOfWeek)
     later.show();
     EXPECT_EQ(later.font().family(), "DejaVu Serif");
     later.hide();
+}
+
+// A window made after the language loaded takes the language's character set
+// when it shows, as the windows open at the load took it.
+TEST_F(InterfaceHooks, AWindowMadeAfterALoadTakesTheLanguagesCharacterSet)
+{
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    TFormQueryCreateTask later;
+    EXPECT_FALSE(later.property("qvCharset").isValid());
+    later.show();
+    EXPECT_EQ(later.property("qvCharset").toInt(), 204);
+    EXPECT_EQ(later.Radio(TFormQueryCreateTask::CreateTask)->property("qvCharset").toInt(), 204);
+    later.hide();
+}
+
+// Start-up leaves the program's calendar unmade: made later, it still takes the
+// loaded language's names and the settings' first day of the week, and follows
+// both from then on.
+TEST_F(InterfaceHooks, TheProgramsCalendarMadeAfterStartUpTakesTheLanguageAndFirstDay)
+{
+    InstallInterfaceHooks();
+    TSettingValues settings;
+    settings.FirstDayOfWeek = 7;
+    ApplyInterfaceSettings(settings, nullptr);
+    ASSERT_TRUE(Langs().LoadLanguageByName("Russian"));
+    ASSERT_EQ(ExistingFormCalendar(), nullptr);
+
+    TFormCalendar *program = FormCalendar();
+    EXPECT_EQ(ExistingFormCalendar(), program);
+    EXPECT_EQ(program->Calendar()->firstDayOfWeek(), 7);
+    EXPECT_EQ(program->Calendar()->monthNames().first(), "Январь");
+
+    ASSERT_TRUE(Langs().LoadLanguageByName("English"));
+    EXPECT_EQ(program->Calendar()->monthNames().first(), "January");
+    settings.FirstDayOfWeek = 1;
+    ApplyInterfaceSettings(settings, nullptr);
+    EXPECT_EQ(program->Calendar()->firstDayOfWeek(), 1);
 }
 
 } // namespace

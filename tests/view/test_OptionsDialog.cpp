@@ -32,7 +32,9 @@ protected:
         h.repaintTreeIcons = [this] { ++log.treeIcons; };
         h.repaintListHeaders = [this] { ++log.headers; };
         h.forbidRendering = [this] { ++log.forbidRendering; };
-        return std::make_unique<TFormOptions>(*settings, std::move(h), hasArgument);
+        // As start-up does: its step first, the dialog later.
+        TFormOptions::StartHidden(*settings, h, hasArgument);
+        return std::make_unique<TFormOptions>(*settings, std::move(h));
     }
     // Shows the dialog, lets `act` work on it and closes it with `button`.
     void Run(TFormOptions &form, const std::function<void(TFormOptions &)> &act, const char *button = "ButtonOk")

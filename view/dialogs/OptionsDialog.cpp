@@ -104,13 +104,6 @@ void TFormOptions::StartHidden(TProgramSettings &settings, const TOptionsHooks &
     }
 }
 
-TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, bool hasCommandLineArgument,
-                           QWidget *parent)
-    : TFormOptions(settings, std::move(hooks), parent)
-{
-    StartHidden(m_settings, m_hooks, hasCommandLineArgument);
-}
-
 TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWidget *parent)
     : TFormSkinned(parent), m_settings(settings), m_hooks(std::move(hooks))
 {

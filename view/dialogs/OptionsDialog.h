@@ -53,14 +53,11 @@ class TFormOptions : public TFormSkinned
 {
     Q_OBJECT
 public:
-    // `hasCommandLineArgument`: whether the program was started with a project
-    // to open (a start-hidden program shows its window for one).
-    TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, bool hasCommandLineArgument,
-                 QWidget *parent = nullptr);
-    // The dialog alone, made on first use once StartHidden() has run at start-up.
-    TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWidget *parent);
-    // The dialog's part in start-up, which the first constructor runs too: a
-    // program that starts hidden forbids rendering and counts as minimized.
+    // Made on first use, once StartHidden() has run at start-up.
+    TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWidget *parent = nullptr);
+    // The options' part in start-up: a program that starts hidden forbids
+    // rendering and counts as minimized. `hasCommandLineArgument`: whether it
+    // was started with a project to open (it shows its window for one).
     static void StartHidden(TProgramSettings &settings, const TOptionsHooks &hooks, bool hasCommandLineArgument);
     ~TFormOptions() override;
 

@@ -11,7 +11,7 @@
 #include "platform/HeapReserve.h"
 #include "platform/SingleInstance.h"
 #include "platform/TaskbarButton.h"
-#include "view/MainWindow.h"
+#include "view/window/MainWindow.h"
 #include "view/dialogs/InfoWindows.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "scene/Notes.h"
 #include "scene/Persons.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/WorkFieldPainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/drawing/WorkFieldPainter.h"
 
 #include <benchmark/benchmark.h>
 

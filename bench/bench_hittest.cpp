@@ -5,8 +5,8 @@
 #include "scene/Containers.h"
 #include "scene/Notes.h"
 #include "scene/Scene.h"
-#include "view/HitTest.h"
-#include "view/SceneLayout.h"
+#include "view/canvas/HitTest.h"
+#include "view/canvas/SceneLayout.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

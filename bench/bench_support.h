@@ -3,8 +3,8 @@
 // art of the build tree, a renderer on it and a main() with a GUI application.
 #include "foundation/SettingsSchema.h"
 #include "tests/view/graph_fixture.h"
-#include "view/FormGraph.h"
-#include "view/RenderDevice.h"
+#include "view/drawing/FormGraph.h"
+#include "view/drawing/RenderDevice.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,11 +15,11 @@
 #include "scene/Tasks.h"
 #include "bench/bench_support.h"
 #include "bench/bench_timeline_support.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/SceneLayout.h"
-#include "view/SceneLayoutPanes.h"
-#include "view/TimelinePainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/canvas/SceneLayout.h"
+#include "view/canvas/SceneLayoutPanes.h"
+#include "view/drawing/TimelinePainter.h"
 #include "view/timeline/Timeline.h"
 
 #include <benchmark/benchmark.h>

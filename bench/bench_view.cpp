@@ -3,7 +3,7 @@
 // loads them when the renderer starts. Runs against the generated Data/ folder
 // beside the built program; without it the benchmark reports that it skipped.
 #include "bench_support.h"
-#include "view/FormGraph.h"
+#include "view/drawing/FormGraph.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The main window's timed jobs on a clock moved by hand.
-#include "view/MainTimers.h"
+#include "view/window/MainTimers.h"
 #include "view/fake_clock.h"
 
 #include <gtest/gtest.h>

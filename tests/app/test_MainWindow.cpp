@@ -1,6 +1,6 @@
 // The main window on hand-moved clocks: its timed jobs, and what minimizing,
 // restoring, closing and the tray icon do.
-#include "view/MainWindow.h"
+#include "view/window/MainWindow.h"
 #include "../foundation/fake_settings.h"
 #include "../foundation/langs_fixture.h"
 #include "foundation/DayCount.h"
@@ -11,9 +11,9 @@
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
-#include "view/FormGraph.h"
-#include "view/PanelCanvas.h"
-#include "view/ToolsPanel.h"
+#include "view/drawing/FormGraph.h"
+#include "view/window/PanelCanvas.h"
+#include "view/window/ToolsPanel.h"
 #include "view/dialogs/InfoWindows.h"
 #include "view/dialogs/LockDialogs.h"
 #include "view/dialogs/OptionsDialog.h"

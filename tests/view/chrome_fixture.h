@@ -6,12 +6,12 @@
 #include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
-#include "view/ChromePainter.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/OverlayPainter.h"
-#include "view/SceneLayout.h"
-#include "view/SceneLayoutPanes.h"
+#include "view/drawing/ChromePainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/drawing/OverlayPainter.h"
+#include "view/canvas/SceneLayout.h"
+#include "view/canvas/SceneLayoutPanes.h"
 
 #include <gtest/gtest.h>
 #include <memory>

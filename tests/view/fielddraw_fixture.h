@@ -6,9 +6,9 @@
 #include "scene/Containers.h"
 #include "scene/Notes.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/WorkFieldPainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/drawing/WorkFieldPainter.h"
 
 #include <gtest/gtest.h>
 #include <memory>

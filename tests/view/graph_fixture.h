@@ -5,7 +5,7 @@
 #include "foundation/ProgramLog.h"
 #include "platform/kit/AssetArchive.h"
 #include "platform/kit/RecordingCanvas.h"
-#include "view/RenderDevice.h"
+#include "view/drawing/RenderDevice.h"
 
 #include <QDir>
 #include <QFile>

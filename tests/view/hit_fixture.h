@@ -7,10 +7,10 @@
 #include "scene/Containers.h"
 #include "scene/Notes.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
-#include "view/HitTest.h"
-#include "view/MouseVars.h"
-#include "view/SceneLayout.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/HitTest.h"
+#include "view/canvas/MouseVars.h"
+#include "view/canvas/SceneLayout.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

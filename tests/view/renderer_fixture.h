@@ -8,9 +8,9 @@
 #include "platform/kit/RasterCanvas.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/WorkFieldPainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/drawing/WorkFieldPainter.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "graph_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
+#include "view/drawing/FormGraph.h"
 
 #include <gtest/gtest.h>
 #include <memory>

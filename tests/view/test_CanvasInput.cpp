@@ -6,9 +6,9 @@
 #include "scene/Persons.h"
 #include "scene/RecordsHooks.h"
 #include "scene/Tasks.h"
-#include "view/CanvasInput.h"
-#include "view/ObjectCommands.h"
-#include "view/PanelCanvas.h"
+#include "view/canvas/CanvasInput.h"
+#include "view/commands/ObjectCommands.h"
+#include "view/window/PanelCanvas.h"
 #include "view/timeline/Timeline.h"
 
 #include <QKeyEvent>

@@ -5,11 +5,11 @@
 #include "foundation/ProgramTexts.h"
 #include "scene/Persons.h"
 #include "scene/Tasks.h"
-#include "view/CanvasInput.h"
-#include "view/CanvasToolbar.h"
-#include "view/ChromePainter.h"
-#include "view/ObjectCommands.h"
-#include "view/PanelCanvas.h"
+#include "view/canvas/CanvasInput.h"
+#include "view/canvas/CanvasToolbar.h"
+#include "view/drawing/ChromePainter.h"
+#include "view/commands/ObjectCommands.h"
+#include "view/window/PanelCanvas.h"
 #include "view/timeline/Timeline.h"
 
 #include <QTest>

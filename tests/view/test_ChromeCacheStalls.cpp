@@ -3,7 +3,7 @@
 // overlay was last drawn.
 #include "chrome_fixture.h"
 #include "platform/kit/RasterCanvas.h"
-#include "view/CaptionCache.h"
+#include "view/drawing/CaptionCache.h"
 
 namespace {
 

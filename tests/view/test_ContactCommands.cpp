@@ -1,9 +1,9 @@
-#include "view/ContactCommands.h"
+#include "view/commands/ContactCommands.h"
 #include "../scene/scene_fixture.h"
 #include "../support/TestEnv.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ui/FormTranslator.h"
-#include "view/MainWindow.h"
+#include "view/window/MainWindow.h"
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +12,7 @@
 #include "scene/CommaText.h"
 #include "scene/Persons.h"
 #include "scene/Tasks.h"
-#include "view/ObjectCommands.h"
+#include "view/commands/ObjectCommands.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "hit_fixture.h"
 
-#include "view/ContainerPainter.h"
+#include "view/drawing/ContainerPainter.h"
 
 #include <QRegularExpression>
 

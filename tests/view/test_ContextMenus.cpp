@@ -1,7 +1,7 @@
 // The render panel's pop-up menus on the real main window, offscreen: which
 // menu a right click opens, the pop-up context it leaves, the object menu's
 // items per object and origin, and the items' commands.
-#include "view/ContextMenus.h"
+#include "view/canvas/ContextMenus.h"
 #include "../support/TestEnv.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
@@ -15,12 +15,12 @@
 #include "scene/Persons.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
-#include "view/FormGraph.h"
-#include "view/MainWindow.h"
-#include "view/MouseVars.h"
-#include "view/ObjectCommandMenus.h"
-#include "view/PanelCanvas.h"
-#include "view/SceneLayout.h"
+#include "view/drawing/FormGraph.h"
+#include "view/window/MainWindow.h"
+#include "view/canvas/MouseVars.h"
+#include "view/commands/ObjectCommandMenus.h"
+#include "view/window/PanelCanvas.h"
+#include "view/canvas/SceneLayout.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineView.h"
 
@@ -28,7 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include "view/ToolsPanel.h"
+#include "view/window/ToolsPanel.h"
 #include "view/tree/ObjectTrees.h"
 #include "scene/Persons.h"
 #include <QUrl>

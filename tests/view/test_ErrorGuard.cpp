@@ -1,4 +1,4 @@
-#include "view/ErrorGuard.h"
+#include "view/window/ErrorGuard.h"
 #include <gtest/gtest.h>
 
 TEST(ErrorGuard, FiveErrorsAreShownTheSixthEndsTheProgram)

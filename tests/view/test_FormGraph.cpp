@@ -4,8 +4,8 @@
 #include "support/TestEnv.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
-#include "view/RendererSceneView.h"
+#include "view/drawing/FormGraph.h"
+#include "view/drawing/RendererSceneView.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,13 +1,13 @@
 // The Help menu's links: the addresses built from the settings, the
 // language's files and the version, and the menu items that open them,
 // through a test opener so no browser or mail program starts.
-#include "view/HelpLinks.h"
+#include "view/commands/HelpLinks.h"
 #include "../support/TestEnv.h"
 #include "foundation/Langs.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/SettingsSchema.h"
 #include "foundation/ui/FormTranslator.h"
-#include "view/MainWindow.h"
+#include "view/window/MainWindow.h"
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>

@@ -5,9 +5,9 @@
 // from the frame's own drawing calls, not from the hit test's arithmetic.
 #include "fielddraw_fixture.h"
 
-#include "view/HitTest.h"
-#include "view/SceneLayout.h"
-#include "view/SceneLayoutPanes.h"
+#include "view/canvas/HitTest.h"
+#include "view/canvas/SceneLayout.h"
+#include "view/canvas/SceneLayoutPanes.h"
 
 #include <map>
 #include <random>

@@ -3,8 +3,8 @@
 #include "scene/Events.h"
 #include "scene/Persons.h"
 #include "scene/Tasks.h"
-#include "view/ContainerPainter.h"
-#include "view/NoticeBox.h"
+#include "view/drawing/ContainerPainter.h"
+#include "view/drawing/NoticeBox.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineHost.h"
 

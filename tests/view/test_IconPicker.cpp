@@ -1,6 +1,6 @@
 // The icon picker window on its own: its picture and size, where it opens,
 // which clicks choose a cell, and that leaving it closes it.
-#include "view/IconSets.h"
+#include "view/drawing/IconSets.h"
 #include "view/dialogs/IconPicker.h"
 
 #include <QApplication>

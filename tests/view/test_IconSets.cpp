@@ -1,8 +1,8 @@
 #include "foundation/Utils.h"
 #include "graph_fixture.h"
-#include "view/IconSets.h"
-#include "view/PngTools.h"
-#include "view/ShellIcons.h"
+#include "view/drawing/IconSets.h"
+#include "view/drawing/PngTools.h"
+#include "view/drawing/ShellIcons.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,17 +1,17 @@
 // The links' icons made again from their paths: when the main window loads the
 // tree icons again (the options dialog closed) and after attaching, through the
 // window's own object commands host.
-#include "view/LinkIconRebuild.h"
+#include "view/drawing/LinkIconRebuild.h"
 #include "../support/TestEnv.h"
 #include "foundation/ProgramFolders.h"
 #include "scene/Links.h"
 #include "scene/Scene.h"
-#include "view/FormGraph.h"
-#include "view/IconSets.h"
-#include "view/MainWindow.h"
-#include "view/ObjectCommandMenus.h"
+#include "view/drawing/FormGraph.h"
+#include "view/drawing/IconSets.h"
+#include "view/window/MainWindow.h"
+#include "view/commands/ObjectCommandMenus.h"
 #include "view/tree/ObjectTrees.h"
-#include "view/ToolsPanel.h"
+#include "view/window/ToolsPanel.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "renderer_fixture.h"
 
 #include "scene/Links.h"
-#include "view/LinkIconRebuild.h"
+#include "view/drawing/LinkIconRebuild.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #include "foundation/ProgramLog.h"
-#include "view/NoticeBox.h"
+#include "view/drawing/NoticeBox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "view/ObjectCommands.h"
+#include "view/commands/ObjectCommands.h"
 #include "../support/TestEnv.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "scene/ProjectFile.h"
-#include "view/MainWindow.h"
-#include "view/ObjectCommandMenus.h"
-#include "view/ProjectCommands.h"
+#include "view/window/MainWindow.h"
+#include "view/commands/ObjectCommandMenus.h"
+#include "view/commands/ProjectCommands.h"
 #include <QAction>
 #include <QMenu>
 #include "../scene/scene_fixture.h"

@@ -2,8 +2,8 @@
 // jump itself scrolls nothing while the pan goes on.
 #include "hit_fixture.h"
 
-#include "view/CanvasInput.h"
-#include "view/ObjectCommands.h"
+#include "view/canvas/CanvasInput.h"
+#include "view/commands/ObjectCommands.h"
 #include "view/timeline/Timeline.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "view/ProjectCommands.h"
+#include "view/commands/ProjectCommands.h"
 #include "../foundation/fake_settings.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"

@@ -1,5 +1,5 @@
 #include "fake_clock.h"
-#include "view/RenderTimer.h"
+#include "view/drawing/RenderTimer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "view/SceneLayout.h"
+#include "view/canvas/SceneLayout.h"
 #include "foundation/SettingsSchema.h"
 #include <gtest/gtest.h>
 #include <tuple>

@@ -4,8 +4,8 @@
 #include "foundation/ProgramSettings.h"
 #include "foundation/langs_fixture.h"
 #include "foundation/ui/LanguageMenu.h"
-#include "view/PanelMenus.h"
-#include "view/ToolsPanel.h"
+#include "view/window/PanelMenus.h"
+#include "view/window/ToolsPanel.h"
 
 #include <QAction>
 #include <QApplication>

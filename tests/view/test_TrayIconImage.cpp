@@ -1,4 +1,4 @@
-#include "view/TrayIconImage.h"
+#include "view/window/TrayIconImage.h"
 #include "foundation/SettingsSchema.h"
 #include <QFontMetrics>
 #include <gtest/gtest.h>

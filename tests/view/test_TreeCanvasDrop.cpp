@@ -4,9 +4,9 @@
 
 #include "scene/RecordsHooks.h"
 #include "scene/Tasks.h"
-#include "view/CanvasInput.h"
-#include "view/ObjectCommands.h"
-#include "view/TreeCanvasDrop.h"
+#include "view/canvas/CanvasInput.h"
+#include "view/commands/ObjectCommands.h"
+#include "view/canvas/TreeCanvasDrop.h"
 #include "view/timeline/Timeline.h"
 #include "view/tree/ObjectTrees.h"
 

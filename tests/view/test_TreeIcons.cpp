@@ -1,8 +1,8 @@
 // The tree icon list and the main window's answers to the scene's view
 // questions (pane sizes, pointer, breadcrumb widths, tree icon indexes).
 #include "chrome_fixture.h"
-#include "view/MainSceneView.h"
-#include "view/TreeIcons.h"
+#include "view/canvas/MainSceneView.h"
+#include "view/drawing/TreeIcons.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // The update check against a small HTTP server of the test's own on the
 // loopback address, serving one canned answer per case.
-#include "view/UpdateCheck.h"
+#include "view/commands/UpdateCheck.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
@@ -9,7 +9,7 @@
 #include "scene/Tasks.h"
 #include "scene/scene_fixture.h"
 #include "support/TestEnv.h"
-#include "view/MainWindow.h"
+#include "view/window/MainWindow.h"
 #include "view/options_fixture.h"
 #include <QAction>
 #include <QDir>

@@ -2,9 +2,9 @@
 // small project draws the field's objects, the timeline's occurrences and the
 // chrome, and the scene's painter hook follows the attached scene.
 #include "timeline_paint_fixture.h"
-#include "view/SceneLayout.h"
-#include "view/SceneLayoutPanes.h"
-#include "view/ViewPainters.h"
+#include "view/canvas/SceneLayout.h"
+#include "view/canvas/SceneLayoutPanes.h"
+#include "view/drawing/ViewPainters.h"
 
 namespace {
 

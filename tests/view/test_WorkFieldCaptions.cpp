@@ -1,4 +1,4 @@
-#include "view/CaptionCache.h"
+#include "view/drawing/CaptionCache.h"
 
 #include <gtest/gtest.h>
 

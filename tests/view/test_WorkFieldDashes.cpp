@@ -1,5 +1,5 @@
 #include "platform/kit/RecordingCanvas.h"
-#include "view/DashedLines.h"
+#include "view/drawing/DashedLines.h"
 
 #include <gtest/gtest.h>
 

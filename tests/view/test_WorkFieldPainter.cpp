@@ -1,7 +1,7 @@
 #include "fielddraw_fixture.h"
 #include "foundation/Utils.h"
 #include "platform/kit/RasterCanvas.h"
-#include "view/PaneCanvas.h"
+#include "view/drawing/PaneCanvas.h"
 
 #include <QRegularExpression>
 

@@ -9,9 +9,9 @@
 #include "scene/Notes.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
-#include "view/FormGraph.h"
-#include "view/MouseVars.h"
-#include "view/TimelinePainter.h"
+#include "view/drawing/FormGraph.h"
+#include "view/canvas/MouseVars.h"
+#include "view/drawing/TimelinePainter.h"
 #include "view/timeline/Timeline.h"
 
 #include <QTemporaryDir>

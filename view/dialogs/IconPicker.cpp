@@ -1,6 +1,6 @@
 #include "IconPicker.h"
 
-#include "view/IconSets.h"
+#include "view/drawing/IconSets.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -531,3 +531,8 @@ std::function<std::vector<TSceneObject *>(double, int *)> DayCollector(TTimeline
         return objects;
     };
 }
+
+TTrees *TreesOf(QObject *window)
+{
+    return window ? window->findChild<TTrees *>() : nullptr;
+}

@@ -164,3 +164,7 @@ private:
 // The objects of a day's occurrences as the timeline collects them, for
 // TTrees::collectDay.
 std::function<std::vector<TSceneObject *>(double day, int *count)> DayCollector(TTimelineEvents &events);
+
+// The object tree and lists of a main window (the ones its tools area holds);
+// nullptr when it has none.
+TTrees *TreesOf(QObject *window);

@@ -1,0 +1,181 @@
+#include "view/commands/ProjectCommands.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/ProgramLog.h"
+#include "foundation/ProgramSettings.h"
+#include "foundation/ProgramTexts.h"
+#include "platform/HeapReserve.h"
+#include "scene/ProjectFile.h"
+#include "scene/Scene.h"
+#include <QDir>
+#include <QFileInfo>
+
+bool IProjectCommandsHost::CopyFolder(const QString &from, const QString &to)
+{
+    return ::CopyFolder(from, to, true);
+}
+
+TProjectCommands::TProjectCommands(TScene &scene, TProgramSettings &settings,
+                                   IProjectFileHost &fileHost, IProjectCommandsHost &host)
+    : m_scene(scene), m_settings(settings), m_fileHost(fileHost), m_host(host)
+{
+}
+
+bool TProjectCommands::IsServerProject() const { return m_scene.ServerProjectId != 0; }
+
+void TProjectCommands::ClearProject()
+{
+    m_scene.NewProject();
+    m_host.ResetPointer();
+    m_settings.SetCurrentProjectFile(QString());
+    m_settings.SetProjectModified(false);
+    m_settings.SetProjectPassword(QString());
+}
+
+bool TProjectCommands::AskToSaveCurrentProject()
+{
+    if (!m_settings.Modified)
+        return true;
+    switch (m_host.AskYesNoCancel(Texts().LNG_SaveProjectQuery, Texts().LNG_SaveProjectCaption)) {
+    case IProjectCommandsHost::Yes:
+        return SaveCurrentProject(true, true);
+    case IProjectCommandsHost::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TProjectCommands::SaveTo(const QString &file, bool backups)
+{
+    ProjectFile writer(m_scene, m_fileHost);
+    return writer.SaveToFile(file, QString::fromLatin1(kVersionText), backups);
+}
+
+void TProjectCommands::ShowSaved()
+{
+    m_host.ShowNotice(TNoticeKind::Confirmation, Texts().LNG_Saved, 1, false, true);
+}
+
+void TProjectCommands::ShowSaveError()
+{
+    m_host.ShowNotice(TNoticeKind::Error, Texts().LNG_WasSaveError, 0, true, false);
+}
+
+QString TProjectCommands::DialogFolder() const
+{
+    const QString last = m_settings.LastOpenedProject;
+    return last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+}
+
+bool TProjectCommands::SaveCurrentProject(bool backups, bool showNotice)
+{
+    if (!m_settings.ProjectFile.isEmpty()) {
+        if (!SaveTo(m_settings.ProjectFile, backups)) {
+            ShowSaveError();
+            return false;
+        }
+        if (showNotice)
+            ShowSaved();
+        return true;
+    }
+    const QString file =
+        m_host.AskSaveFileName(Texts().LNG_ProjectSaveDialogTitle, DialogFolder(), QString());
+    if (file.isEmpty())
+        return false;
+    if (!SaveTo(file, backups)) {
+        ShowSaveError();
+        return false;
+    }
+    m_settings.SetCurrentProjectFile(file);
+    ShowSaved();
+    return true;
+}
+
+void TProjectCommands::NewProject()
+{
+    if (IsServerProject()) {
+        m_host.NewServerProject();
+    } else if (AskToSaveCurrentProject()) {
+        ClearProject();
+        m_scene.CreateDefaultFolders();
+    }
+    m_host.AllowRendering();
+}
+
+bool TProjectCommands::LoadProject(const QString &path)
+{
+    ClearProject();
+    // A project's scene takes about twenty times its packed file.
+    platform::TScopedHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(path).size(), 0)) * 20);
+    ProjectFile reader(m_scene, m_fileHost);
+    if (reader.LoadFromFile(path, false)) {
+        m_settings.SetCurrentProjectFile(path);
+        return true;
+    }
+    ClearProject();
+    m_scene.CreateDefaultFolders();
+    return false;
+}
+
+void TProjectCommands::OpenProject()
+{
+    if (AskToSaveCurrentProject()) {
+        const QString file =
+            m_host.AskOpenFileName(Texts().LNG_ProjectOpenDialogTitle, DialogFolder());
+        if (!file.isEmpty())
+            LoadProject(file);
+    }
+    m_host.AllowRendering();
+}
+
+void TProjectCommands::SaveProject()
+{
+    if (IsServerProject())
+        m_scene.PostSettings();
+    else
+        SaveCurrentProject(true, true);
+    m_host.AllowRendering();
+}
+
+bool TProjectCommands::SaveProjectAs()
+{
+    const QString oldFile = m_settings.ProjectFile;
+    const QString oldFiles = m_settings.ProjectFilesFolder;
+    const QString startName = oldFile.isEmpty() ? QString() : QFileInfo(oldFile).fileName();
+    const QString file =
+        m_host.AskSaveFileName(Texts().LNG_ProjectSaveDialogTitle, DialogFolder(), startName);
+    if (file.isEmpty())
+        return false;
+    // Saving over the open file is a plain save: there is no folder to copy.
+    if (!oldFile.isEmpty() && QFileInfo(file).absoluteFilePath() == QFileInfo(oldFile).absoluteFilePath())
+        return SaveCurrentProject(true, true);
+
+    if (!SaveTo(file, false)) {
+        // The project stays what it was: same file, same files folder.
+        ShowSaveError();
+        return false;
+    }
+    ShowSaved();
+    m_settings.SetCurrentProjectFile(file);
+    const QString newFiles = m_settings.ProjectFilesFolder;
+    if (!oldFiles.isEmpty() && QFileInfo(oldFiles).isDir() && !newFiles.isEmpty()) {
+        const bool replace = !QFileInfo::exists(newFiles) ||
+                             m_host.AskYesNo(FillMarker(Texts().LNG_ReplaceFilesFolderQuery, QStringLiteral("/F"), newFiles));
+        if (replace && !m_host.CopyFolder(oldFiles, newFiles))
+            ProgramLog().Add(QStringLiteral("Error: Can't copy the files folder to ") + newFiles);
+    }
+    return true;
+}
+
+bool TProjectCommands::OpenRequestedProject(const QString &path)
+{
+    m_host.RestoreWindow();
+    if (path.trimmed().isEmpty())
+        return false;
+    // Restoring asks for the password; a program still locked opens nothing.
+    if (m_settings.Locked)
+        return false;
+    if (!AskToSaveCurrentProject())
+        return false;
+    return LoadProject(path);
+}

@@ -1,0 +1,161 @@
+#include "view/window/PanelCanvas.h"
+#include "view/canvas/CanvasInput.h"
+#include <QCursor>
+#include <QPainter>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+TPanelCanvas::TPanelCanvas(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PanelCanvas"));
+    // Every pixel comes from the frame: no background erase between frames.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+bool TPanelCanvas::WindowMinimized() const
+{
+    const QWidget *w = window();
+    return !m_exposed || (w && (w->isMinimized() || !w->isVisible()));
+}
+
+void TPanelCanvas::Present(const QImage &frame)
+{
+    m_frame = frame;
+    ++m_presented;
+    update();
+}
+
+void TPanelCanvas::ShowDeviceError(const QString &text)
+{
+    m_error = text;
+    update();
+}
+
+void TPanelCanvas::paintEvent(QPaintEvent *)
+{
+    if (!m_exposed) {
+        m_exposed = true;
+        if (m_frame.isNull() && m_error.isEmpty() && onFirstPaint)
+            onFirstPaint();
+    }
+    QPainter p(this);
+    if (!m_error.isEmpty() || m_frame.isNull()) {
+        p.fillRect(rect(), QColor(0x98, 0x65, 0x44));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_error);
+        return;
+    }
+    p.drawImage(0, 0, m_frame);
+    // A frame older than the last resize leaves a strip: fill it until the
+    // next frame arrives.
+    if (m_frame.width() < width())
+        p.fillRect(m_frame.width(), 0, width() - m_frame.width(), height(), QColor(0x98, 0x65, 0x44));
+    if (m_frame.height() < height())
+        p.fillRect(0, m_frame.height(), width(), height() - m_frame.height(), QColor(0x98, 0x65, 0x44));
+}
+
+void TPanelCanvas::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (onResize)
+        onResize(e->size());
+}
+
+void TPanelCanvas::ForwardInput(TCanvasInput &in)
+{
+    onMouseDown = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseDown(b, held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
+    };
+    onMouseUp = [&in](Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseUp(b, held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
+    };
+    onMouseMove = [&in](Qt::MouseButtons held, Qt::KeyboardModifiers m, int x, int y) {
+        in.MouseMove(held, m, x, y);
+        if (in.AfterInput)
+            in.AfterInput();
+    };
+    onDoubleClick = [&in](int x, int y) { in.DoubleClick(x, y); };
+    onWheel = [&in](int delta, int x, int y) { return in.Wheel(delta, x, y); };
+    onKeyDown = [&in](int key, Qt::KeyboardModifiers m, bool repeat) { return in.KeyDown(key, m, repeat); };
+    in.OnPanning = [this](bool panning) {
+        if (panning) {
+            grabMouse(Qt::BlankCursor);
+        } else {
+            releaseMouse();
+        }
+    };
+    // The wrap room of a pan: from the panel's left to the window's right
+    // edge, below the window's menus and header strips.
+    in.PanWrapBounds = [this] {
+        const QWidget *w = window();
+        const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        return QRect(QPoint(mapToGlobal(QPoint(0, 0)).x() + 10, origin.y() + 80),
+                     QPoint(origin.x() + w->width() - 10, origin.y() + w->height() - 10));
+    };
+    in.CursorPos = [] { return QCursor::pos(); };
+    in.SetCursorPos = [](QPoint p) { QCursor::setPos(p); };
+    in.OnCursor = [this](TCanvasCursor c) {
+        static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+                                                 Qt::SizeVerCursor, Qt::SplitHCursor,    Qt::SplitVCursor};
+        setCursor(shapes[int(c)]);
+    };
+}
+
+void TPanelCanvas::mousePressEvent(QMouseEvent *e)
+{
+    // A click gives the panel the keys (Delete acts on the field's selection).
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = e->position().toPoint();
+    if (onMouseDown)
+        onMouseDown(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onMouseMove)
+        onMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onMouseUp)
+        onMouseUp(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    // The second press of a double click comes here instead of a press.
+    if (onDoubleClick)
+        onDoubleClick(p.x(), p.y());
+    if (onMouseDown)
+        onMouseDown(e->button(), e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void TPanelCanvas::wheelEvent(QWheelEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (onWheel && onWheel(e->angleDelta().y(), p.x(), p.y()))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TPanelCanvas::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown && onKeyDown(e->key(), e->modifiers(), e->isAutoRepeat()))
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
+}

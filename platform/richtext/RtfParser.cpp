@@ -664,15 +664,15 @@ void Parser::prepareText()
     m_stateDirty = false;
     const CharState &now = top().ch;
     const bool samePage = now.font == m_runState.font && !m_pageStale;
-    if (m_formatted && now == m_runState && samePage)
-        return;
-    if (!m_formatted && samePage)
+    if (now == m_runState && samePage)
         return;
     // The page is looked up again only when the font or the tables changed.
     const CodePage *page = samePage ? m_page : &pageOf(now);
     m_pageStale = false;
     if (m_formatted || page != m_page)
         flushRun();
+    else if (!m_page->isSingleByte())
+        decodeBytes(); // a format change ends a byte sequence, formats wanted or not
     m_runState = now;
     m_page = page;
 }
@@ -894,12 +894,13 @@ void Parser::finishFont()
     const CodePage &page = m_font.charset >= 0 ? CodePage::byCharset(m_font.charset, *m_docPage) : *m_docPage;
     page.appendDecoded(m_font.name, m_fontBytes);
     m_fontBytes.clear();
-    m_font.name = m_font.name.trimmed();
-    if (m_font.charset >= 0)
-        m_font.page = CodePage::ofCharset(m_font.charset);
+    // Control characters are no part of a name; the writer trims names too.
     for (QChar &c : m_font.name)
         if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029))
             c = QChar(u' ');
+    m_font.name = m_font.name.trimmed();
+    if (m_font.charset >= 0)
+        m_font.page = CodePage::ofCharset(m_font.charset);
     if (int(m_fonts.size()) >= m_limits.maxFonts) {
         m_report.truncated = true;
         return;

@@ -6,6 +6,8 @@
 #include "platform/richtext/PlainLines.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -13,9 +15,10 @@
 
 namespace {
 
-QString bigMemo()
+// Every styled-th word is bold, italic or red (2: a heavily formatted memo).
+QString makeMemo(int styled)
 {
-    static const QString memo = [] {
+    {
         const QStringList words = QStringLiteral(
             "встреча в понедельник обсудить план работ на квартал и бюджет отдела "
             "meeting notes review the draft with Anna before Friday and send it out")
@@ -37,29 +40,45 @@ QString bigMemo()
                     list->add(c.block());
                 for (int i = 0; i < 20; ++i, ++w) {
                     QTextCharFormat f = plain;
-                    if (w % 7 == 0) f.setFontWeight(QFont::Bold);
-                    if (w % 11 == 0) f.setFontItalic(true);
-                    if (w % 13 == 0) f.setForeground(QColor(200, 0, 0));
+                    if (w % styled == 0) {
+                        const int kind = (w / styled) % 3;
+                        if (kind == 0) f.setFontWeight(QFont::Bold);
+                        if (kind == 1) f.setFontItalic(true);
+                        if (kind == 2) f.setForeground(QColor(200, 0, 0));
+                    }
                     c.insertText(words[w % words.size()], f);
                     c.insertText(QStringLiteral(" "), plain);
                 }
             }
         }
         return RichText::memoText(doc);
-    }();
-    return memo;
+    }
 }
 
+QString bigMemo(int styled = 3)
+{
+    static QHash<int, QString> memos;
+    if (!memos.contains(styled))
+        memos.insert(styled, makeMemo(styled));
+    return memos.value(styled);
+}
+
+// The argument: every how many words the format changes.
 void BM_ReadMemo(benchmark::State &state)
 {
-    const QString memo = bigMemo();
+    const QString memo = bigMemo(int(state.range(0)));
     QTextDocument doc;
     for (auto _ : state)
         RichText::loadMemo(doc, memo);
     state.SetBytesProcessed(int64_t(state.iterations()) * memo.size());
+    int runs = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            ++runs;
     state.counters["paragraphs"] = doc.blockCount();
+    state.counters["runs"] = runs;
 }
-BENCHMARK(BM_ReadMemo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMemo)->Arg(3)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_WriteMemo(benchmark::State &state)
 {

@@ -895,9 +895,13 @@ void Parser::finishFont()
     page.appendDecoded(m_font.name, m_fontBytes);
     m_fontBytes.clear();
     // Control characters are no part of a name; the writer trims names too.
-    for (QChar &c : m_font.name)
-        if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029))
+    for (QChar &c : m_font.name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x2028 || u == 0x2029)
             c = QChar(u' ');
+        else if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
+            c = QChar(0xFFFD); // as in the text: the document's own marks
+    }
     m_font.name = m_font.name.trimmed();
     if (m_font.charset >= 0)
         m_font.page = CodePage::ofCharset(m_font.charset);

@@ -45,8 +45,9 @@ function(qv_tests prefix)
     target_include_directories(${_target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${_target} PRIVATE ${QV_LIBS} ${_main} GTest::gtest GTest::gmock Qt6::Test)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    # A hang fails within a minute and a half instead of running into the CI limit.
     gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES TIMEOUT 90)
   endforeach()
 endfunction()
 

@@ -1,4 +1,5 @@
-"""End-to-end runs of the real program under a real X server.
+"""End-to-end runs of the real program under a real X server: start-up,
+second starts, the tray, and editing on the field, the tree and the menus.
 
     python3 test_e2e.py <build/bin folder> <artefact folder> [qv_bigproject]
 
@@ -6,140 +7,17 @@ With the project tool given, the start-up figures are measured with a full
 project too; they are printed and written to figures.txt in the artefacts.
 """
 import os
-import shutil
-import re
 import subprocess
 import sys
 import time
-import unittest
-import xml.etree.ElementTree as ET
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-
-BIN = ARTIFACTS = BIGPROJECT = None
-
-
-def top_objects(project):
-    """The object elements directly below the project's root."""
-    with zipfile.ZipFile(project) as z:
-        root = ET.fromstring(z.read("qProject"))
-    return list(root)
+import harness  # noqa: E402
+from harness import all_objects, top_objects  # noqa: E402
 
 
-def all_objects(project):
-    """Every object element of the project."""
-    with zipfile.ZipFile(project) as z:
-        root = ET.fromstring(z.read("qProject"))
-    return list(root.iter())[1:]
-
-
-class Program(unittest.TestCase):
-    """One desktop per test, a fresh HOME each time."""
-
-    def setUp(self):
-        missing = desktop.missing_tools()
-        if missing:
-            self.skipTest("not installed: " + ", ".join(missing))
-        self.desk = desktop.Desktop(ARTIFACTS)
-        self.program = os.path.join(BIN, "quorvane")
-        self.procs = []
-
-    def tearDown(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait(timeout=10)
-        self.desk.close()
-
-    def start(self, *args):
-        p = self.desk.start(self.program, *args)
-        self.procs.append(p)
-        return p
-
-    @property
-    def pid(self):
-        """The program started last: the windows acted on are its own."""
-        return self.procs[-1].pid
-
-    def main_window(self, timeout=30):
-        # A window counts once it is still there a moment later: the splash
-        # bears the program's name too while the program starts.
-        end = time.time() + timeout
-        while time.time() < end:
-            ids = self.desk.wait_window("Quorvane", max(1, end - time.time()), pid=self.pid)
-            if not ids:
-                break
-            time.sleep(0.5)
-            if ids[0] in self.desk.windows("Quorvane", self.pid):
-                return ids[0]
-        self.fail("the main window shows:\n" + self.desk.log_text())
-
-    def focus(self, wid):
-        """Gives the window the keyboard focus and checks it has it before any
-        key is sent: a key sent while no window of the program holds the
-        focus is lost without a trace."""
-        self.assertTrue(self.desk.focus(wid), "window %s takes the focus (the focus is on %s)"
-                        % (wid, self.desk.focused_window()))
-
-    def new_window(self, known, timeout=15):
-        """A window of the program that is not among `known` (a dialog)."""
-        ids = self.desk._wait(lambda: [w for w in self.desk.windows(".", self.pid) if w not in known],
-                              timeout, step=0.2)
-        self.assertTrue(ids, "a dialog opens:\n" + self.desk.log_text()[-2000:])
-        return ids[0]
-
-    def wait_closed(self, wid, timeout=15):
-        self.assertTrue(self.desk._wait(lambda: self.desk.map_state(wid) != "IsViewable", timeout),
-                        "window %s closes" % wid)
-
-    def wait_log(self, line, timeout=20):
-        end = time.time() + timeout
-        while time.time() < end:
-            if line in self.desk.log_lines():
-                return True
-            time.sleep(0.2)
-        return False
-
-    def quit(self, proc):
-        """Ends the program through its window manager's close, as a user
-        would; closes again, as a user does, while the window still stands
-        (a close that comes while the program is still starting is lost)."""
-        for _ in range(3):
-            shown = self.desk.visible_windows("Quorvane", proc.pid)
-            if not shown or proc.poll() is not None:
-                break
-            for wid in shown:
-                self.desk.close_window(wid)
-            self.desk._wait(lambda: proc.poll() is not None or not self.desk.visible_windows("Quorvane", proc.pid),
-                            10, step=0.2)
-        try:
-            return proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            return None
-
-    def write_setting(self, section, key, value):
-        ini = os.path.join(self.desk.settings_folder, "Settings.ini")
-        with open(ini, encoding="utf-8") as f:
-            lines = f.read().splitlines()
-        out, in_section, done = [], False, False
-        for line in lines:
-            stripped = line.strip()
-            if stripped.startswith("["):
-                if in_section and not done:
-                    out.append(f"{key}={value}")
-                    done = True
-                in_section = stripped.lower() == f"[{section.lower()}]"
-            elif in_section and stripped.lower().startswith(key.lower() + "="):
-                line, done = f"{key}={value}", True
-            out.append(line)
-        if not done:
-            out += [f"[{section}]", f"{key}={value}"] if not in_section else [f"{key}={value}"]
-        with open(ini, "w", encoding="utf-8") as f:
-            f.write("\r\n".join(out) + "\r\n")
-
+class Program(harness.ProgramCase):
     def test_first_start_shows_the_window_and_logs_its_steps_in_order(self):
         proc = self.start()
         self.main_window()
@@ -208,54 +86,10 @@ class Program(unittest.TestCase):
         self.desk.screenshot("restored-from-tray")
         proc.kill()
 
-    def open_sample_copy(self, name):
-        """A first start copies the sample project; a copy of it is opened.
-        Returns the process, the main window and the copy's path."""
-        proc = self.start()
-        self.main_window()
-        self.assertTrue(self.wait_log("AfterStartupTimer."))
-        self.assertEqual(self.quit(proc), 1)
-        project = os.path.join(self.desk.documents_folder, name)
-        shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
-        proc = self.start(project)
-        wid = self.main_window()
-        self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
-        self.focus(wid)
-        # A click on an empty place of the work field, as a user starts: the
-        # keys that follow go to the field.
-        self.desk.xdotool("mousemove", "--window", wid, "--sync", "1150", "430")
-        self.desk.xdotool("click", "1")
-        self.focus(wid)
-        return proc, wid, project
-
-    def wait_tray_icon(self, timeout=15):
-        end = time.time() + timeout
-        while time.time() < end:
-            if self.desk.tray_icon() is not None:
-                return True
-            time.sleep(0.3)
-        return False
-
-    def save_by_key(self, wid, project):
-        """Ctrl+S on the main window, then waits until the project file was
-        written anew."""
-        saved_at = os.stat(project).st_mtime_ns
-        self.focus(wid)
-        self.desk.keys("ctrl+s")
-        self.assertTrue(self.desk._wait(lambda: os.stat(project).st_mtime_ns != saved_at, 20, step=0.2),
-                        "Ctrl+S saves the project:\n" + self.desk.log_text()[-2000:])
         # Written by rename: the file is whole once it has a new time.
 
-    def answer_yes(self, main):
-        """The question's Yes button has the focus: Space presses it."""
-        question = self.new_window([main])
-        self.focus(question)
-        self.desk.screenshot(self.id().rsplit(".", 1)[1][:40] + "-question")
-        self.desk.keys("space")
-        self.wait_closed(question)
-
     def test_select_all_delete_and_save_put_the_displayed_objects_in_the_recycle_bin(self):
-        before = top_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))
+        before = top_objects(os.path.join(harness.BIN, "Documents", "Sample Project.qvx"))
         self.assertGreater(len(before), 2)
         proc, wid, project = self.open_sample_copy("Work.qvx")
         self.desk.keys("ctrl+a", "Delete")
@@ -272,7 +106,7 @@ class Program(unittest.TestCase):
         self.quit(proc)
 
     def test_create_task_from_the_main_menu_lands_in_the_tasks_folder(self):
-        tasks_before = {e.get("objNum") for e in all_objects(os.path.join(BIN, "Documents", "Sample Project.qvx"))
+        tasks_before = {e.get("objNum") for e in all_objects(os.path.join(harness.BIN, "Documents", "Sample Project.qvx"))
                         if e.tag == "TEventTask"}
         proc, wid, project = self.open_sample_copy("Tasks.qvx")
         self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
@@ -293,9 +127,6 @@ class Program(unittest.TestCase):
         self.assertEqual(len(new), 1, self.desk.log_text())
         self.assertEqual(int(objects[new[0].get("parent")].get("Flags", "0")) >> 3 & 0x1F, 19)
         self.quit(proc)
-
-    def object_by_num(self, project, num):
-        return next(e for e in all_objects(project) if e.get("objNum") == num)
 
     # Places on the screen with a copy of the sample open in the maximized
     # main window (the default font): the welcome note on the field, an
@@ -341,16 +172,6 @@ class Program(unittest.TestCase):
         self.assertEqual(self.object_by_num(project, "9").get("name"), "Welcome renamed", self.desk.log_text()[-2000:])
         self.quit(proc)
 
-    def drag_on_field(self, start, end, shot):
-        (fx, fy), (tx, ty) = start, end
-        self.desk.xdotool("mousemove", "--sync", str(fx), str(fy))
-        self.desk.xdotool("mousedown", "1")
-        # Moved in steps, as a hand does: past the drag threshold first.
-        for i in range(1, 11):
-            self.desk.xdotool("mousemove", "--sync", str(fx + (tx - fx) * i // 10), str(fy + (ty - fy) * i // 10))
-        self.desk.screenshot(shot)
-        self.desk.xdotool("mouseup", "1")
-
     def test_a_drag_on_the_field_moves_an_object_to_another_cell(self):
         proc, wid, project = self.open_sample_copy("Drag.qvx")
         note = self.object_by_num(project, "9")
@@ -367,14 +188,6 @@ class Program(unittest.TestCase):
         self.assertFalse([e.get("name") for e in others if (e.get("x1"), e.get("y1")) == (str(nx), str(ny))],
                          "the cell it was dropped on was free")
         self.quit(proc)
-
-    def pop_up_menu_at(self, x, y, shot):
-        """A right click there; waits for the one menu it opens."""
-        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-        self.desk.xdotool("click", "3")
-        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
-        self.desk.screenshot(shot)
-        self.assertTrue(opened, "a right click at %d,%d opens a pop-up menu" % (x, y))
 
     def test_rename_through_the_name_field_of_the_object_pop_up_menu(self):
         proc, wid, project = self.open_sample_copy("Popup.qvx")
@@ -501,18 +314,6 @@ class Program(unittest.TestCase):
 
     EDIT_MENU = (77, 27)
 
-    def edit_undo(self, shot):
-        """Edit > Undo: the menu's first line."""
-        self.desk.xdotool("mousemove", "--sync", *map(str, self.EDIT_MENU))
-        self.desk.xdotool("click", "1")
-        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
-                        "the Edit menu opens")
-        self.desk.keys("Down")
-        self.desk.screenshot(shot)
-        self.desk.keys("Return")
-        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2),
-                        "Undo closes the menu")
-
     def test_edit_undo_puts_a_moved_and_a_deleted_object_back(self):
         proc, wid, project = self.open_sample_copy("Undo.qvx")
         note = self.object_by_num(project, "9")
@@ -541,12 +342,6 @@ class Program(unittest.TestCase):
         self.assertEqual(list(self.object_by_num(project, "8")), [], "the bin is empty again")
         self.quit(proc)
 
-    def wait_visible(self, name, visible, timeout=10):
-        end = time.time() + timeout
-        while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:
-            time.sleep(0.2)
-        return bool(self.desk.visible_windows(name, self.pid)) == visible
-
     def test_minimized_into_the_tray_a_click_on_the_tray_icon_brings_it_back(self):
         # MinimizeToTray is on in the shipped settings.
         proc = self.start()
@@ -568,43 +363,6 @@ class Program(unittest.TestCase):
         self.assertIsNone(proc.poll())
         self.assertEqual(self.quit(proc), 1, self.desk.log_text())
 
-    def start_up_figures(self, *args, timeout=60):
-        """Starts the program; returns the milliseconds (after start, of
-        processor time) to its first frame and to the first frame of its
-        project, once that is drawn."""
-        proc = self.start(*args)
-        # Only the log is read until the figures are in: asking the X server
-        # for windows meanwhile takes processor time from the start-up.
-        self.assertTrue(self.wait_log_prefix("First frame of the project drawn:", timeout), self.desk.log_text())
-        self.main_window()
-        figures = {}
-        for line in self.desk.log_lines():
-            m = re.match(r"(First frame drawn|First frame of the project drawn): (-?\d+) ms after start, "
-                         r"(\d+) ms of processor time\.", line)
-            if m:
-                figures[m.group(1)] = (int(m.group(2)), int(m.group(3)))
-        return proc, figures
-
-    def wait_log_prefix(self, prefix, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if any(line.startswith(prefix) for line in self.desk.log_lines()):
-                return True
-            time.sleep(0.2)
-        return False
-
-    def resident_mb(self, proc):
-        with open(f"/proc/{proc.pid}/status", encoding="ascii", errors="replace") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024.0
-        return 0.0
-
-    def report(self, text):
-        print(text, file=sys.stderr)
-        with open(os.path.join(ARTIFACTS, "figures.txt"), "a", encoding="utf-8") as f:
-            f.write(text + "\n")
-
     def test_start_up_figures_with_an_empty_project(self):
         # The second start of a new user: the first run's copying of the
         # sample is not part of it, and a new empty project is made.
@@ -623,10 +381,10 @@ class Program(unittest.TestCase):
         self.desktop_quit_with_sigterm(proc)
 
     def test_start_up_figures_with_a_full_project(self):
-        if not BIGPROJECT:
+        if not harness.BIGPROJECT:
             self.skipTest("no project tool given")
         big = os.path.join(self.desk.home, "Full.qvx")
-        subprocess.run([BIGPROJECT, big], env=self.desk.env, check=True, timeout=300,
+        subprocess.run([harness.BIGPROJECT, big], env=self.desk.env, check=True, timeout=300,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         proc, figures = self.start_up_figures(big, timeout=120)
         time.sleep(10)
@@ -636,15 +394,6 @@ class Program(unittest.TestCase):
                     % (figures["First frame drawn"] + figures["First frame of the project drawn"]
                        + (self.resident_mb(proc),)))
         self.desktop_quit_with_sigterm(proc)
-
-    def desktop_quit_with_sigterm(self, proc):
-        """Ends the program as a logout does; a modified project is saved."""
-        proc.terminate()
-        self.assertEqual(proc.wait(timeout=120), 1)
-        self.assertTrue(desktop.in_order(self.desk.log_lines(), [
-            "Finality.", "Finality: Registry.", "Finality: DragAccept.", "Finality: Scene close.",
-            "Finality: Settings.", "Finality: Done.",
-        ]), self.desk.log_text())
 
     def test_an_idle_window_uses_no_cpu(self):
         proc = self.start()
@@ -668,6 +417,4 @@ class Program(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BIN, ARTIFACTS = sys.argv[1], sys.argv[2]
-    BIGPROJECT = sys.argv[3] if len(sys.argv) > 3 else None
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    harness.main()

@@ -1,0 +1,281 @@
+"""The harness of the end-to-end runs: one desktop per test (Xvfb, a window
+manager, a tray host, a temporary HOME) and the real program on it.
+
+A test file holds TestCase classes derived from ProgramCase and ends with
+`harness.main()`; it is run as
+
+    python3 test_e2e_<area>.py <build/bin folder> <artefact folder> [qv_bigproject]
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+import xml.etree.ElementTree as ET
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+
+# Set by main() from the command line.
+BIN = ARTIFACTS = BIGPROJECT = None
+
+
+def top_objects(project):
+    """The object elements directly below the project's root."""
+    with zipfile.ZipFile(project) as z:
+        root = ET.fromstring(z.read("qProject"))
+    return list(root)
+
+
+def all_objects(project):
+    """Every object element of the project."""
+    with zipfile.ZipFile(project) as z:
+        root = ET.fromstring(z.read("qProject"))
+    return list(root.iter())[1:]
+
+
+
+class ProgramCase(unittest.TestCase):
+    """One desktop per test, a fresh HOME each time."""
+
+    def setUp(self):
+        missing = desktop.missing_tools()
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        self.desk = desktop.Desktop(ARTIFACTS)
+        self.program = os.path.join(BIN, "quorvane")
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait(timeout=10)
+        self.desk.close()
+
+    def start(self, *args):
+        p = self.desk.start(self.program, *args)
+        self.procs.append(p)
+        return p
+
+    @property
+    def pid(self):
+        """The program started last: the windows acted on are its own."""
+        return self.procs[-1].pid
+
+    def main_window(self, timeout=30):
+        # A window counts once it is still there a moment later: the splash
+        # bears the program's name too while the program starts.
+        end = time.time() + timeout
+        while time.time() < end:
+            ids = self.desk.wait_window("Quorvane", max(1, end - time.time()), pid=self.pid)
+            if not ids:
+                break
+            time.sleep(0.5)
+            if ids[0] in self.desk.windows("Quorvane", self.pid):
+                return ids[0]
+        self.fail("the main window shows:\n" + self.desk.log_text())
+
+    def focus(self, wid):
+        """Gives the window the keyboard focus and checks it has it before any
+        key is sent: a key sent while no window of the program holds the
+        focus is lost without a trace."""
+        self.assertTrue(self.desk.focus(wid), "window %s takes the focus (the focus is on %s)"
+                        % (wid, self.desk.focused_window()))
+
+    def new_window(self, known, timeout=15):
+        """A window of the program that is not among `known` (a dialog)."""
+        ids = self.desk._wait(lambda: [w for w in self.desk.windows(".", self.pid) if w not in known],
+                              timeout, step=0.2)
+        self.assertTrue(ids, "a dialog opens:\n" + self.desk.log_text()[-2000:])
+        return ids[0]
+
+    def wait_closed(self, wid, timeout=15):
+        self.assertTrue(self.desk._wait(lambda: self.desk.map_state(wid) != "IsViewable", timeout),
+                        "window %s closes" % wid)
+
+    def wait_log(self, line, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if line in self.desk.log_lines():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def quit(self, proc):
+        """Ends the program through its window manager's close, as a user
+        would; closes again, as a user does, while the window still stands
+        (a close that comes while the program is still starting is lost)."""
+        for _ in range(3):
+            shown = self.desk.visible_windows("Quorvane", proc.pid)
+            if not shown or proc.poll() is not None:
+                break
+            for wid in shown:
+                self.desk.close_window(wid)
+            self.desk._wait(lambda: proc.poll() is not None or not self.desk.visible_windows("Quorvane", proc.pid),
+                            10, step=0.2)
+        try:
+            return proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            return None
+
+    def write_setting(self, section, key, value):
+        ini = os.path.join(self.desk.settings_folder, "Settings.ini")
+        with open(ini, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        out, in_section, done = [], False, False
+        for line in lines:
+            stripped = line.strip()
+            if stripped.startswith("["):
+                if in_section and not done:
+                    out.append(f"{key}={value}")
+                    done = True
+                in_section = stripped.lower() == f"[{section.lower()}]"
+            elif in_section and stripped.lower().startswith(key.lower() + "="):
+                line, done = f"{key}={value}", True
+            out.append(line)
+        if not done:
+            out += [f"[{section}]", f"{key}={value}"] if not in_section else [f"{key}={value}"]
+        with open(ini, "w", encoding="utf-8") as f:
+            f.write("\r\n".join(out) + "\r\n")
+
+    def open_sample_copy(self, name):
+        """A first start copies the sample project; a copy of it is opened.
+        Returns the process, the main window and the copy's path."""
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
+        project = os.path.join(self.desk.documents_folder, name)
+        shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
+        proc = self.start(project)
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("Try to load project from command line: Done."), self.desk.log_text())
+        self.focus(wid)
+        # A click on an empty place of the work field, as a user starts: the
+        # keys that follow go to the field.
+        self.desk.xdotool("mousemove", "--window", wid, "--sync", "1150", "430")
+        self.desk.xdotool("click", "1")
+        self.focus(wid)
+        return proc, wid, project
+
+    def wait_tray_icon(self, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.desk.tray_icon() is not None:
+                return True
+            time.sleep(0.3)
+        return False
+
+    def save_by_key(self, wid, project):
+        """Ctrl+S on the main window, then waits until the project file was
+        written anew."""
+        saved_at = os.stat(project).st_mtime_ns
+        self.focus(wid)
+        self.desk.keys("ctrl+s")
+        self.assertTrue(self.desk._wait(lambda: os.stat(project).st_mtime_ns != saved_at, 20, step=0.2),
+                        "Ctrl+S saves the project:\n" + self.desk.log_text()[-2000:])
+
+    def answer_yes(self, main):
+        """The question's Yes button has the focus: Space presses it."""
+        question = self.new_window([main])
+        self.focus(question)
+        self.desk.screenshot(self.id().rsplit(".", 1)[1][:40] + "-question")
+        self.desk.keys("space")
+        self.wait_closed(question)
+
+    def object_by_num(self, project, num):
+        return next(e for e in all_objects(project) if e.get("objNum") == num)
+
+    def drag_on_field(self, start, end, shot):
+        (fx, fy), (tx, ty) = start, end
+        self.desk.xdotool("mousemove", "--sync", str(fx), str(fy))
+        self.desk.xdotool("mousedown", "1")
+        # Moved in steps, as a hand does: past the drag threshold first.
+        for i in range(1, 11):
+            self.desk.xdotool("mousemove", "--sync", str(fx + (tx - fx) * i // 10), str(fy + (ty - fy) * i // 10))
+        self.desk.screenshot(shot)
+        self.desk.xdotool("mouseup", "1")
+
+    def pop_up_menu_at(self, x, y, shot):
+        """A right click there; waits for the one menu it opens."""
+        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desk.xdotool("click", "3")
+        opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
+        self.desk.screenshot(shot)
+        self.assertTrue(opened, "a right click at %d,%d opens a pop-up menu" % (x, y))
+
+    def edit_undo(self, shot):
+        """Edit > Undo: the menu's first line."""
+        self.desk.xdotool("mousemove", "--sync", *map(str, self.EDIT_MENU))
+        self.desk.xdotool("click", "1")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
+                        "the Edit menu opens")
+        self.desk.keys("Down")
+        self.desk.screenshot(shot)
+        self.desk.keys("Return")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2),
+                        "Undo closes the menu")
+
+    def wait_visible(self, name, visible, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:
+            time.sleep(0.2)
+        return bool(self.desk.visible_windows(name, self.pid)) == visible
+
+    def start_up_figures(self, *args, timeout=60):
+        """Starts the program; returns the milliseconds (after start, of
+        processor time) to its first frame and to the first frame of its
+        project, once that is drawn."""
+        proc = self.start(*args)
+        # Only the log is read until the figures are in: asking the X server
+        # for windows meanwhile takes processor time from the start-up.
+        self.assertTrue(self.wait_log_prefix("First frame of the project drawn:", timeout), self.desk.log_text())
+        self.main_window()
+        figures = {}
+        for line in self.desk.log_lines():
+            m = re.match(r"(First frame drawn|First frame of the project drawn): (-?\d+) ms after start, "
+                         r"(\d+) ms of processor time\.", line)
+            if m:
+                figures[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+        return proc, figures
+
+    def wait_log_prefix(self, prefix, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if any(line.startswith(prefix) for line in self.desk.log_lines()):
+                return True
+            time.sleep(0.2)
+        return False
+
+    def resident_mb(self, proc):
+        with open(f"/proc/{proc.pid}/status", encoding="ascii", errors="replace") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024.0
+        return 0.0
+
+    def report(self, text):
+        print(text, file=sys.stderr)
+        with open(os.path.join(ARTIFACTS, "figures.txt"), "a", encoding="utf-8") as f:
+            f.write(text + "\n")
+
+    def desktop_quit_with_sigterm(self, proc):
+        """Ends the program as a logout does; a modified project is saved."""
+        proc.terminate()
+        self.assertEqual(proc.wait(timeout=120), 1)
+        self.assertTrue(desktop.in_order(self.desk.log_lines(), [
+            "Finality.", "Finality: Registry.", "Finality: DragAccept.", "Finality: Scene close.",
+            "Finality: Settings.", "Finality: Done.",
+        ]), self.desk.log_text())
+
+
+def main():
+    global BIN, ARTIFACTS, BIGPROJECT
+    BIN, ARTIFACTS = sys.argv[1], sys.argv[2]
+    BIGPROJECT = sys.argv[3] if len(sys.argv) > 3 else None
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -1,5 +1,6 @@
 // Quorvane: start-up. Each step is logged; the process ends with exit code 1,
 // except a second start that handed its project to the running copy (0).
+#include "app/ProgramParts.h"
 #include "foundation/DesktopIntegration.h"
 #include "foundation/Langs.h"
 #include "foundation/ProgramFolders.h"
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     // of pop-ups are made on first use, off the way to the first frame; the
     // hooks below give them the language and the fonts when they show.
     auto formMain = std::make_unique<TFormMain>(arguments);
+    auto parts = std::make_unique<TProgramParts>(*formMain);
     splash.reset();
     log(QStringLiteral("Creating forms: Done."));
 
@@ -178,6 +180,7 @@ int main(int argc, char **argv)
 
     app.exec();
     formMain.reset();
+    parts.reset();
     // The program always ends with exit code 1.
     return 1;
 }

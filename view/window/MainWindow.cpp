@@ -472,6 +472,10 @@ void TFormMain::CreateScene()
         hooks.tree = trees;
     hooks.timeline = m_timelineLink.get();
     hooks.clock = m_clock;
+    if (m_upper.editors)
+        hooks.editors = m_upper.editors;
+    if (m_upper.server)
+        hooks.server = m_upper.server;
     m_scene = std::make_unique<TScene>(hooks);
     if (TTrees *trees = TreesOf(this)) {
         trees->SetScene(m_scene.get());

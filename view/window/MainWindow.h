@@ -6,6 +6,7 @@
 #include "view/window/ProgramHooks.h"
 #include "view/commands/ProjectCommands.h"
 #include "view/window/TrayIconImage.h"
+#include "view/window/UpperLayers.h"
 #include <QMainWindow>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -57,6 +58,11 @@ public:
     explicit TFormMain(const QStringList &arguments, TFormMainOptions options = {},
                        QWidget *parent = nullptr);
     ~TFormMain() override;
+
+    // The editors, reminder windows and server link of the layers above;
+    // plugged in before CreateScene.
+    void PlugUpperLayers(const TUpperLayers &layers) { m_upper = layers; }
+    const TUpperLayers &UpperLayers() const { return m_upper; }
 
     // The main block's last steps: the scene, then the timers.
     void CreateScene();
@@ -163,6 +169,7 @@ private:
 
     QStringList m_arguments;
     TFormMainOptions m_options;
+    TUpperLayers m_upper;
     IClock *m_clock;
     TMainTimers m_timers;
     std::unique_ptr<TProgramSettings> m_settings;

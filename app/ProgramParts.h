@@ -1,0 +1,35 @@
+#pragma once
+#include "scene/SceneHooks.h"
+
+#include <memory>
+
+class TFormMain;
+
+// The scene's editor hook as the program answers it: an object's properties
+// go to the property editors, a reminder to the reminder pop-ups. Either may
+// be missing; then that call does nothing.
+class TProgramEditors : public IEditorOpener {
+public:
+    IEditorOpener *details = nullptr;
+    IEditorOpener *reminders = nullptr;
+
+    void ShowDetails(TSceneObject &obj, bool isNew) override;
+    void PopupReminder(TSceneObject &obj, int kind) override;
+};
+
+// The layers above the view, made for the one main window and plugged into
+// it before its scene is created: the property editors, the reminder and
+// today windows, the collaboration client. It outlives the window (the scene
+// calls its editors until the window has freed it) and never touches the
+// window once that is gone.
+class TProgramParts {
+public:
+    explicit TProgramParts(TFormMain &main);
+    ~TProgramParts();
+    TProgramParts(const TProgramParts &) = delete;
+    TProgramParts &operator=(const TProgramParts &) = delete;
+
+private:
+    TFormMain &m_main;
+    TProgramEditors m_editors;
+};

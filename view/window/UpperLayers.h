@@ -1,0 +1,32 @@
+#pragma once
+
+class IEditorOpener;
+class IServerLink;
+class TSceneObject;
+
+// The today window of the editors' layer: the tray, the start-up and the
+// reminder pop-ups reach it through this.
+class ITodayWindow {
+public:
+    virtual ~ITodayWindow() = default;
+    // Lists today's occurrences and slides in; with force false an empty day
+    // shows nothing.
+    virtual void Popup(bool force) = 0;
+};
+
+// The chooser of an event's reminder sound ("Reminder sound...").
+class ISoundChooser {
+public:
+    virtual ~ISoundChooser() = default;
+    virtual void ShowForm(TSceneObject &event) = 0;
+};
+
+// What the layers above the view (editors, reminders, collaboration) give the
+// main window. app/ makes them and plugs them in before the scene is created;
+// an empty entry leaves the scene's do-nothing default. Not owned.
+struct TUpperLayers {
+    IEditorOpener *editors = nullptr;
+    IServerLink *server = nullptr;
+    ITodayWindow *today = nullptr;
+    ISoundChooser *sounds = nullptr;
+};

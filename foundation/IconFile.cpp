@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kMaxPaletteColours = 236; // entries 10..245 of the 8-bit palette
 constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
+// Directory entries may point at one image many times over, so a small file
+// could ask for gigabytes of pictures: the number of images and the memory
+// they take when decoded are bounded on their own.
+constexpr int kMaxEntries = 256;
+constexpr qint64 kMaxDecodedBytes = 16 * 1024 * 1024;
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
 std::array<QRgb, 256> buildPalette256()
@@ -200,6 +205,8 @@ QImage decodeBitmap(const QByteArray &d, int entryNo)
         palette.append(0xFF000000 | (get32(d, paletteAt + 4 * i) & 0xFFFFFF));
 
     QImage img(width, height, QImage::Format_ARGB32);
+    if (img.isNull())
+        throw fail(QStringLiteral("no memory for %1 x %2 pixels").arg(width).arg(height));
     for (int r = 0; r < height; ++r) {
         const int y = height - 1 - r;
         QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
@@ -229,7 +236,9 @@ IconEntry decodeEntry(const QByteArray &data, int entryNo)
 {
     IconEntry e;
     if (data.startsWith(QByteArray(kPngSignature, 8))) {
-        e.image = QImage::fromData(data, "PNG").convertToFormat(QImage::Format_ARGB32);
+        const QImage png = QImage::fromData(data, "PNG");
+        if (!png.isNull())
+            e.image = png.convertToFormat(QImage::Format_ARGB32);
         if (e.image.isNull() || e.image.width() > kMaxSide || e.image.height() > kMaxSide)
             throw Failure{QStringLiteral("image %1: unreadable PNG data").arg(entryNo + 1)};
         e.bitsPerPixel = 32;
@@ -361,16 +370,23 @@ ReadResult readIcon(const QByteArray &data)
         const int count = get16(data, 4);
         if (count == 0)
             throw Failure{QStringLiteral("no images in the file")};
+        if (count > kMaxEntries)
+            throw Failure{QStringLiteral("%1 images are more than an icon holds").arg(count)};
         const qint64 directoryEnd = kFileHeaderSize + qint64(count) * kDirEntrySize;
         if (directoryEnd > data.size())
             throw Failure{QStringLiteral("directory of %1 images runs past the end of the file").arg(count)};
+        qint64 decoded = 0;
         for (int i = 0; i < count; ++i) {
             const qint64 at = kFileHeaderSize + qint64(i) * kDirEntrySize;
             const qint64 size = get32(data, at + 8);
             const qint64 offset = get32(data, at + 12);
             if (offset < directoryEnd || offset > data.size() || size > data.size() - offset)
                 throw Failure{QStringLiteral("image %1 lies outside the file").arg(i + 1)};
-            result.entries.append(decodeEntry(data.mid(offset, size), i));
+            IconEntry entry = decodeEntry(data.mid(offset, size), i);
+            decoded += entry.image.sizeInBytes();
+            if (decoded > kMaxDecodedBytes)
+                throw Failure{QStringLiteral("the images take more than %1 MiB").arg(kMaxDecodedBytes >> 20)};
+            result.entries.append(std::move(entry));
         }
     } catch (const Failure &f) {
         result.entries.clear();

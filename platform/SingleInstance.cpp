@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +73,15 @@ void TSingleInstance::OnNewConnection()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer that connects and never ends its request is cut off; the
+        // timer belongs to the socket and goes with it.
+        auto *deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        deadline->start(m_requestTimeoutMs);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->readAll();

@@ -32,6 +32,10 @@ public:
 
     // The largest request taken from another copy; anything longer is dropped.
     static constexpr qint64 MaxRequestBytes = 64 * 1024;
+    // A request not complete within this time is dropped and its connection
+    // closed: a peer that connects and sends nothing holds no socket for long.
+    static constexpr int DefaultRequestTimeoutMs = 3000;
+    void SetRequestTimeout(int ms) { m_requestTimeoutMs = ms; }
 
 signals:
     // Another copy was started with this command line (empty: just show).
@@ -46,4 +50,5 @@ private:
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
+    int m_requestTimeoutMs = DefaultRequestTimeoutMs;
 };

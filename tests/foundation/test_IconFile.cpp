@@ -255,6 +255,28 @@ TEST(IconReader, FirstThirtyTwoBitImageOfSeveralIsTaken)
     EXPECT_EQ(png, softEdge());
 }
 
+// An icon file whose `count` directory entries all point at one image: small
+// on disk, but every entry decodes to a picture of its own.
+void entriesSharingOneImage(QByteArray &d, int count, const QImage &image)
+{
+    const QByteArray one = encodeIcon(image);
+    const QByteArray bitmap = one.mid(22);
+    QByteArray entry = one.mid(6, 16);
+    set32(entry, 12, quint32(6 + 16 * count));
+    d = QByteArray("\0\0\1\0", 4);
+    d.append(char(count & 0xFF)).append(char(count >> 8));
+    for (int i = 0; i < count; ++i)
+        d += entry;
+    d += bitmap;
+}
+
+QImage largestIcon()
+{
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(qRgba(10, 20, 30, 128));
+    return img;
+}
+
 struct DamageCase {
     const char *name;
     void (*damage)(QByteArray &);
@@ -298,6 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QByteArray &d) { d = encodeIcon(blackWhite()); set32(d, 54, 3); }},
         DamageCase{"PaletteRunsPastEnd",
                    [](QByteArray &d) { d = encodeIcon(manyColours(40)); d.truncate(500); set32(d, 14, d.size() - 22); }},
+        // A few kilobytes that would decode to gigabytes of pictures.
+        DamageCase{"TooManyEntries", [](QByteArray &d) { entriesSharingOneImage(d, 65535, softEdge()); }},
+        DamageCase{"TooManyPixels", [](QByteArray &d) { entriesSharingOneImage(d, 100, largestIcon()); }},
         DamageCase{"BrokenPng",
                    [](QByteArray &d) { d.replace(22, 8, QByteArray("\x89PNG\r\n\x1a\n", 8)); }}),
     [](const auto &info) { return std::string(info.param.name); });

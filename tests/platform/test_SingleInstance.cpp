@@ -13,10 +13,11 @@ namespace {
 // second copy's blocking hand-over can be answered.
 class PrimaryThread {
 public:
-    explicit PrimaryThread(const QString &folder)
+    explicit PrimaryThread(const QString &folder, int requestTimeoutMs = TSingleInstance::DefaultRequestTimeoutMs)
     {
         m_thread.start();
         m_instance = new TSingleInstance(folder, "quorvane");
+        m_instance->SetRequestTimeout(requestTimeoutMs);
         m_instance->moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             m_instance, [this] { m_role = m_instance->Start(QString()); },
@@ -112,4 +113,21 @@ TEST(SingleInstance, OversizedOrBrokenRequestsAreDropped)
     TSingleInstance second(dir.path(), "quorvane");
     EXPECT_EQ(second.Start("ok.qvx"), TSingleInstance::TRole::Handed);
     EXPECT_EQ(first.requests(), QStringList{"ok.qvx"});
+}
+
+TEST(SingleInstance, ARequestNotCompleteInTimeIsClosed)
+{
+    QTemporaryDir dir;
+    PrimaryThread first(dir.path(), 300);
+    ASSERT_EQ(first.role(), TSingleInstance::TRole::Primary);
+    QLocalSocket silent;
+    silent.connectToServer(dir.filePath("quorvane.socket"));
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    silent.write("no newline ever");
+    ASSERT_TRUE(silent.waitForBytesWritten(2000));
+    EXPECT_TRUE(silent.waitForDisconnected(5000)) << "the copy closes a request that never ends";
+    // The running copy still takes the next request.
+    TSingleInstance second(dir.path(), "quorvane");
+    EXPECT_EQ(second.Start("next.qvx"), TSingleInstance::TRole::Handed);
+    EXPECT_EQ(first.requests(), QStringList{"next.qvx"});
 }

@@ -188,8 +188,15 @@ TEST_F(UpdateCheckTest, VersionsCompareAgainstOwnAndAnnouncedNumbers)
         {4, 0, 0, "", TUpdateForm::NewerVersion},
         {3, 2, 0, "MajorNum=3\r\nMinorNum=2\r\nReleaseNum=0\r\n", TUpdateForm::NoNewerVersion},
         {3, 3, 0, "MajorNum=3\r\nMinorNum=2\r\nReleaseNum=0\r\n", TUpdateForm::NewerVersion},
-        // Numbers far beyond any real version still compare, without overflow.
-        {2147483647, 2147483647, 2147483647, "", TUpdateForm::NewerVersion},
+        // A version no release can have is refused, and stored nowhere.
+        {2147483647, 2147483647, 2147483647, "", TUpdateForm::Failure},
+        {3, 1, 2147483647, "", TUpdateForm::Failure},
+        {3, 100, 0, "", TUpdateForm::Failure},
+        {65536, 0, 0, "", TUpdateForm::Failure},
+        {-1, 0, 0, "", TUpdateForm::Failure},
+        // Numbers out of range stored by an earlier answer no longer silence
+        // the announcements.
+        {3, 1, 6, "MajorNum=3\r\nMinorNum=1\r\nReleaseNum=2147483647\r\n", TUpdateForm::NewerVersion},
         // Stored numbers below the running version do not lower the bar.
         {3, 1, 5, "MajorNum=1\r\nMinorNum=0\r\nReleaseNum=0\r\n", TUpdateForm::NoNewerVersion},
     };
@@ -202,6 +209,8 @@ TEST_F(UpdateCheckTest, VersionsCompareAgainstOwnAndAnnouncedNumbers)
         auto fresh = makeForm();
         EXPECT_EQ(run(true, true, fresh.get()), c.expected)
             << c.major << "." << c.minor << "." << c.release << " over " << c.storedText;
+        if (c.expected == TUpdateForm::Failure)
+            EXPECT_EQ(stored("ReleaseNum"), QString()) << c.major << "." << c.minor << "." << c.release;
     }
 }
 

@@ -249,24 +249,34 @@ int TUpdateForm::readAnswer(bool complete)
     const IniFile answer(AnswerFile());
     m_comments = answer.readString(kSection, QStringLiteral("Comments"));
     m_versionName = answer.readString(kSection, QStringLiteral("VersionName"));
-    if (answer.readInt64(kSection, QStringLiteral("VerBuild"), -1) == -1)
+    const qint64 build = answer.readInt64(kSection, QStringLiteral("VerBuild"), -1);
+    if (build == -1)
         return Failure;
-    const int major = answer.readInteger(kSection, QStringLiteral("VerMajor"), 1);
-    const int minor = answer.readInteger(kSection, QStringLiteral("VerMinor"), 0);
-    const int release = answer.readInteger(kSection, QStringLiteral("VerRelease"), 0);
+    const qint64 major = answer.readInt64(kSection, QStringLiteral("VerMajor"), 1);
+    const qint64 minor = answer.readInt64(kSection, QStringLiteral("VerMinor"), 0);
+    const qint64 release = answer.readInt64(kSection, QStringLiteral("VerRelease"), 0);
+    // A version no release can have is not stored: it would silence every
+    // later announcement.
+    if (!VersionInRange(major, minor, release, build)) {
+        ProgramLog().Add(QStringLiteral("Update check failed: the answer's version is out of range"));
+        return Failure;
+    }
 
     const IniFile stored(m_settings.SettingsFile());
     const qint64 own = VersionNumber(m_settings.VerMajor, m_settings.VerMinor, m_settings.VerRelease);
-    const qint64 announced =
-        VersionNumber(stored.readInteger(kSection, QStringLiteral("MajorNum"), m_settings.VerMajor),
-                      stored.readInteger(kSection, QStringLiteral("MinorNum"), m_settings.VerMinor),
-                      stored.readInteger(kSection, QStringLiteral("ReleaseNum"), m_settings.VerRelease));
+    const qint64 storedMajor = stored.readInt64(kSection, QStringLiteral("MajorNum"), m_settings.VerMajor);
+    const qint64 storedMinor = stored.readInt64(kSection, QStringLiteral("MinorNum"), m_settings.VerMinor);
+    const qint64 storedRelease = stored.readInt64(kSection, QStringLiteral("ReleaseNum"), m_settings.VerRelease);
+    // Numbers out of range that an earlier answer left behind count for nothing.
+    const qint64 announced = VersionInRange(storedMajor, storedMinor, storedRelease)
+                                 ? VersionNumber(storedMajor, storedMinor, storedRelease)
+                                 : own;
     const qint64 reference = std::max({own, announced, m_announcedThisRun});
     const qint64 offered = VersionNumber(major, minor, release);
     if (offered <= reference)
         return NoNewerVersion;
     m_announcedThisRun = offered;
-    storeAnnounced(major, minor, release);
+    storeAnnounced(int(major), int(minor), int(release));
     return NewerVersion;
 }
 

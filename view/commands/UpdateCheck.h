@@ -75,6 +75,14 @@ public:
     {
         return major * 10000 + minor * 100 + release;
     }
+    // Whether a version can be a real one: each part as a version resource
+    // holds it (16 bits), minor and release below 100 so that the number
+    // above orders them. Anything else is a damaged or hostile answer.
+    static bool VersionInRange(qint64 major, qint64 minor, qint64 release, qint64 build = 0)
+    {
+        return major >= 0 && major <= 65535 && minor >= 0 && minor <= 99 && release >= 0 &&
+               release <= 99 && build >= 0 && build <= 65535;
+    }
 
 signals:
     // After the result has been shown (or withheld for a silent check).

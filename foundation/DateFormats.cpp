@@ -53,11 +53,18 @@ QStringList englishNames(const char *const *names, int count)
 
 // ---------------------------------------------------------------- formatting
 
+// The markers of the "a" letters stand here (without regard to case).
+bool markerAt(const QString &p, qsizetype i, QLatin1String what)
+{
+    return QStringView(p).mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+}
+
+
 class PatternWriter
 {
 public:
     PatternWriter(double dt, const TFormatSettings &fs)
-        : m_fs(fs), m_date(DayCount::decodeDate(dt)), m_time(DayCount::decodeTime(dt)),
+        : m_fs(fs), m_dt(dt), m_date(DayCount::decodeDate(dt)), m_time(DayCount::decodeTime(dt)),
           m_dayOfWeek(DayCount::dayOfWeek(dt))
     {
     }
@@ -110,11 +117,6 @@ public:
     const QString &text() const { return m_out; }
 
 private:
-    static bool markerAt(const QString &p, qsizetype i, QLatin1String what)
-    {
-        return QStringView(p).mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
-    }
-
     static bool usesTwelveHourClock(const QString &p)
     {
         for (qsizetype i = 0; i < p.size();) {
@@ -201,10 +203,7 @@ private:
             break;
         case 'c':
             append(m_fs.ShortDateFormat, level + 1);
-            if (m_time != DayCount::TimeOfDay{}) {
-                m_out += u' ';
-                append(m_fs.LongTimeFormat, level + 1);
-            }
+            appendTimeUnlessMidnight(level + 1);
             break;
         default:
             m_out += run;
@@ -212,7 +211,24 @@ private:
         }
     }
 
+    // The long time after a blank, unless it writes as the day's midnight
+    // does: a time the format cannot show (seconds under "hh:nn") would read
+    // back as midnight and then be written without a time.
+    void appendTimeUnlessMidnight(int level)
+    {
+        if (m_time == DayCount::TimeOfDay{})
+            return;
+        PatternWriter time(m_dt, m_fs), midnight(DayCount::datePart(m_dt), m_fs);
+        time.append(m_fs.LongTimeFormat, level);
+        midnight.append(m_fs.LongTimeFormat, level);
+        if (time.text() != midnight.text()) {
+            m_out += QLatin1Char(' ');
+            m_out += time.text();
+        }
+    }
+
     const TFormatSettings &m_fs;
+    double m_dt;
     DayCount::CivilDate m_date;
     DayCount::TimeOfDay m_time;
     int m_dayOfWeek;
@@ -383,6 +399,31 @@ int currentYear()
     return DayCount::decodeDate(DayCount::today()).year;
 }
 
+// Reads what the writer makes of the "a" at p[i], taken apart as the writer
+// takes it (am/pm, a/p, ampm, aaaa, aaa, or the letter itself). A date has no
+// time of day to pick the morning or afternoon text: either is taken. The
+// position after it in the pattern, or -1 when the text does not follow.
+qsizetype scanMarkerAsWritten(Scanner &sc, const QString &p, qsizetype i, const TFormatSettings &fs)
+{
+    auto either = [&sc](const QString &a, const QString &b) {
+        // The longer first, so that one text that begins the other is not taken
+        // for it.
+        const bool aFirst = a.size() >= b.size();
+        return sc.literal(aFirst ? a : b) || sc.literal(aFirst ? b : a);
+    };
+    if (markerAt(p, i, QLatin1String("am/pm")))
+        return either(p.mid(i, 2), p.mid(i + 3, 2)) ? i + 5 : -1;
+    if (markerAt(p, i, QLatin1String("a/p")))
+        return either(p.mid(i, 1), p.mid(i + 2, 1)) ? i + 3 : -1;
+    if (markerAt(p, i, QLatin1String("ampm")))
+        return either(fs.TimeAMString, fs.TimePMString) ? i + 4 : -1;
+    if (markerAt(p, i, QLatin1String("aaaa")))
+        return sc.oneOf(fs.LongDayNames) ? i + 4 : -1;
+    if (markerAt(p, i, QLatin1String("aaa")))
+        return sc.oneOf(fs.ShortDayNames) ? i + 3 : -1;
+    return sc.literal(p.mid(i, 1)) ? i + 1 : -1;
+}
+
 // A date as the short date format writes it: its numbers and names in its
 // order, its own separators between them. Nothing when the text does not
 // follow the format, or the format is not one of a date alone.
@@ -407,6 +448,12 @@ std::optional<double> scanDateAsWritten(Scanner &sc, const TFormatSettings &fs)
             if (!sc.literal(QString(stands)))
                 return std::nullopt;
             ++i;
+            continue;
+        }
+        if (token == 'a') {
+            i = scanMarkerAsWritten(sc, p, i, fs);
+            if (i < 0)
+                return std::nullopt;
             continue;
         }
         qsizetype n = 1;
@@ -435,24 +482,6 @@ std::optional<double> scanDateAsWritten(Scanner &sc, const TFormatSettings &fs)
             if (!(year = sc.digits(n <= 2 ? 2 : 4, &yearDigits)))
                 return std::nullopt;
             break;
-        case 'a': {
-            // Day names as aaa and aaaa; any other a stands for itself. A longer
-            // run splits as the writer splits it: aaaa first, then aaa, then
-            // literal letters ("aaaaaa" is the long name followed by "aa").
-            int left = n;
-            for (qsizetype at = i; left > 0;) {
-                const int take = left >= 4 ? 4 : left;
-                if (take >= 3) {
-                    if (!sc.oneOf(take == 3 ? fs.ShortDayNames : fs.LongDayNames))
-                        return std::nullopt;
-                } else if (!sc.literal(p.mid(at, take))) {
-                    return std::nullopt;
-                }
-                at += take;
-                left -= take;
-            }
-            break;
-        }
         case 'h': case 'n': case 's': case 'z': case 't': case 'c':
             return std::nullopt;
         default:

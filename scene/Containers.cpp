@@ -427,12 +427,17 @@ void TContainerObject::LoadFromXML(const pugi::xml_node &el)
     TScene &s = OwnerScene();
     // Placed collapsed by the factory: again now that size and state are known.
     if (TContainerObject *p = parent()) {
-        PriorKeeper keep(*this);
-        const bool exp = expanded;
-        expanded = false;
-        s.RemoveFromGrid(this);
-        expanded = exp;
-        s.PlaceAtCell(this, p, x1(), y1(), false);
+        {
+            PriorKeeper keep(*this);
+            const bool exp = expanded;
+            expanded = false;
+            s.RemoveFromGrid(this);
+            expanded = exp;
+            s.PlaceAtCell(this, p, x1(), y1(), false);
+        }
+        // A prior cell the file does not store is what the cell setters leave:
+        // the cell the container stands in.
+        SetPriorCell(XmlAttr::has(el, "priorX") ? priorX() : x1(), XmlAttr::has(el, "priorY") ? priorY() : y1());
     }
     LoadChildrenFromXML(el);
 }

@@ -448,8 +448,11 @@ bool IsPast(const Schedule &s, double d)
         return toMs(s.end != 0 ? s.end : s.start) <= t;
     if (s.rule.rrRfinalDate != 0 && toMs(s.rule.rrRfinalDate) < t)
         return true;
-    // Past only when no occurrence remains at or after d.
-    return NextOccurrence(s, d) == 0;
+    // Past when the occurrence of d's own day (the first one from its
+    // midnight on) began before d, or none is left: an event stays greyed for
+    // the rest of its occurrence's day, whatever its rule type.
+    const double next = NextOccurrence(s, fromMs(dayOf(t) * kDayMs));
+    return next == 0 || toMs(next) < t;
 }
 
 bool NormalizeLeapDay(TRecurrenceRule &r)

@@ -247,9 +247,10 @@ TEST(FormatDateTime, SetPatternsThatNameThemselvesEnd)
     TFormatSettings f = FixedFormatSettings();
     f.ShortDateFormat = "ddddd c";
     f.LongTimeFormat = "tt";
-    // Only one level of the set's own patterns is expanded.
-    EXPECT_EQ(FormatDateTime("ddddd", kMoment, f), "  ");
-    EXPECT_EQ(FormatDateTime("c", kMoment, f), "   ");
+    // Only one level of the set's own patterns is expanded; a time that
+    // writes nothing (as midnight does) comes without its blank.
+    EXPECT_EQ(FormatDateTime("ddddd", kMoment, f), " ");
+    EXPECT_EQ(FormatDateTime("c", kMoment, f), " ");
 }
 
 // ----------------------------------------------------------------- reading
@@ -526,4 +527,48 @@ TEST(DateFormats, QuotedLettersNameNoField)
     InitDateFormats(true, "dd.MM'yyyy", QLocale::c());
     EXPECT_TRUE(NamesDayMonthAndYear(FormatSettings().ShortDateFormat));
     InitDateFormats(false, QString(), QLocale::c());
+}
+
+// A time the long time format cannot show (seconds under "hh:nn") is not
+// written: it would read back as midnight and then be written without a time.
+TEST(DateFormats, ADateAndTimeWritesTheSameAfterReadingBack)
+{
+    InitDateFormats(true, QStringLiteral("dd.MM.yyyy"), QLocale::c());
+    const TFormatSettings &fs = FormatSettings();
+    for (const double day : {encodeDate(1, 1, 1), encodeDate(2026, 3, 5), encodeDate(9999, 12, 31)}) {
+        for (const double time : {encodeTime(0, 0, 4), encodeTime(0, 0, 59, 999), encodeTime(10, 15, 30)}) {
+            const QString once = DateTimeToStr(DayCount::combine(day, time), fs);
+            const auto back = TryStrToDateTime(once, fs);
+            ASSERT_TRUE(back.has_value()) << once.toStdString();
+            EXPECT_EQ(DateTimeToStr(*back, fs), once);
+        }
+    }
+    EXPECT_EQ(DateTimeToStr(DayCount::combine(encodeDate(1, 1, 1), encodeTime(0, 0, 4)), fs), "01.01.0001");
+    EXPECT_EQ(DateTimeToStr(DayCount::combine(encodeDate(1, 1, 1), encodeTime(0, 1)), fs), "01.01.0001 00:01");
+    // The fixed set shows the seconds.
+    EXPECT_EQ(DateTimeToStr(DayCount::combine(encodeDate(1, 1, 1), encodeTime(0, 0, 4)), FixedFormatSettings()),
+              "01.01.0001 00:00:04");
+    InitDateFormats(false, QString(), QLocale::c());
+}
+
+// The "a" letters of a date format are read as the writer takes them apart:
+// day names, then the morning and afternoon markers, which a date written in
+// the afternoon carries too.
+TEST(DateFormats, DayNameLettersAndMarkersReadAsWritten)
+{
+    for (const char *format : {"aaaaaa/p dd.MM.yyyy", "aaaaaam/pm dd.MM.yyyy", "aampm dd.MM.yyyy",
+                               "a/p aaaaaa dd.MM.yyyy", "aaaaaaa dd.MM.yyyy", "AaAaAa dd.MM.yyyy"}) {
+        SCOPED_TRACE(format);
+        TFormatSettings fs = TFormatSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+        fs.ShortDateFormat = QString::fromLatin1(format);
+        fs.DateSeparator = u'.';
+        for (const double day : {encodeDate(1, 1, 1), encodeDate(2026, 3, 5), encodeDate(9999, 12, 31)}) {
+            for (const double time : {0.0, 0.75}) {
+                const QString text = DateToStr(DayCount::combine(day, time), fs);
+                const auto back = TryStrToDate(text, fs);
+                ASSERT_TRUE(back.has_value()) << text.toStdString();
+                EXPECT_EQ(*back, day) << text.toStdString();
+            }
+        }
+    }
 }

@@ -201,9 +201,11 @@ TEST(Repetition, PastTest)
 
     Schedule rep = scheduleOf(weekly(kMon, hm(10, 0)), at(2026, 3, 1));
     EXPECT_FALSE(IsPast(rep, at(2030, 1, 1))) << "a rule without final date still has occurrences";
-    // Today's occurrence is over at 11:00 of a Monday, but next Monday's remains.
-    EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 11)));
+    // Today's occurrence began at 10:00 of a Monday: past for the rest of the
+    // day, though next Monday's remains; not past before it or the next day.
+    EXPECT_TRUE(IsPast(rep, at(2026, 3, 9, 11)));
     EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 9)));
+    EXPECT_FALSE(IsPast(rep, at(2026, 3, 10, 0)));
     rep.rule.rrRfinalDate = at(2026, 3, 12);
     EXPECT_FALSE(IsPast(rep, at(2026, 3, 9, 9)));
     EXPECT_TRUE(IsPast(rep, at(2026, 3, 9, 11))) << "no occurrence left before the rule ends";
@@ -211,12 +213,34 @@ TEST(Repetition, PastTest)
     EXPECT_TRUE(IsPast(rep, at(2026, 4, 2)));
 }
 
-TEST(Repetition, YearlyByWeekIsNotPastLaterOnItsDay)
+// Every rule type reads alike: an occurrence that began earlier on the day
+// asked makes the event past until midnight, also when later ones remain.
+TEST(Repetition, PastForTheRestOfTheOccurrencesDayWhateverTheRule)
 {
-    // The second Tuesday of March repeats next year, also after today's one.
-    const Schedule s = scheduleOf(byWeek(2, kTue, kMar), at(2026, 3, 10, 10));
-    EXPECT_FALSE(IsPast(s, at(2027, 3, 9, 11)));
-    EXPECT_FALSE(IsPast(s, at(2027, 3, 9, 23, 59)));
+    struct Case {
+        const char *name;
+        TRecurrenceRule rule;
+        double start;
+        double occurrence; // a day with an occurrence at 10:00
+    };
+    const Case cases[] = {
+        {"daily", daily(hm(10, 0)), at(2026, 3, 1, 10), at(2027, 3, 9, 10)},
+        {"weekly", weekly(kTue, hm(10, 0)), at(2026, 3, 3, 10), at(2027, 3, 9, 10)},
+        {"monthly", monthly(kAllMonths, hm(10, 0)), at(2026, 1, 9, 10), at(2027, 3, 9, 10)},
+        {"yearly by week", byWeek(2, kTue, kMar), at(2026, 3, 10, 10), at(2027, 3, 9, 10)},
+        {"yearly by date", byDate(3, 9, hm(10, 0)), at(2026, 3, 9, 10), at(2027, 3, 9, 10)},
+        {"every 7 days", everyN(7, 1), at(2027, 3, 2, 10), at(2027, 3, 9, 10)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Schedule s = scheduleOf(c.rule, c.start);
+        const double day = std::floor(c.occurrence);
+        EXPECT_FALSE(IsPast(s, day + hm(9, 0))) << "before the day's occurrence";
+        EXPECT_FALSE(IsPast(s, c.occurrence)) << "at its start";
+        EXPECT_TRUE(IsPast(s, day + hm(11, 0))) << "after it, on its day";
+        EXPECT_TRUE(IsPast(s, day + hm(23, 59)));
+        EXPECT_FALSE(IsPast(s, day + 1)) << "from the next midnight on, the next one counts";
+    }
 }
 
 TEST(Repetition, RuleTimesCompareInWholeMilliseconds)

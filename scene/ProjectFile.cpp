@@ -58,25 +58,30 @@ bool renameReplacing(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool copyReplacing(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
 // `to` becomes a second name of `from` (a hard link), or a synced copy of it
-// where the file system has no links; an existing `to` is replaced.
-bool linkOrCopy(const QString &from, const QString &to)
+// where the file system has no links. The new name is made beside `to` first
+// and then renamed over it, so an existing `to` is replaced in one step and a
+// kill at any moment leaves either the old or the new one in place.
+bool linkOrCopy(const QString &from, const QString &to, const std::function<bool()> &beforeReplacing)
 {
-    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
-    if (::unlink(t.constData()) != 0 && errno != ENOENT)
+    const QString made = to + QStringLiteral(".tmp");
+    const QByteArray f = QFile::encodeName(from), m = QFile::encodeName(made);
+    if (::unlink(m.constData()) != 0 && errno != ENOENT)
         return false;
-    if (::link(f.constData(), t.constData()) == 0)
-        return true;
-    if (!copyReplacing(from, to))
+    if (::link(f.constData(), m.constData()) != 0) {
+        if (!QFile::copy(from, made))
+            return false;
+        QFile copy(made);
+        if (!copy.open(QIODevice::ReadWrite) || !syncFile(copy)) {
+            QFile::remove(made);
+            return false;
+        }
+    }
+    if (beforeReplacing() || !renameReplacing(made, to)) {
+        QFile::remove(made);
         return false;
-    QFile copy(to);
-    return copy.open(QIODevice::ReadWrite) && syncFile(copy);
+    }
+    return true;
 }
 
 // Passwords are stored as UTF-8; projects of older versions may carry them in
@@ -657,7 +662,8 @@ bool ProjectFile::writeAndRotate(const QString &file, const QByteArray &archive,
         // The previous version becomes the backup while it stays under the
         // project's name too (a second link to it, or a copy), so that at every
         // moment the project's name holds a whole project.
-        if (failing(SaveStep::RotateBackup) || !linkOrCopy(file, backup)) {
+        if (failing(SaveStep::RotateBackup) ||
+            !linkOrCopy(file, backup, [this] { return failing(SaveStep::ReplaceBackup); })) {
             log(QStringLiteral("Saving error. Can't make the backup file."));
             QFile::remove(temp);
             return false;
@@ -1018,6 +1024,10 @@ bool ProjectFile::LoadFromFile(const QString &fileName, bool atStartup)
     }
 
     bool ok = false;
+    // The questions above ran event loops of their own, where anything may have
+    // been put into the scene meanwhile: the file is read into a scene this
+    // load has cleared itself, never added to what another left there.
+    m_scene.NewProject();
     {
         BatchUpdate batch(m_scene);
         project.SetCurrentProjectFile(fileName);

@@ -64,8 +64,9 @@ private:
 //
 // A save never touches the only good copy: the new archive is written beside
 // the file under its "~" name, synced and read back, then the old file is
-// linked (or copied) to the ".bak" name and the new one is renamed over the
-// file, so the project's name always holds a whole project. A backup that
+// linked (or copied) to a new ".bak" that replaces the old one in one rename,
+// and the new one is renamed over the file, so the project's name always holds
+// a whole project and an existing backup is never gone. A backup that
 // cannot be made fails the save.
 class ProjectFile {
 public:
@@ -92,7 +93,7 @@ public:
     static QString TempName(const QString &fileName) { return fileName + '~'; }
 
     // The steps of a save, for tests that make one fail.
-    enum class SaveStep { Build, WriteTemp, SyncTemp, VerifyTemp, RotateBackup, RenameIntoPlace };
+    enum class SaveStep { Build, WriteTemp, SyncTemp, VerifyTemp, RotateBackup, ReplaceBackup, RenameIntoPlace };
     std::function<bool(SaveStep)> FailAt; // true: the step fails
 
     // The object count of the last save or load, and how many objects of the

@@ -14,6 +14,12 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+#include <unistd.h>
 
 using scene_test::SceneFixture;
 
@@ -265,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFailure,
                                            ProjectFile::SaveStep::SyncTemp,
                                            ProjectFile::SaveStep::VerifyTemp,
                                            ProjectFile::SaveStep::RotateBackup,
+                                           ProjectFile::SaveStep::ReplaceBackup,
                                            ProjectFile::SaveStep::RenameIntoPlace));
 
 TEST_F(ProjectFileTest, RecoveryFromTheTempFile)
@@ -291,6 +298,41 @@ TEST_F(ProjectFileTest, RecoveryFromTheTempFile)
     EXPECT_EQ(readAll(dir.filePath("Work.bak")), v1);
     EXPECT_FALSE(QFileInfo::exists(file + "~"));
     EXPECT_TRUE(logText().contains("Loading. Found temp file: Work.qvx~"));
+}
+
+// The restore question runs an event loop of its own; whatever came into the
+// scene meanwhile (another project loaded by a request from outside) is gone
+// before the file is read.
+TEST_F(ProjectFileTest, ALoadReadsIntoASceneItClearedItself)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    ASSERT_TRUE(QFile::copy(file, file + "~"));
+    const QString other = dir.filePath("Other.qvx");
+    // A number and a cell the file does not use: nothing of it is replaced.
+    writeAll(other, "<scene><TNote objNum=\"400\" x1=\"30\" y1=\"9\" name=\"from the other project\"/></scene>");
+    struct LoadingWhileAsked : FakeHost {
+        TScene *scene = nullptr;
+        QString other;
+        int AskYesNo(const QString &text, const QString &caption) override
+        {
+            FakeHost inner;
+            EXPECT_TRUE(ProjectFile(*scene, inner).LoadFromFile(other, false));
+            EXPECT_EQ(scene->ObjectCount(), 2);
+            return FakeHost::AskYesNo(text, caption);
+        }
+    } h;
+    auto s = std::make_unique<TScene>(fakes.hooks());
+    h.scene = s.get();
+    h.other = other;
+    ASSERT_TRUE(ProjectFile(*s, h).LoadFromFile(file, false));
+    ASSERT_EQ(h.questions.size(), 1);
+    EXPECT_EQ(s->ObjectCount(), scene->ObjectCount()) << "only the project of the file";
+    int others = 0;
+    for (int n = 1; n <= s->MaxObjNum(); ++n)
+        if (TSceneObject *o = s->Object(n))
+            others += o->GetName() == QStringLiteral("from the other project");
+    EXPECT_EQ(others, 0);
 }
 
 TEST_F(ProjectFileTest, ADamagedTempFileIsNotTaken)
@@ -540,6 +582,29 @@ TEST_F(ProjectFileTest, ContainersKeepTheirStoredPriorCell)
     }
 }
 
+// A container stored without a prior cell re-places itself once read; the
+// cell setters then leave its own cell as the prior one.
+TEST_F(ProjectFileTest, AContainerWithoutAStoredPriorCellTakesItsOwnCell)
+{
+    writeAll(file, "<scene>"
+                   "<TArea objNum=\"7\" x1=\"2\" y1=\"3\" sizeX=\"9\" sizeY=\"5\" expanded=\"True\">"
+                   "<TContact objNum=\"9\" x1=\"5\" y1=\"1\"/></TArea>"
+                   "<TContact objNum=\"10\" x1=\"12\" y1=\"1\" priorX=\"4\"/>"
+                   "<TNote objNum=\"11\" x1=\"20\" y1=\"1\"/>"
+                   "</scene>");
+    auto loaded = load(host, file);
+    ASSERT_TRUE(loaded);
+    const struct {
+        int num, priorX, priorY;
+    } expected[] = {{7, 2, 3}, {9, 5, 1}, {10, 4, 1}, {11, -1, -1}};
+    for (const auto &e : expected) {
+        TSceneObject *o = loaded->Object(e.num);
+        ASSERT_TRUE(o) << e.num;
+        EXPECT_EQ(o->priorX(), e.priorX) << e.num;
+        EXPECT_EQ(o->priorY(), e.priorY) << e.num;
+    }
+}
+
 TEST_F(ProjectFileTest, NegativeObjectNumbersGetFreeNumbers)
 {
     // Numbers below the table: each object gets a free number of its own, and
@@ -626,10 +691,38 @@ TEST_F(ProjectFileTest, TheProjectsNameHoldsAProjectAtEveryStepOfASave)
         return false;
     };
     ASSERT_TRUE(pf.SaveToFile(file, "1.0.0.0", true));
-    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(checked, 7);
     EXPECT_EQ(readAll(dir.filePath("Work.bak")), first);
     EXPECT_NE(readAll(file), first);
     EXPECT_FALSE(QFileInfo::exists(file + "~"));
+}
+
+// The new backup is made under a name of its own first: a save that ends
+// before it replaces the old one leaves the old one whole.
+TEST_F(ProjectFileTest, ASaveEndedBeforeTheBackupIsReplacedKeepsTheOldBackup)
+{
+    fill();
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray first = readAll(file);
+    note(root(), 12, 5);
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+    const QByteArray second = readAll(file);
+    ASSERT_EQ(readAll(dir.filePath("Work.bak")), first);
+    note(root(), 13, 5);
+    ProjectFile pf(*scene, host);
+    bool backupThere = false;
+    pf.FailAt = [&](ProjectFile::SaveStep s) {
+        if (s != ProjectFile::SaveStep::ReplaceBackup)
+            return false;
+        backupThere = readAll(dir.filePath("Work.bak")) == first;
+        return true;
+    };
+    EXPECT_FALSE(pf.SaveToFile(file, "1.0.0.0", true));
+    EXPECT_TRUE(backupThere) << "the old backup stands while the new one is made";
+    EXPECT_EQ(readAll(dir.filePath("Work.bak")), first);
+    EXPECT_EQ(readAll(file), second);
+    EXPECT_FALSE(QFileInfo::exists(file + "~"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Work.bak.tmp")));
 }
 
 TEST_F(ProjectFileTest, ABackupThatCannotBeMadeFailsTheSave)
@@ -644,6 +737,42 @@ TEST_F(ProjectFileTest, ABackupThatCannotBeMadeFailsTheSave)
     EXPECT_EQ(readAll(file), first);
     EXPECT_FALSE(QFileInfo::exists(file + "~"));
     EXPECT_TRUE(logText().contains("Saving error. Can't make the backup file."));
+}
+
+// A process killed at any moment of its saves leaves the project and its
+// backup whole: the new backup is made under a name of its own and renamed
+// over the old one, never the old one removed first.
+TEST_F(ProjectFileTest, AKillDuringASaveLeavesTheBackup)
+{
+    // In memory, where a sync costs nothing: the kills land all over the save.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/qv-kill-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    const QString path = shm.filePath("Killed.qvx");
+    const QString backup = ProjectFile::BackupName(path);
+    fill(20);
+    std::mt19937 random(7);
+    int withoutBackup = 0, damaged = 0;
+    constexpr int kKills = 100;
+    for (int k = 0; k < kKills; ++k) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProgramLog().SetEnabled(false);
+            for (;;)
+                ProjectFile(*scene, host).SaveToFile(path, "1.0.0.0", true);
+        }
+        // Killed once it saves over an existing backup, somewhere in a save.
+        for (int i = 0; i < 2000 && !QFileInfo::exists(backup); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        withoutBackup += !QFileInfo::exists(backup);
+        damaged += !ZipArchive::ReadEntry(path, "qProject", {}).ok() ||
+                   (QFileInfo::exists(backup) && !ZipArchive::ReadEntry(backup, "qProject", {}).ok());
+    }
+    EXPECT_EQ(withoutBackup, 0) << "of " << kKills << " kills";
+    EXPECT_EQ(damaged, 0) << "of " << kKills << " kills";
 }
 
 // The reader that takes a document one top-level object at a time gives what

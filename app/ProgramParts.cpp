@@ -2,6 +2,16 @@
 
 #include "view/window/MainWindow.h"
 
+#include <QDir>
+
+QString HandedOverProject(const QStringList &arguments, const QString &workingFolder)
+{
+    const QString joined = arguments.join(QLatin1Char(' '));
+    if (joined.trimmed().isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(joined));
+}
+
 void TProgramEditors::ShowDetails(TSceneObject &obj, bool isNew)
 {
     if (details)

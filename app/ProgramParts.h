@@ -1,9 +1,17 @@
 #pragma once
 #include "scene/SceneHooks.h"
 
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 class TFormMain;
+
+// The project a start names, as it is handed to a copy already running: the
+// arguments joined with blanks, made absolute against the folder this start
+// was made in (the running copy has a folder of its own). Empty without
+// arguments.
+QString HandedOverProject(const QStringList &arguments, const QString &workingFolder);
 
 // The scene's editor hook as the program answers it: an object's properties
 // go to the property editors, a reminder to the reminder pop-ups. Either may

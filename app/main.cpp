@@ -98,7 +98,8 @@ int main(int argc, char **argv)
     // The start-up fills tens of megabytes of fresh memory (windows, art, the
     // first frames): in one heap reserve, given back once the project shows.
     platform::ReserveHeap(kStartUpHeapReserve);
-    QApplication app(argc, argv);
+    // Errors that leave an event handler reach the main window's error guard.
+    TGuardedApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
 
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
     if (ReadSettingBool(QStringLiteral("OPTIONS"), QStringLiteral("AllowOnlyOneCopyOfQuorvane"), true)) {
         log(QStringLiteral("Check for another copy."));
         instance = std::make_unique<TSingleInstance>(instanceFolder(), QStringLiteral("quorvane"));
-        switch (instance->Start(arguments.join(QLatin1Char(' ')))) {
+        switch (instance->Start(HandedOverProject(arguments, QDir::currentPath()))) {
         case TSingleInstance::TRole::Handed:
             log(QStringLiteral("Found another copy. Exiting."));
             return 0;

@@ -24,16 +24,19 @@ function(qv_library name)
     QV_VERSION_BUILD=${PROJECT_VERSION_TWEAK})
 endfunction()
 
-# qv_tests(PREFIX LIBS... [GUI]): every test_*.cpp in the current folder becomes
-# its own test program, so one broken test file never hides the others.
-# Widget tests get a QApplication; the rest a QGuiApplication.
+# qv_tests(PREFIX LIBS... [WIDGETS] [MAIN target]): every test_*.cpp in the
+# current folder becomes its own test program, so one broken test file never
+# hides the others. Widget tests get a QApplication; the rest a
+# QGuiApplication; MAIN names a test main of the folder's own.
 function(qv_tests prefix)
-  cmake_parse_arguments(QV "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QV "WIDGETS" "MAIN" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.h ${CMAKE_CURRENT_SOURCE_DIR}/fake_*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/fake_*.cpp)
-  if(QV_WIDGETS)
+  if(QV_MAIN)
+    set(_main ${QV_MAIN})
+  elseif(QV_WIDGETS)
     set(_main qv_testmain_widgets)
   else()
     set(_main qv_testmain_gui)

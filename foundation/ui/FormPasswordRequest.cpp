@@ -42,6 +42,7 @@ TFormPasswordRequest::TFormPasswordRequest(QWidget *parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("EditPassword"));
     m_edit->setEchoMode(QLineEdit::Password);
+    m_edit->setMaxLength(kMaxPasswordLength);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
     m_edit->setGeometry(100, 76, 250, 24);
     connect(m_edit, &QLineEdit::textChanged, this,

@@ -20,6 +20,11 @@ public:
     explicit TFormPasswordRequest(QWidget *parent = nullptr);
     ~TFormPasswordRequest() override;
 
+    // The longest password any field takes: the one a protected project is
+    // opened with, so that every password a project can have can also be
+    // typed where it is checked, changed or removed.
+    static constexpr int kMaxPasswordLength = 32767;
+
     // True only when the user confirmed and typed exactly the expected password.
     bool GetPassword(const QString &expected);
     // What was typed; empty when cancelled.

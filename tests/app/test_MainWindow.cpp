@@ -26,6 +26,14 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include "view/timeline/Timeline.h"
+#include "view/commands/ObjectCommandMenus.h"
+#include "view/commands/ProjectCommands.h"
+#include "foundation/ui/FormQuery.h"
+#include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/dialogs_fixture.h"
+#include "scene/Notes.h"
+#include <QMessageBox>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +87,7 @@ protected:
     bool tray = true;
     std::deque<bool> passwords; // the answers of the password prompt
     int passwordAsks = 0;
+    std::function<void()> onPasswordAsked; // looks at the window while the prompt shows
     std::unique_ptr<TFormMain> form;
 
     void SetUp() override
@@ -124,6 +133,8 @@ protected:
         o.settings.desktopIntegration = false;
         o.checkPassword = [this](const QString &) {
             ++passwordAsks;
+            if (onPasswordAsked)
+                onPasswordAsked();
             const bool ok = !passwords.empty() && passwords.front();
             if (!passwords.empty())
                 passwords.pop_front();
@@ -653,4 +664,229 @@ TEST_F(MainWindowTest, AHiddenStartCountsAsMinimizedWithNoOptionsDialogMade)
     EXPECT_TRUE(settings().Minimized);
     EXPECT_FALSE(form->Graph().MayRender());
     EXPECT_EQ(FormOptions(), nullptr);
+}
+
+namespace {
+
+// Answers every question of the object commands with Yes.
+struct YesHost : IObjectCommandsHost {
+    int asked = 0;
+    bool AskYesNo(const QString &, const QString &, bool) override
+    {
+        ++asked;
+        return true;
+    }
+};
+
+TNote *noteIn(TScene &scene, const QString &name)
+{
+    TCreateArgs a;
+    a.parent = scene.RootContainer();
+    a.name = name;
+    a.mode = TPlaceMode::ExactCell;
+    a.x = 3;
+    a.y = 2;
+    return scene.Make<TNote>(a);
+}
+
+int objectsNamed(TScene &scene, const QString &name)
+{
+    int n = 0;
+    for (int i = 1; i <= scene.MaxObjNum(); ++i)
+        if (TSceneObject *o = scene.Object(i); o && o->GetName() == name)
+            ++n;
+    return n;
+}
+
+// An object whose handler of a user event throws, as a faulty handler would.
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("handler failed");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// Delete as the window's Edit menu runs it, with the selection the pointer made.
+TEST_F(MainWindowTest, DeleteThroughTheWindowsEditMenuMovesTheSelectionToTheBin)
+{
+    start();
+    pastStartup();
+    YesHost yes;
+    form->ObjectCommands()->SetHost(&yes);
+    TNote *n = noteIn(scene(), QStringLiteral("to delete"));
+    const int num = n->objNum();
+    scene().AddToSelection(n);
+    QAction *del = form->findChild<QAction *>(QStringLiteral("NEditDelete"));
+    ASSERT_TRUE(del);
+    // The pointer rests on the field, as it does when the menu is chosen.
+    QTest::mouseMove(&form->PanelCanvas(), QPoint(200, 200));
+    del->trigger();
+    EXPECT_EQ(yes.asked, 1);
+    TSceneObject *deleted = scene().Object(num);
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(deleted->InRecycleBin());
+    // The pointer goes on over the field: nothing of the delete is left on it.
+    QTest::mousePress(&form->PanelCanvas(), Qt::LeftButton, {}, QPoint(210, 200));
+    QTest::mouseRelease(&form->PanelCanvas(), Qt::LeftButton, {}, QPoint(210, 200));
+    form->ObjectCommands()->SetHost(nullptr);
+}
+
+// Closing asks to save; a save that fails keeps the window and the project.
+TEST_F(MainWindowTest, AFailedSaveOnClosingKeepsTheWindow)
+{
+    writeSettings("[OPTIONS]\r\nAutoSaveCurrentProject=0\r\n");
+    start();
+    pastStartup();
+    settings().SetCurrentProjectFile(dir.filePath("no such folder/Project.qvx"));
+    settings().SetProjectModified(true);
+    WhenModalShown([](QWidget *) { QTest::mouseClick(FormQuery()->ButtonYes(), Qt::LeftButton); });
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(settings().Modified);
+}
+
+// The session ends (SIGTERM, logout): closing asks nothing and loses nothing.
+TEST_F(MainWindowTest, ShuttingDownSavesWithoutAQuestion)
+{
+    writeSettings("[OPTIONS]\r\nAutoSaveCurrentProject=0\r\n");
+    start();
+    pastStartup();
+    noteIn(scene(), QStringLiteral("untitled work"));
+    settings().SetProjectModified(true);
+    ASSERT_TRUE(settings().ProjectFile.isEmpty());
+    bool asked = false;
+    WhenModalShown([&](QWidget *box) {
+        asked = true;
+        box->close();
+    });
+    form->ShutdownPending = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(asked);
+    const QString file = settings().ProjectFile;
+    ASSERT_FALSE(file.isEmpty()) << "saved under a new name";
+    EXPECT_TRUE(file.startsWith(DocumentsFolder()));
+    TScene back;
+    back.NewProject();
+    IProjectFileHost h;
+    ASSERT_TRUE(ProjectFile(back, h).LoadFromFile(file, false));
+    EXPECT_EQ(objectsNamed(back, QStringLiteral("untitled work")), 1);
+    QCoreApplication::processEvents();
+}
+
+// Locked in the tray: the icon stays, every tray item asks for the password
+// first, and the window shows nothing of the project.
+TEST_F(MainWindowTest, ALockedProgramKeepsItsTrayIconAndItsItemsAskThePassword)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=1\r\nIdleLock=1\r\nIdleTimeThreshold=0\r\n");
+    start();
+    pastStartup();
+    settings().SetProjectPassword(QStringLiteral("secret"));
+    minimize();
+    ASSERT_TRUE(settings().Locked);
+    EXPECT_TRUE(hiddenInTray());
+    EXPECT_FALSE(form->TrayIcon()->icon().isNull());
+    EXPECT_FALSE(form->centralWidget()->isVisible());
+    EXPECT_FALSE(form->menuBar()->isEnabled());
+
+    QAction *create = form->findChild<QAction *>(QStringLiteral("NTrayCreateNote"));
+    ASSERT_TRUE(create);
+    const int before = scene().ObjectCount();
+    passwords = {false};
+    create->trigger();
+    EXPECT_EQ(passwordAsks, 1);
+    EXPECT_EQ(scene().ObjectCount(), before) << "a wrong password creates nothing";
+    EXPECT_TRUE(settings().Locked);
+    EXPECT_TRUE(form->TrayIcon()->isVisible());
+
+    passwords = {true};
+    create->trigger();
+    EXPECT_EQ(passwordAsks, 2);
+    EXPECT_FALSE(settings().Locked);
+    EXPECT_EQ(scene().ObjectCount(), before + 1);
+    EXPECT_TRUE(form->menuBar()->isEnabled());
+}
+
+// Restored from the task bar while locked: the prompt stands before an empty
+// window, not before the project.
+TEST_F(MainWindowTest, ALockedWindowShowsNoProjectBehindThePasswordPrompt)
+{
+    writeSettings("[OPTIONS TRAY]\r\nMinimizeToTray=0\r\nIdleLock=1\r\nIdleTimeThreshold=0\r\n");
+    start();
+    pastStartup();
+    settings().SetProjectPassword(QStringLiteral("secret"));
+    minimize();
+    ASSERT_TRUE(settings().Locked);
+    bool contentShownWhenAsked = true;
+    onPasswordAsked = [&] { contentShownWhenAsked = form->centralWidget()->isVisible(); };
+    passwords = {true};
+    restoreFromTaskBar();
+    ASSERT_EQ(passwordAsks, 1);
+    EXPECT_FALSE(contentShownWhenAsked);
+    EXPECT_FALSE(settings().Locked);
+    EXPECT_TRUE(form->centralWidget()->isVisible()) << "unlocked, the project shows again";
+}
+
+// An exception that leaves an event handler reaches the error guard: five are
+// shown and the program goes on; the sixth before the reminder tick saves the
+// modified project silently and ends the program.
+TEST_F(MainWindowTest, ErrorsOfEventHandlersGoThroughTheErrorGuard)
+{
+    start();
+    pastStartup();
+    const QString file = dir.filePath("Documents/Guarded.qvx");
+    settings().SetCurrentProjectFile(file);
+    noteIn(scene(), QStringLiteral("unsaved"));
+    settings().SetProjectModified(true);
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(0);
+    ThrowingObject faulty;
+    for (int i = 0; i < 5; ++i) {
+        QEvent e(QEvent::User);
+        QCoreApplication::sendEvent(&faulty, &e);
+    }
+    EXPECT_EQ(boxes, 5);
+    EXPECT_EQ(form->Errors().ErrorCount, 5);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    QEvent sixth(QEvent::User);
+    QCoreApplication::sendEvent(&faulty, &sixth);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "saved before the program ends";
+    EXPECT_FALSE(settings().Modified);
+    EXPECT_FALSE(form->isVisible()) << "the window closed for real";
+}
+
+// A project handed over by a second start before the start-up step has opened
+// its own waits for it, and is then opened after it.
+TEST_F(MainWindowTest, AProjectHandedOverDuringTheStartUpLoadWaitsForIt)
+{
+    start();
+    const QString file = dir.filePath("Documents/Handed.qvx");
+    {
+        TScene other;
+        other.NewProject();
+        noteIn(other, QStringLiteral("handed over"));
+        IProjectFileHost h;
+        ASSERT_TRUE(ProjectFile(other, h).SaveToFile(file, "1.0.0.0", false));
+    }
+    form->OpenRequestedProject(file);
+    EXPECT_EQ(objectsNamed(scene(), QStringLiteral("handed over")), 0) << "not before the start-up step";
+    pastStartup();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(objectsNamed(scene(), QStringLiteral("handed over")), 1);
+    EXPECT_EQ(settings().ProjectFile, file);
 }

@@ -140,10 +140,11 @@ class Desktop:
         finally:
             out.close()
 
-    def run(self, program, *args, timeout=30):
-        """Runs the program to its end; returns (exit code, output)."""
+    def run(self, program, *args, timeout=30, cwd=None):
+        """Runs the program to its end (in the folder `cwd` when given);
+        returns (exit code, output)."""
         p = subprocess.run([program, *args], env=self.env, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, timeout=timeout)
+                           stderr=subprocess.STDOUT, timeout=timeout, cwd=cwd)
         return p.returncode, p.stdout.decode("utf-8", "replace")
 
     def xdotool(self, *args, timeout=15):

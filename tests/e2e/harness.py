@@ -221,6 +221,19 @@ class ProgramCase(unittest.TestCase):
         self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2),
                         "Undo closes the menu")
 
+    def create_task_from_the_main_menu(self, wid):
+        """Create > Create Event > Task, with the main window moved to the
+        screen's corner: where the menus open with the default font. Each
+        step waits for the menus it opens (or, the last, closes)."""
+        self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
+        steps = (((123, 27), True, 1), ((167, 70), False, 2), ((300, 70), False, 2), ((300, 92), True, 0))
+        for (x, y), click, menus in steps:
+            self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+            if click:
+                self.desk.xdotool("click", "1")
+            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == menus, 10, step=0.2),
+                            "%d menus open after the pointer went to %d,%d" % (menus, x, y))
+
     def wait_visible(self, name, visible, timeout=10):
         end = time.time() + timeout
         while time.time() < end and bool(self.desk.visible_windows(name, self.pid)) != visible:

@@ -109,17 +109,7 @@ class Program(harness.ProgramCase):
         tasks_before = {e.get("objNum") for e in all_objects(os.path.join(harness.BIN, "Documents", "Sample Project.qvx"))
                         if e.tag == "TEventTask"}
         proc, wid, project = self.open_sample_copy("Tasks.qvx")
-        self.desk.xdotool("windowmove", "--sync", wid, "0", "0")
-        # Where the menus open with the default font: Create on the menu bar,
-        # Create Event below it, and its sub-menu's Reminder and Task beside.
-        # Each step waits for the menus it opens (or, the last, closes).
-        steps = (((123, 27), True, 1), ((167, 70), False, 2), ((300, 70), False, 2), ((300, 92), True, 0))
-        for (x, y), click, menus in steps:
-            self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-            if click:
-                self.desk.xdotool("click", "1")
-            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == menus, 10, step=0.2),
-                            "%d menus open after the pointer went to %d,%d" % (menus, x, y))
+        self.create_task_from_the_main_menu(wid)
         self.desk.screenshot("created-task")
         self.save_by_key(wid, project)
         objects = {e.get("objNum"): e for e in all_objects(project)}

@@ -146,7 +146,8 @@ TEST_F(PasswordProjectTest, WithoutAPasswordOnlyTheNewRowsShowAndEmptyOkKeepsNon
     EXPECT_FALSE(Shows(form, "LabelError"));
     EXPECT_TRUE(form.ButtonOk()->isEnabled());
     EXPECT_EQ(form.focusWidget(), Find(form, "EditNew1"));
-    EXPECT_EQ(Find<QLineEdit>(form, "EditNew1")->maxLength(), 15);
+    for (const char *name : {"EditOld", "EditNew1", "EditNew2"})
+        EXPECT_EQ(Find<QLineEdit>(form, name)->maxLength(), TFormPasswordRequest::kMaxPasswordLength) << name;
     Click(form, "ButtonOk");
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(settings->ProjectPassword.isEmpty());
@@ -215,6 +216,24 @@ TEST_F(PasswordProjectTest, ChangingThePasswordMarksTheProjectModified)
     // Nothing typed stays behind in the hidden window.
     for (const char *name : {"EditOld", "EditNew1", "EditNew2"})
         EXPECT_TRUE(Find<QLineEdit>(form, name)->text().isEmpty()) << name;
+}
+
+// A password longer than the masked copy holds (16 characters and more) can
+// be typed whole where it is checked, so it can be changed and removed.
+TEST_F(PasswordProjectTest, ALongPasswordCanBeChangedAndRemoved)
+{
+    const QString longOne = QStringLiteral("a project password of forty characters..");
+    settings->SetProjectPassword(longOne);
+    TFormPasswordProject form(*settings);
+    Open(form);
+    Type(form, "EditOld", longOne);
+    EXPECT_EQ(Find<QLineEdit>(form, "EditOld")->text(), longOne);
+    EXPECT_TRUE(form.ButtonOk()->isEnabled());
+    const QString newer = longOne + QStringLiteral(" and more");
+    Type(form, "EditNew1", newer);
+    Type(form, "EditNew2", newer);
+    Click(form, "ButtonOk");
+    EXPECT_EQ(settings->ProjectPassword, newer);
 }
 
 struct RemoveCase {

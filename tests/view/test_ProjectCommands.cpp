@@ -6,16 +6,21 @@
 #include "scene/Notes.h"
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
+#include <QCoreApplication>
 #include <QDir>
+#include "foundation/ProgramFolders.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <deque>
+#include <functional>
+#include <utility>
 
 namespace {
 
 // A main window whose questions and dialogs answer from a script.
 struct ScriptedHost : IProjectCommandsHost {
+    std::function<void()> whileAsked; // runs inside the save question's own event loop
     std::deque<TAnswer> answers;
     std::deque<bool> yesNo;
     std::deque<QString> saveNames, openNames;
@@ -27,6 +32,8 @@ struct ScriptedHost : IProjectCommandsHost {
     TAnswer AskYesNoCancel(const QString &text, const QString &) override
     {
         asked << text;
+        if (whileAsked)
+            std::exchange(whileAsked, nullptr)();
         TAnswer a = answers.empty() ? Cancel : answers.front();
         if (!answers.empty())
             answers.pop_front();
@@ -279,6 +286,72 @@ TEST_F(ProjectCommandsTest, RequestedProjectFromASecondStart)
     EXPECT_TRUE(commands->OpenRequestedProject(path("b.qvx")));
     EXPECT_TRUE(hasObjectNamed("from b"));
     EXPECT_FALSE(hasObjectNamed("mine"));
+}
+
+// A second start whose request arrives while the save question of another
+// command is open waits until that command has ended, and is then taken; the
+// two projects never meet in one scene.
+TEST_F(ProjectCommandsTest, ARequestDuringAQuestionWaitsForTheCommand)
+{
+    writeProject(path("a.qvx"), "from a");
+    writeProject(path("b.qvx"), "from b");
+    addNote("mine");
+    host.openNames = {path("a.qvx")};
+    host.answers = {IProjectCommandsHost::No, IProjectCommandsHost::No};
+    host.whileAsked = [this] {
+        EXPECT_FALSE(commands->OpenRequestedProject(path("b.qvx")));
+        EXPECT_EQ(commands->PendingRequests(), QStringList{path("b.qvx")});
+    };
+    commands->OpenProject();
+    EXPECT_TRUE(hasObjectNamed("from a"));
+    EXPECT_FALSE(hasObjectNamed("from b")) << "not before the command ended";
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(hasObjectNamed("from b"));
+    EXPECT_FALSE(hasObjectNamed("from a"));
+    EXPECT_EQ(settings->ProjectFile, path("b.qvx"));
+    EXPECT_TRUE(commands->PendingRequests().isEmpty());
+}
+
+// A requested file that is not there asks nothing and clears nothing.
+TEST_F(ProjectCommandsTest, ARequestedFileThatIsNotThereLeavesTheProject)
+{
+    addNote("mine");
+    EXPECT_FALSE(commands->OpenRequestedProject(path("missing.qvx")));
+    EXPECT_TRUE(host.asked.isEmpty());
+    EXPECT_TRUE(hasObjectNamed("mine"));
+    EXPECT_TRUE(settings->Modified);
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].endsWith("missing.qvx not found!")) << host.notices[0].toStdString();
+}
+
+// At shutdown nothing is asked and nothing lost: a project with a file is
+// saved to it; an untitled one, or one whose file cannot be written, to a new
+// file in the documents folder.
+TEST_F(ProjectCommandsTest, TheShutdownSaveLosesNothing)
+{
+    ProgramFolderValues v;
+    v.documentsFolder = dir.filePath("Documents") + "/";
+    SetProgramFolders(v);
+    addNote("untitled");
+    ASSERT_TRUE(commands->SaveForShutdown());
+    const QString untitled = settings->ProjectFile;
+    EXPECT_TRUE(untitled.startsWith(v.documentsFolder)) << untitled.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(untitled));
+
+    settings->SetCurrentProjectFile(path("own.qvx"));
+    addNote("with a file");
+    ASSERT_TRUE(commands->SaveForShutdown());
+    EXPECT_EQ(settings->ProjectFile, path("own.qvx"));
+    EXPECT_TRUE(QFileInfo::exists(path("own.qvx")));
+
+    settings->SetCurrentProjectFile(path("no folder/lost.qvx"));
+    addNote("cannot be written");
+    ASSERT_TRUE(commands->SaveForShutdown());
+    EXPECT_TRUE(settings->ProjectFile.startsWith(v.documentsFolder));
+    EXPECT_NE(settings->ProjectFile, untitled);
+    EXPECT_TRUE(host.asked.isEmpty());
+    SetProgramFolders({});
 }
 
 } // namespace

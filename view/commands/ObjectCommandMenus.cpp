@@ -284,7 +284,10 @@ std::unique_ptr<TMainObjectCommands> InstallObjectCommandMenus(QWidget &window, 
         for (const Item &i : trayItems) {
             const TCreateKind kind = i.kind;
             QObject::connect(addItem(tray, i.name, QString::fromUtf8(i.caption)), &QAction::triggered,
-                             tray, [c, kind] { c->CreateFromTray(kind); });
+                             tray, [m, c, kind] {
+                                 if (!m->TrayGate || m->TrayGate())
+                                     c->CreateFromTray(kind);
+                             });
         }
         const QList<QAction *> existing = trayMenu->actions();
         QAction *first = existing.isEmpty() ? nullptr : existing.first();

@@ -1,5 +1,6 @@
 #pragma once
 #include "view/commands/ObjectCommands.h"
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -25,6 +26,9 @@ public:
     QMenu *MenuCreateObject = nullptr;
     QMenu *MenuCreateEvent = nullptr;
     QMenu *MenuAttach = nullptr;
+    // Asked before a tray item acts (the window asks for the password while
+    // the program is locked); none: the items always act.
+    std::function<bool()> TrayGate;
 
 private:
     friend class TObjectCommandsHostProxy;

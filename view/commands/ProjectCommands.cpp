@@ -6,8 +6,10 @@
 #include "platform/HeapReserve.h"
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 bool IProjectCommandsHost::CopyFolder(const QString &from, const QString &to)
 {
@@ -31,10 +33,24 @@ void TProjectCommands::ClearProject()
     m_settings.SetProjectPassword(QString());
 }
 
+TProjectCommands::TRunning::~TRunning()
+{
+    if (--m_c.m_running == 0 && !m_c.m_pending.isEmpty())
+        QTimer::singleShot(0, &m_c.m_context, [c = &m_c] { c->TakePendingRequest(); });
+}
+
+void TProjectCommands::TakePendingRequest()
+{
+    if (m_running > 0 || m_pending.isEmpty())
+        return;
+    OpenRequestedProject(m_pending.takeFirst());
+}
+
 bool TProjectCommands::AskToSaveCurrentProject()
 {
     if (!m_settings.Modified)
         return true;
+    TRunning running(*this);
     switch (m_host.AskYesNoCancel(Texts().LNG_SaveProjectQuery, Texts().LNG_SaveProjectCaption)) {
     case IProjectCommandsHost::Yes:
         return SaveCurrentProject(true, true);
@@ -69,6 +85,7 @@ QString TProjectCommands::DialogFolder() const
 
 bool TProjectCommands::SaveCurrentProject(bool backups, bool showNotice)
 {
+    TRunning running(*this);
     if (!m_settings.ProjectFile.isEmpty()) {
         if (!SaveTo(m_settings.ProjectFile, backups)) {
             ShowSaveError();
@@ -93,6 +110,7 @@ bool TProjectCommands::SaveCurrentProject(bool backups, bool showNotice)
 
 void TProjectCommands::NewProject()
 {
+    TRunning running(*this);
     if (IsServerProject()) {
         m_host.NewServerProject();
     } else if (AskToSaveCurrentProject()) {
@@ -104,6 +122,7 @@ void TProjectCommands::NewProject()
 
 bool TProjectCommands::LoadProject(const QString &path)
 {
+    TRunning running(*this);
     ClearProject();
     // A project's scene takes about twenty times its packed file.
     platform::TScopedHeapReserve reserve(size_t(std::max<qint64>(QFileInfo(path).size(), 0)) * 20);
@@ -119,6 +138,7 @@ bool TProjectCommands::LoadProject(const QString &path)
 
 void TProjectCommands::OpenProject()
 {
+    TRunning running(*this);
     if (AskToSaveCurrentProject()) {
         const QString file =
             m_host.AskOpenFileName(Texts().LNG_ProjectOpenDialogTitle, DialogFolder());
@@ -130,6 +150,7 @@ void TProjectCommands::OpenProject()
 
 void TProjectCommands::SaveProject()
 {
+    TRunning running(*this);
     if (IsServerProject())
         m_scene.PostSettings();
     else
@@ -139,6 +160,7 @@ void TProjectCommands::SaveProject()
 
 bool TProjectCommands::SaveProjectAs()
 {
+    TRunning running(*this);
     const QString oldFile = m_settings.ProjectFile;
     const QString oldFiles = m_settings.ProjectFilesFolder;
     const QString startName = oldFile.isEmpty() ? QString() : QFileInfo(oldFile).fileName();
@@ -167,15 +189,67 @@ bool TProjectCommands::SaveProjectAs()
     return true;
 }
 
+bool TProjectCommands::LoadableFile(const QString &path) const
+{
+    // The loader also restores a project from what an interrupted save left.
+    return QFileInfo(path).isFile() || QFileInfo(ProjectFile::BackupName(path)).isFile() ||
+           QFileInfo(ProjectFile::TempName(path)).isFile();
+}
+
 bool TProjectCommands::OpenRequestedProject(const QString &path)
 {
+    if (Running()) {
+        ProgramLog().Add(QStringLiteral("A project request waits for the running command: ") + path);
+        m_pending << path;
+        return false;
+    }
+    TRunning running(*this);
     m_host.RestoreWindow();
     if (path.trimmed().isEmpty())
         return false;
     // Restoring asks for the password; a program still locked opens nothing.
     if (m_settings.Locked)
         return false;
+    // Nothing is asked or cleared for a file that is not there.
+    if (!LoadableFile(path)) {
+        ProgramLog().Add(QStringLiteral("Loading error. Can't found project file: ") + path);
+        m_host.ShowNotice(TNoticeKind::Warning,
+                          FillMarker(Texts().LNG_ProjectNotFound, QStringLiteral("/F"), QFileInfo(path).fileName()),
+                          0, true, true);
+        return false;
+    }
     if (!AskToSaveCurrentProject())
         return false;
     return LoadProject(path);
+}
+
+QString TProjectCommands::ShutdownFileName(const QString &folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    QString name = QDir(folder).filePath(QStringLiteral("Quorvane %1.qvx").arg(stamp));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QDir(folder).filePath(QStringLiteral("Quorvane %1 (%2).qvx").arg(stamp).arg(n));
+    return name;
+}
+
+bool TProjectCommands::SaveForShutdown()
+{
+    TRunning running(*this);
+    if (IsServerProject()) {
+        m_scene.PostSettings();
+        return true;
+    }
+    if (!m_settings.ProjectFile.isEmpty() && SaveTo(m_settings.ProjectFile, true))
+        return true;
+    // Untitled, or its file cannot be written: a new file in the documents
+    // folder, which the next start opens as the last project.
+    QDir().mkpath(DocumentsFolder());
+    const QString file = ShutdownFileName(DocumentsFolder());
+    if (!SaveTo(file, false)) {
+        ProgramLog().Add(QStringLiteral("Error: the project could not be saved at shutdown."));
+        return false;
+    }
+    ProgramLog().Add(QStringLiteral("The project was saved at shutdown to ") + file);
+    m_settings.SetCurrentProjectFile(file);
+    return true;
 }

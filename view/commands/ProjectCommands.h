@@ -1,6 +1,8 @@
 #pragma once
 #include "scene/SceneTypes.h"
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 class IProjectFileHost;
 class TProgramSettings;
@@ -52,8 +54,38 @@ public:
     bool SaveProjectAs();
     // A project named by a second start or dropped on the window: asks to save
     // the current one first and refuses while the program stays locked. An
-    // empty path only brings the window back. True when it was loaded.
+    // empty path only brings the window back; a file that is not there shows
+    // the not-found notice and leaves the project as it is. True when it was
+    // loaded. While another project command runs (its questions and prompts
+    // run event loops of their own, where such a request arrives) the request
+    // waits and is taken once that command has ended.
     bool OpenRequestedProject(const QString &path);
+    // Requests waiting for the running command to end; a program that closes
+    // forgets them.
+    const QStringList &PendingRequests() const { return m_pending; }
+    void ForgetPendingRequests() { m_pending.clear(); }
+
+    // The session ends: saves a modified project without a question. A project
+    // with a file is saved to it; one without a file, or whose file cannot be
+    // written, under a new name in the documents folder, which becomes its
+    // file (and is logged). True when nothing is lost.
+    bool SaveForShutdown();
+    // The name an untitled project is saved under at shutdown.
+    static QString ShutdownFileName(const QString &folder);
+
+    // Held while a project command or its question is under way (the close
+    // query holds one too); requests from outside wait for the last to go.
+    class TRunning {
+    public:
+        explicit TRunning(TProjectCommands &c) : m_c(c) { ++m_c.m_running; }
+        ~TRunning();
+        TRunning(const TRunning &) = delete;
+        TRunning &operator=(const TRunning &) = delete;
+
+    private:
+        TProjectCommands &m_c;
+    };
+    bool Running() const { return m_running > 0; }
 
     // Loads a file into a cleared scene; a failure leaves a new empty project
     // with the default system folders, never a half-loaded one.
@@ -68,8 +100,14 @@ private:
     QString DialogFolder() const;
     bool IsServerProject() const;
 
+    void TakePendingRequest();
+    bool LoadableFile(const QString &path) const;
+
     TScene &m_scene;
     TProgramSettings &m_settings;
     IProjectFileHost &m_fileHost;
     IProjectCommandsHost &m_host;
+    int m_running = 0;
+    QStringList m_pending;
+    QObject m_context; // the posted request goes when the commands go
 };

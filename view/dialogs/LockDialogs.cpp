@@ -24,7 +24,6 @@ TFormPasswordIdle *g_formPasswordIdle = nullptr;
 TFormPasswordProject *g_formPasswordProject = nullptr;
 
 constexpr int kKeyboardIntervalMs = 50;
-constexpr int kPasswordMaxLength = 15;
 const char *const kIdleItemNames[7] = {"N30Seconds", "N1Minute",   "N3Minutes",       "N5Minutes",
                                        "N15Minutes", "N30Minutes", "NBlockImmediately"};
 
@@ -45,7 +44,7 @@ QLineEdit *makePasswordEdit(QWidget *parent, const char *name, QRect geometry)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(kPasswordMaxLength);
+    edit->setMaxLength(TFormPasswordRequest::kMaxPasswordLength);
     edit->setGeometry(geometry);
     return edit;
 }
@@ -392,6 +391,10 @@ void TProgramLock::LockStateChanged(bool locked)
         // A modal window in the middle of its question keeps running: hiding it
         // would answer it.
         if (!w->isVisible() || w == m_main || w == prompt || w->isModal() || qobject_cast<QMenu *>(w))
+            continue;
+        // The tray icon is a small window of its own on X11 (embedded in the
+        // tray host): hidden, the icon would be gone until the program ends.
+        if (w->inherits("QSystemTrayIconSys"))
             continue;
         m_hidden.append(w);
         w->hide();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 #include <QString>
 #include <functional>
 
@@ -19,4 +20,16 @@ public:
     void Tick() { ErrorCount = 0; }
 
     int ErrorCount = 0;
+};
+
+// The program's application object: an exception that leaves an event handler
+// goes to the error guard of the main window (TErrorGuard::Active) instead of
+// ending the process; without one it is logged.
+class TGuardedApplication : public QApplication {
+public:
+    TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The guard errors go to; the main window sets its own.
+    static TErrorGuard *Active;
 };

@@ -210,12 +210,14 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
         QMessageBox::critical(nullptr, QStringLiteral("Quorvane"), message);
     };
     m_errors.terminate = [this] {
-        // A modified project is saved silently before the program gives up.
-        if (m_settings->Modified && !m_settings->ProjectFile.isEmpty() && m_commands)
-            m_commands->SaveCurrentProject(true, false);
+        // A modified project is saved silently before the program gives up;
+        // closing then asks nothing.
+        if ((m_settings->Modified || m_settings->ViewModified) && m_commands)
+            m_commands->SaveForShutdown();
         m_closingForReal = true;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
+    TGuardedApplication::Active = &m_errors;
     resize(1000, 700);
 }
 
@@ -232,6 +234,9 @@ TFormMain::~TFormMain()
             FilesFolder::CleanForScene(*m_scene, m_settings->ProjectFile);
         log(QStringLiteral("Finality: Settings."));
         m_timers.Stop(TimerAfterStartup);
+        if (TGuardedApplication::Active == &m_errors)
+            TGuardedApplication::Active = nullptr;
+        m_startUpLoad.reset();
         m_timeline->Events().SetScene(nullptr);
         m_timeline->Events().SetPopups(nullptr);
         m_canvasInput.reset();
@@ -254,7 +259,10 @@ TFormMain::~TFormMain()
 void TFormMain::ConnectSettingsHooks(TProgramSettingsHooks &h)
 {
     h.titleChanged = [this](const QString &title) { setWindowTitle(title); };
-    h.lockChanged = [this](bool) { UpdateTrayIcon(1); };
+    h.lockChanged = [this](bool locked) {
+        ShowProjectContent(!locked);
+        UpdateTrayIcon(1);
+    };
     h.applySettings = [this](const TProgramSettings &s) {
         if (s.MainMaximized)
             setWindowState(windowState() | Qt::WindowMaximized);
@@ -419,6 +427,26 @@ bool TFormMain::TrayAvailable() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool TFormMain::TrayItemAllowed()
+{
+    if (!m_settings->Locked)
+        return true;
+    if (!CheckPassword())
+        return false;
+    m_settings->IdleSeconds = 0;
+    m_settings->SetProgramLocked(false);
+    return true;
+}
+
+void TFormMain::ShowProjectContent(bool shown)
+{
+    // The central widget holds the tools panel and the render panel; hidden,
+    // they take no keys either.
+    if (QWidget *central = centralWidget())
+        central->setVisible(shown);
+    menuBar()->setEnabled(shown);
+}
+
 bool TFormMain::CheckPassword()
 {
     const QString expected = m_settings->ProjectPassword;
@@ -493,6 +521,8 @@ void TFormMain::CreateScene()
     m_timeline->Events().SetPopups(m_reminders.get());
     m_commands = std::make_unique<TProjectCommands>(*m_scene, *m_settings, *this, *this);
     m_objectCommands = InstallObjectCommandMenus(*this, menuBar(), m_trayMenu, *m_scene, *m_settings, *m_graph);
+    m_objectCommands->TrayGate = [this] { return TrayItemAllowed(); };
+    m_startUpLoad = std::make_unique<TProjectCommands::TRunning>(*m_commands);
     InstallUpdateCheck(*this, *m_scene, *m_settings);
     InstallHelpLinks(menuBar(), *m_settings);
     m_contactCommands = InstallContactCommands(menuBar(), *m_scene, *m_objectCommands,
@@ -590,6 +620,8 @@ void TFormMain::OnAfterStartup()
         m_settings->SetProjectModified(false);
         log(QStringLiteral("Create new project: Done."));
     }
+    // Projects handed over meanwhile are taken now, after this one.
+    m_startUpLoad.reset();
     m_projectFrameDue = true;
     m_projectFrameAfter = m_panelCanvas->FramesPresented();
     m_graph->RequestRepaint();
@@ -746,10 +778,17 @@ bool TFormMain::FormCloseQuery()
         return false;
     }
     m_settings->ExitRequested = false;
+    if (!m_commands)
+        return true;
+    // A project handed over while a question below is open waits for it.
+    TProjectCommands::TRunning running(*m_commands);
     bool canClose = true;
     if (m_settings->Modified || m_settings->ViewModified) {
-        if ((ShutdownPending || m_settings->AutoSaveCurrentProject) &&
-            !m_settings->ProjectFile.isEmpty()) {
+        if (ShutdownPending || m_closingForReal) {
+            // The session ends (or the program gives up after errors): nothing
+            // is asked, and nothing is lost.
+            m_commands->SaveForShutdown();
+        } else if (m_settings->AutoSaveCurrentProject && !m_settings->ProjectFile.isEmpty()) {
             if (!m_commands->SaveCurrentProject(true, false) &&
                 FormQuery()->QuestionYesNo(Texts().LNG_WasSaveErrorWhileExit, QString(),
                                            TFormQuery::GlyphWarning) != TFormQuery::AnswerYes)
@@ -787,6 +826,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (FormCloseQuery()) {
         event->accept();
+        if (m_commands)
+            m_commands->ForgetPendingRequests();
         // The program lives in the tray too, so the last window closing does not
         // end it by itself: a close that was accepted does.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -106,6 +106,10 @@ public:
     // shown one; a double click (or the menu) only ever shows it.
     void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     bool TrayAvailable() const;
+    // Whether a tray item may act: while the program is locked only after the
+    // project password (which unlocks it); a wrong or cancelled one keeps it
+    // locked and the item does nothing.
+    bool TrayItemAllowed();
     // Exit from the menus: closes for real, past CloseToTray.
     void NExitClick();
 
@@ -162,6 +166,9 @@ private:
     void OnRestore();
     bool FormCloseQuery();
     bool CheckPassword();
+    // While the program is locked nothing of the project shows: not the work
+    // field and timeline, the tools panel nor the menus.
+    void ShowProjectContent(bool shown);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void RememberLastProject();
     bool StartedHidden() const;
@@ -188,6 +195,9 @@ private:
     std::unique_ptr<TTimelineViewOf> m_timelineView;
     std::unique_ptr<TReminderPopupsBridge> m_reminders;
     std::unique_ptr<TProjectCommands> m_commands;
+    // The start-up load counts as a running project command from the scene's
+    // making on: a project handed over before it waits for it.
+    std::unique_ptr<TProjectCommands::TRunning> m_startUpLoad;
     std::unique_ptr<TMainObjectCommands> m_objectCommands;
     std::unique_ptr<TContactCommands> m_contactCommands;
     std::unique_ptr<TCanvasInput> m_canvasInput;

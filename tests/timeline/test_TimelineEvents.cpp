@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace timeline_test;
 
@@ -403,6 +404,60 @@ TEST_F(TimelineEvents, ARepeatingEventRemindsForEveryOccurrence)
     TEventPrompt *copy = make<TEventPrompt>(root(), "copy");
     copy->LoadFromXML(e->XmlNode);
     EXPECT_DOUBLE_EQ(copy->RemindedOccurrence, dt(2026, 3, 11, 9));
+}
+
+TEST_F(TimelineEvents, AnEarlyReminderLongerThanTheGapLeavesEachOccurrenceItsStartReminder)
+{
+    // Every day at 09:00, reminded a day and a half before: the next day's
+    // early reminder is due before today's start. Scans every half hour.
+    struct Case {
+        const char *name;
+        Repetition::TRecurrenceRule rule;
+        std::vector<int> days; // the days of March with an occurrence, 9..12
+    };
+    Repetition::TRecurrenceRule daily;
+    daily.ruleType = Repetition::rtDaily;
+    daily.rrrTime = DayCount::encodeTime(9, 0);
+    Repetition::TRecurrenceRule mondayTuesday;
+    mondayTuesday.ruleType = Repetition::rtWeekly;
+    mondayTuesday.rrrTime = DayCount::encodeTime(9, 0);
+    mondayTuesday.rrInterval = 1;
+    mondayTuesday.rrweekPattern = 0x06; // Monday and Tuesday (9 and 10 March 2026)
+    const Case cases[] = {{"daily", daily, {9, 10, 11}}, {"Monday and Tuesday", mondayTuesday, {9, 10}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        popups.opened.clear();
+        TEventPrompt *e = event<TEventPrompt>(dt(2026, 3, 2, 9));
+        e->rule = c.rule;
+        e->RemindOn = dt(2026, 2, 28, 21); // 36 hours ahead
+        std::vector<double> openedAt;
+        for (double t = dt(2026, 3, 9, 0, 5); t < dt(2026, 3, 12, 0); t += 1.0 / 48) {
+            fakes.clock.now = t;
+            events().CheckReminders();
+            openedAt.resize(popups.opened.size(), t);
+        }
+        for (int day : c.days) {
+            const double occ = dt(2026, 3, day, 9);
+            int starts = 0;
+            for (size_t i = 0; i < popups.opened.size(); ++i)
+                if (popups.opened[i] == Popup{e->objNum(), 1, occ}) {
+                    ++starts;
+                    EXPECT_GE(openedAt[i], occ) << day;
+                    EXPECT_LT(openedAt[i], occ + 1.0 / 48) << day;
+                }
+            EXPECT_EQ(starts, 1) << "the start reminder of " << day << " March";
+        }
+        // Each early reminder once, none after its occurrence's start.
+        std::map<double, int> early;
+        for (size_t i = 0; i < popups.opened.size(); ++i)
+            if (popups.opened[i].kind == 0) {
+                ++early[popups.opened[i].due];
+                EXPECT_LT(openedAt[i], popups.opened[i].due);
+            }
+        for (const auto &[due, n] : early)
+            EXPECT_EQ(n, 1) << due;
+        e->Delete(true);
+    }
 }
 
 TEST_F(TimelineEvents, MarksOfAnOlderFileBelongToTheFirstOccurrenceMet)

@@ -496,6 +496,18 @@ void TTimelineEvents::CheckReminders()
         return ToLinear(date) - (ToLinear(ev->StartDate) - ToLinear(ev->RemindOn));
     };
     auto isDone = [&d](double date) { return d.task && d.task->IsCompletedAt(date); };
+    // Whether today's occurrence of a repeating event still waits for its
+    // start reminder. The marks stay with it until then: a later occurrence's
+    // early reminder, due already, waits, so that each occurrence keeps its
+    // own start reminder.
+    auto startOwedToday = [&](TEventObject *ev) {
+        const double today = Repetition::NextOccurrence(d.rep->Schedule(), FromLinear(std::floor(nowLin)));
+        if (today == 0 || ToLinear(today) >= dayEnd || isDone(today))
+            return false;
+        if (ev->RemindedOccurrence == 0 || ToLinear(ev->RemindedOccurrence) < ToLinear(today))
+            return true;
+        return ToLinear(ev->RemindedOccurrence) == ToLinear(today) && !ev->RemindedOnStart;
+    };
 
     // One walk of the table: tasks are carried forward before they are
     // collected, and early reminders of later days (the day list holds only
@@ -523,7 +535,7 @@ void TTimelineEvents::CheckReminders()
         const double lin = ToLinear(date);
         if (lin < dayEnd || nowLin < earlyTime(ev, date) || m_scene->Object(n)->InRecycleBin())
             return;
-        if (isDone(date) || !ownsMarks(ev, date) || ev->RemindedEarlier)
+        if (isDone(date) || (d.rep && startOwedToday(ev)) || !ownsMarks(ev, date) || ev->RemindedEarlier)
             return;
         ev->RemindedEarlier = true;
         open(ev, 0, date);

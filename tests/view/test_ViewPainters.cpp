@@ -82,4 +82,34 @@ TEST_F(ViewPaintersTest, TheScenesPainterHookFollowsTheAttachedScene)
     EXPECT_FALSE(Canvas().Calls().empty());
 }
 
+TEST_F(ViewPaintersTest, ATimelineMoveDrawsUntilItSettlesThenTheTimerSleeps)
+{
+    // The render timer and the timeline's own animation together, as the
+    // window runs them: a wheel notch over the timeline, then nothing.
+    auto runUntilIdle = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            if (!graph->Timer().IsRunning())
+                return true;
+            monotonic.advance(std::max(graph->Timer().NextIntervalMs(), 1));
+            graph->Timer().Tick();
+        }
+        return false;
+    };
+    graph->Timer().SetMayRender(true);
+    for (bool soft : {true, false}) {
+        SCOPED_TRACE(soft ? "soft" : "direct");
+        settings.SoftScroll = settings.SoftZoomTimeline = soft;
+        ASSERT_TRUE(runUntilIdle(100));
+        const int frames = panel.presented;
+        timeline->ZoomToDaySize(timeline->TargetDaySize() * 1.2);
+        graph->RequestRepaint(); // the wheel handler asks for a frame
+        // 30 steps a second: a smooth move settles within a few seconds.
+        EXPECT_TRUE(runUntilIdle(30 * 60)) << "still drawing after a minute";
+        EXPECT_LE(std::fabs(timeline->VisStartTimeTarget - timeline->VisStartTime), 0.0005);
+        EXPECT_LE(std::fabs(timeline->VisEndTimeTarget - timeline->VisEndTime), 0.0005);
+        EXPECT_GT(panel.presented, frames + (soft ? 10 : 0));
+        EXPECT_LT(panel.presented, frames + 300);
+    }
+}
+
 } // namespace

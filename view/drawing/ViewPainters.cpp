@@ -94,6 +94,7 @@ void TViewPainters::DragDrawer::DrawTimelineBar(TFrame &f, TSceneObject &o, cons
 
 bool TViewPainters::TimelineAnimator::Animate(bool smooth)
 {
-    m_t.Animate(smooth);
-    return m_t.VisStartTime != m_t.VisStartTimeTarget || m_t.VisEndTime != m_t.VisEndTimeTarget;
+    // Moving is what the model's own step says: the window stops short of its
+    // targets on purpose, so their difference never ends.
+    return m_t.Animate(smooth);
 }

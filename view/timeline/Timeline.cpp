@@ -140,7 +140,7 @@ void TTimeline::ChooseScale()
     m_host.RequestRepaint();
 }
 
-void TTimeline::Animate(bool smooth)
+bool TTimeline::Animate(bool smooth)
 {
     if (Smoothing < 0.3)
         Smoothing += 0.004;
@@ -162,6 +162,7 @@ void TTimeline::Animate(bool smooth)
     }
     if (moved > kRescale)
         ChooseScale(); // requests the repaint too
+    return moved > 0;
 }
 
 void TTimeline::SetTargetWindow(bool smooth, double start, double end)

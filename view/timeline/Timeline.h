@@ -34,7 +34,9 @@ public:
     int ScaleUnitPixels(int level) const;
     double ScaleUnitsVisible(int level) const;
     void ChooseScale();
-    void Animate(bool smooth);
+    // One step toward the targets. True when it moved the window: it settles
+    // 0.0005 days short of its targets, and from there on it is still.
+    bool Animate(bool smooth);
     void SetTargetWindow(bool smooth, double start, double end);
     void SetTargetStart(double start);
     void MoveTo(double start);

@@ -75,6 +75,8 @@ TEST_F(ChromeTest, BreadcrumbPlansAsATable)
         {"nothing inner fits: still the displayed one", 12, 120, true, 0},
         {"one inner entry fits", 12, 42 + 20 + 66 + 31 + 1, true, 0},
         {"two inner entries fit", 12, 42 + 20 + 2 * 66 + 31 + 1, true, 1},
+        {"one level in a narrow pane: nothing left out", 1, 80, false, 1},
+        {"two levels, only the displayed one fits: one left out", 2, 120, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +86,18 @@ TEST_F(ChromeTest, BreadcrumbPlansAsATable)
         EXPECT_EQ(plan.elided, c.elided);
         EXPECT_EQ(plan.lastIndex, c.lastIndex);
     }
+}
+
+TEST_F(ChromeTest, AWideEntryWithNothingLeftOutShowsNoEllipsis)
+{
+    scene->RootContainer()->SetName(QStringLiteral("Root"));
+    TArea *inner = make(scene->RootContainer(), 1, 1, QString(120, u'W'));
+    scene->EnterContainer(inner);
+    render();
+    const QStringList texts = barTexts(lines("DrawText"));
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("10 Root /  $70FFFFFF"));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("52 WWW")));
 }
 
 TEST_F(ChromeTest, ShallowNestingShowsEveryEntryAndTheBarImages)

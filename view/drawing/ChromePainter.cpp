@@ -211,7 +211,12 @@ TChromePainter::TBreadcrumbPlan TChromePainter::PlanBreadcrumbs(const TScene &sc
     int fitted = 0;
     while (fitted < count && sum + scene.BreadcrumbWidth(fitted) < room)
         sum += scene.BreadcrumbWidth(fitted++);
-    return {true, std::max(fitted - 1, 0)};
+    // The displayed container's own entry is drawn even when it did not fit;
+    // "... / " stands only for entries that are really left out.
+    const int lastIndex = std::max(fitted - 1, 0);
+    if (lastIndex + 1 >= count)
+        return {false, count};
+    return {true, lastIndex};
 }
 
 QString TChromePainter::EntryName(int index) const

@@ -47,6 +47,19 @@ TEST(SceneLayout, StackedAtStartAndAfterTimelineOnly)
     EXPECT_EQ(l.FieldTop, 31);
 }
 
+TEST(SceneLayout, AStartWithTheTimelineAloneGivesTheWorkFieldTheDisplaySize)
+{
+    TSceneLayout l = layoutOn(1, 0.6, {1000, 800});
+    EXPECT_EQ(field(l), (Rect4{0, 31, 1000, 800})) << "not (0, 31, 0, 0)";
+    EXPECT_GT(l.FieldWidth(), 0);
+    EXPECT_GT(l.FieldHeight(), 0);
+    // Later sizes of the display leave the hidden field as it was laid out.
+    l.SetDisplaySize({1200, 900});
+    EXPECT_EQ(field(l), (Rect4{0, 31, 1000, 800}));
+    l.SetMode(3);
+    EXPECT_EQ(field(l), (Rect4{0, 31, 1200, 536}));
+}
+
 TEST(SceneLayout, SideBySide)
 {
     TSceneLayout l = layoutOn(2, 0.6, {1000, 700});

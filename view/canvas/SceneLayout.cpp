@@ -30,6 +30,13 @@ TSceneLayout::TSceneLayout(uint8_t mode, double splitterPos)
 
 void TSceneLayout::SetDisplaySize(QSize size)
 {
+    // The first size known spans the work field over the whole display, so a
+    // layout that starts with the timeline alone still has a work field of
+    // the panel's size: the scene reads its zoom and scroll limits from it.
+    if (!HasDisplay() && size.isValid()) {
+        FieldRight = size.width();
+        FieldBottom = size.height();
+    }
     m_display = size;
     Recalculate();
 }

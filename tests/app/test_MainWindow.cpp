@@ -7,6 +7,9 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "scene/Events.h"
+#include "scene/Persons.h"
+#include "scene/Tasks.h"
+#include "view/commands/ObjectCommands.h"
 #include "scene/ObjectFactory.h"
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
@@ -43,6 +46,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <deque>
 
 namespace {
@@ -889,4 +893,74 @@ TEST_F(MainWindowTest, AProjectHandedOverDuringTheStartUpLoadWaitsForIt)
         QCoreApplication::processEvents();
     EXPECT_EQ(objectsNamed(scene(), QStringLiteral("handed over")), 1);
     EXPECT_EQ(settings().ProjectFile, file);
+}
+
+// Dates chosen on the timeline snap to the scale it shows, through the
+// window's own record settings (no level the test puts in).
+TEST_F(MainWindowTest, DatesChosenOnTheTimelineSnapToTheScaleItShows)
+{
+    using TimelineDays::FromLinear;
+    using TimelineDays::ToLinear;
+    // A week before now: a birthday set on the timeline lies in the past.
+    const double day = ToLinear(DayCount::encodeDate(2026, 3, 2));
+    const double minute = 1.0 / 1440;
+    struct Case {
+        const char *name;
+        double span;
+        int level;
+        double at, expected; // days after the midnight of `day`
+    } cases[] = {
+        {"hours: to the nearer half hour", 1.2, 2, (11 * 60 + 47 + 56 / 60.0) * minute, 0.5},
+        {"hours: down", 1.2, 2, (7 * 60 + 14) * minute, 7.0 / 24},
+        {"days: to the nearer midnight", 10, 3, (11 * 60 + 47) * minute, 0},
+        {"days: up", 10, 3, 0.6, 1},
+        {"years", 1000, 5, 0.6, 1},
+    };
+    start();
+    pastStartup();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    TTimeline &t = form->Timeline();
+    ASSERT_GT(t.DaySize(), 0) << "the timeline pane has its size";
+    auto inRoot = [&] {
+        TCreateArgs a;
+        a.parent = scene().RootContainer();
+        return a;
+    };
+    // The timeline shows `span` days from the day before.
+    auto showSpan = [&](double span) {
+        t.MoveTo(day - 1);
+        t.SetVisibleEnd(t.VisStartTime + span);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showSpan(c.span);
+        ASSERT_EQ(t.ScaleLevel, c.level);
+        // A drop or a bar move sets the start, an end handle the end.
+        auto *task = scene().Make<TEventTask>(inRoot());
+        ASSERT_TRUE(task);
+        task->SetStart(0, FromLinear(day + c.at));
+        EXPECT_NEAR(ToLinear(task->StartDate) - day, c.expected, 1e-9);
+        task->SetEnd(0, FromLinear(day + c.at + 1));
+        EXPECT_NEAR(ToLinear(task->EndDate) - day, c.expected + 1, 1e-9);
+        // A daily repetition moved to the pointer date takes its time of day.
+        task->rule.ruleType = Repetition::rtDaily;
+        task->MoveToDate(0, FromLinear(day + 2 + c.at), task->StartDate);
+        EXPECT_NEAR(task->rule.rrrTime, c.expected - std::floor(c.expected), 1e-9);
+        // A person's birthday set on the timeline: the day of the snapped date.
+        auto *contact = scene().Make<TContact>(inRoot());
+        ASSERT_TRUE(contact);
+        contact->SetBirthDate(0, FromLinear(day + c.at));
+        EXPECT_NEAR(ToLinear(contact->BirthDate()) - day, std::floor(c.expected), 1e-9);
+        // The timeline menu's Create > Task at the pointer.
+        TObjectCommands &commands = form->ObjectCommands()->Commands();
+        const int x = t.DaysToPixels(false, day + c.at - t.VisStartTime);
+        commands.SetPopupContext(TPopupSource::TimelineObject, nullptr, x, 60);
+        auto *created = dynamic_cast<TEventTask *>(commands.CreateOnTimeline(TCreateKind::Task));
+        ASSERT_TRUE(created);
+        EXPECT_NEAR(ToLinear(created->StartDate) - day, c.expected, 1e-9);
+        for (TSceneObject *o : {static_cast<TSceneObject *>(task), static_cast<TSceneObject *>(contact),
+                                static_cast<TSceneObject *>(created)})
+            o->Delete(true);
+    }
 }

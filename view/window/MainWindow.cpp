@@ -186,6 +186,7 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timelineHost = std::make_unique<TTimelineHostBridge>(*m_settings, *m_layout);
     m_timelineHost->repaint = [this] { m_graph->RequestRepaint(); };
     m_timeline = std::make_unique<TTimeline>(*m_clock, *m_timelineHost);
+    m_recordSettings->SetTimeline(m_timeline.get());
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
     m_sceneView = std::make_unique<TMainSceneView>(*m_layout);

@@ -4,6 +4,7 @@
 #include "foundation/ProgramTexts.h"
 #include "scene/Scene.h"
 #include "view/canvas/SceneLayout.h"
+#include "view/timeline/Timeline.h"
 
 int TSceneSettingsBridge::SceneGridX() const { return m_s.SceneGridX; }
 int TSceneSettingsBridge::SceneGridY() const { return m_s.SceneGridY; }
@@ -48,6 +49,7 @@ bool TRecordSettingsBridge::SortSeparateNamesAndLastnames() const
     return m_s.SortSeparateNamesAndLastnames;
 }
 QString TRecordSettingsBridge::DefaultReminderSoundPath() const { return m_s.DefaultReminderSoundPath; }
+int TRecordSettingsBridge::TimelineScaleLevel() const { return m_timeline ? m_timeline->ScaleLevel : 0; }
 int TRecordSettingsBridge::TimelineGridY() const { return m_s.TimelineGridY; }
 QString TRecordSettingsBridge::ProgramFolder() const { return ::ProgramFolder(); }
 QString TRecordSettingsBridge::DataFolder() const { return ::DataFolder(); }

@@ -8,6 +8,7 @@
 class TProgramSettings;
 class TScene;
 class TSceneLayout;
+class TTimeline;
 
 // The scene's settings and texts from the program's settings object and the
 // current language.
@@ -45,21 +46,26 @@ private:
     TProgramSettings &m_s;
 };
 
-// The dated items', persons' and links' settings.
+// The dated items', persons' and links' settings, and the scale level of the
+// window's timeline, to which dates set on the timeline snap.
 class TRecordSettingsBridge : public IRecordSettings {
 public:
     explicit TRecordSettingsBridge(const TProgramSettings &settings) : m_s(settings) {}
+    // Until the timeline is given (and after it is taken away) dates do not snap.
+    void SetTimeline(const TTimeline *timeline) { m_timeline = timeline; }
     TColor ColorListEventImportant() const override;
     TColor ColorListContactWOLastname() const override;
     bool SortLastNameFirst() const override;
     bool SortSeparateNamesAndLastnames() const override;
     QString DefaultReminderSoundPath() const override;
+    int TimelineScaleLevel() const override;
     int TimelineGridY() const override;
     QString ProgramFolder() const override;
     QString DataFolder() const override;
 
 private:
     const TProgramSettings &m_s;
+    const TTimeline *m_timeline = nullptr;
 };
 
 // The reminder scan's pop-ups go to the scene's editor opener, which shows the

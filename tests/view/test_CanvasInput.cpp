@@ -32,6 +32,12 @@ struct ScaleSettings : IRecordSettings {
 
 constexpr auto kNone = Qt::NoModifier;
 
+// The window's questions, answered as the test says.
+struct AnsweringHost : IObjectCommandsHost {
+    bool yes = false;
+    bool AskYesNo(const QString &, const QString &, bool) override { return yes; }
+};
+
 class CanvasInputTest : public HitFixture {
 protected:
     int hotRepaints = 0, repaints = 0, menus = 0, questions = 0;
@@ -40,7 +46,7 @@ protected:
     TMouseVars vars{[this] { ++hotRepaints; }};
     PaneHost host;
     std::unique_ptr<TTimeline> timeline;
-    IObjectCommandsHost commandsHost;
+    AnsweringHost commandsHost;
     std::unique_ptr<TObjectCommands> commands;
     std::unique_ptr<TCanvasInput> input;
 
@@ -282,6 +288,48 @@ TEST_F(CanvasInputTest, DeleteOfAFolderAndItsChildAsksOnce)
     EXPECT_EQ(scene->Resolve(hi), nullptr);
 }
 
+TEST_F(CanvasInputTest, WhatAMenuDeletesIsNoLongerUnderThePointer)
+{
+    // The pointer rests on a note inside an expanded folder and was pressed
+    // there; then the pop-up menus delete for good what it points at.
+    struct Case {
+        const char *name;
+        void (*remove)(TObjectCommands &, TScene &, TSceneObject *note, TSceneObject *folder);
+    } cases[] = {
+        {"Empty Recycle Bin", [](TObjectCommands &c, TScene &, TSceneObject *, TSceneObject *folder) {
+             folder->Delete(false);
+             c.EmptyRecycleBin();
+         }},
+        {"deleted for good", [](TObjectCommands &, TScene &, TSceneObject *, TSceneObject *folder) {
+             folder->Delete(true);
+         }},
+    };
+    commandsHost.yes = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TArea *f = folder(2, 2, true);
+        TNote *n = note(1, 1, f);
+        ASSERT_TRUE(n);
+        const QPointF inside = DrawnChildrenOrigin(ctx(), f);
+        const QPoint at(int((inside.x() + 40 + 20) * scene->Scale), int((inside.y() + 40 + 15) * scene->Scale));
+        press(at);
+        release(at);
+        ASSERT_EQ(vars.HotObject(), n);
+        ASSERT_EQ(vars.PressedObject(), n);
+        ASSERT_EQ(vars.HotContainer(), f);
+        c.remove(*commands, *scene, n, f);
+        ASSERT_EQ(scene->HandleOf(n), ObjectHandle()) << "freed";
+        EXPECT_EQ(vars.HotObject(), nullptr);
+        EXPECT_EQ(vars.PressedObject(), nullptr);
+        EXPECT_EQ(vars.HotContainer(), nullptr);
+        // The next press and drag, before the pointer moves on, touch nothing.
+        input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, at.x(), at.y());
+        input->MouseMove(Qt::LeftButton, kNone, at.x() + 30, at.y());
+        input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, at.x() + 30, at.y());
+        EXPECT_EQ(vars.DragObject(), nullptr);
+    }
+}
+
 TEST_F(CanvasInputTest, RepaintsOnlyWhenTheHotObjectChanges)
 {
     note(3, 3);
@@ -408,6 +456,12 @@ protected:
         return layout.TimelineLeft + int(std::lround((hour * 60 + minute) / 1440.0 * layout.TimelineWidth()));
     }
     int timelineY() const { return layout.TimelineTop + 23 + 3 * 24; }
+    // The bar under the pointer, as the hit test finds it in the window list.
+    void hotBar(const TEvent &ev)
+    {
+        timeline->Events().WindowList() = {ev};
+        vars.HotEvent.Set(&timeline->Events().WindowList()[0], 0);
+    }
     // A task at cell (1, 1) of the root, with the timeline at an hour scale.
     TEventTask *hourScaleTask()
     {
@@ -491,7 +545,7 @@ TEST_F(CanvasTimelineTest, BarMoveAndEndHandle)
     ev.BarTop = layout.TimelineTop + 23 + 2 * 24;
     vars.SetHotObject(e);
     vars.SetHotPart(mpBar);
-    vars.HotEvent = &ev;
+    hotBar(ev);
     // Grabbed 30 px into the bar and moved by three hours and one row.
     const QPoint from(ev.BarLeft + 30, ev.BarTop + 5);
     input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, from.x(), from.y());
@@ -508,7 +562,7 @@ TEST_F(CanvasTimelineTest, BarMoveAndEndHandle)
     ev.Date = e->StartDate;
     vars.SetHotObject(e);
     vars.SetHotPart(mpBarEnd);
-    vars.HotEvent = &ev;
+    hotBar(ev);
     const QPoint h(xAt(13, 0) - 5, from.y());
     input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, h.x(), h.y());
     input->MouseMove(Qt::LeftButton, kNone, h.x() + 3, h.y());
@@ -517,6 +571,44 @@ TEST_F(CanvasTimelineTest, BarMoveAndEndHandle)
     input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, xAt(15, 10), h.y());
     EXPECT_NEAR(TimelineDays::ToLinear(e->EndDate) - day0, 15.0 / 24, 1e-6);
     EXPECT_NEAR(TimelineDays::ToLinear(e->StartDate) - day0, 11.0 / 24, 1e-6);
+}
+
+TEST_F(CanvasTimelineTest, ABarDragFindsItsOccurrenceAfterTheListIsRefilled)
+{
+    TEventTask *early = hourScaleTask(), *late = hourScaleTask();
+    early->SetStartRaw(TimelineDays::FromLinear(day0 + 6.0 / 24));
+    late->SetStartRaw(TimelineDays::FromLinear(day0 + 8.0 / 24));
+    auto bar = [&](TEventTask *t, int hour) {
+        TEvent ev;
+        ev.Obj = t;
+        ev.Date = t->StartDate;
+        ev.BarLeft = xAt(hour, 0);
+        ev.BarTop = layout.TimelineTop + 23 + 2 * 24;
+        return ev;
+    };
+    TEventsArr &list = timeline->Events().WindowList();
+    list.reserve(8);
+    vars.SetHotObject(late);
+    vars.SetHotPart(mpBar);
+    hotBar(bar(late, 8));
+    // A rebuild between the hit test and the drag (a deletion, the deferred
+    // refresh) refills the list in place, with another entry first.
+    list.clear();
+    list.push_back(bar(early, 6));
+    list.push_back(bar(late, 8));
+    const QPoint from(xAt(8, 0) + 30, list[1].BarTop + 5);
+    input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, from.x(), from.y());
+    input->MouseMove(Qt::LeftButton, kNone, from.x() + 3, from.y());
+    EXPECT_EQ(vars.DragEvent.In(list), &list[1]);
+    // And again while it is dragged: the frames find it wherever it went.
+    std::swap(list[0], list[1]);
+    EXPECT_EQ(vars.DragEvent.In(list), &list[0]);
+    const QPoint to(from.x() + xAt(3, 0) - xAt(0, 0), from.y());
+    input->MouseMove(Qt::LeftButton, kNone, to.x(), to.y());
+    input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, to.x(), to.y());
+    EXPECT_NEAR(TimelineDays::ToLinear(late->StartDate) - day0, 11.0 / 24, 1e-6);
+    EXPECT_NEAR(TimelineDays::ToLinear(early->StartDate) - day0, 6.0 / 24, 1e-6);
+    EXPECT_FALSE(vars.DragEvent.IsSet());
 }
 
 TEST_F(CanvasTimelineTest, ContactDroppedOnTheTimelineMakesAMeetingInside)
@@ -579,7 +671,7 @@ TEST_F(CanvasTimelineTest, MovingAnOccurrenceWithCompletionMarksAsksFirst)
         ev.BarTop = layout.TimelineTop + 23 + 24;
         vars.SetHotObject(t);
         vars.SetHotPart(mpBar);
-        vars.HotEvent = &ev;
+        hotBar(ev);
         answer = yes;
         questions = 0;
         const QPoint from(ev.BarLeft + 10, ev.BarTop + 5);

@@ -389,7 +389,7 @@ TEST_F(CanvasToolbarPanelTest, ClickOnAButtonRunsIt)
     EXPECT_EQ(inTasks, 1);
     // The press went no further: no band, nothing pressed on the field.
     EXPECT_FALSE(input->RubberBand);
-    EXPECT_EQ(vars.PressedObject, nullptr);
+    EXPECT_EQ(vars.PressedObject(), nullptr);
 
     // The expand button re-lays the panel, and the buttons follow the layout.
     const QRect timelineBefore = installed->Rect(B::TimelineExpand);

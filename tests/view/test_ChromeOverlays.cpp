@@ -242,8 +242,10 @@ TEST_F(OverlayTest, TimelineBarDragsAsATable)
     ev.Obj = task;
     ev.BarLeft = 100;
     ev.BarTop = 350;
+    const std::vector<TEvent> list{ev};
+    overlays->SetOccurrences(&list);
     mouse.SetDragObject(task);
-    mouse.DragEvent = &ev;
+    mouse.DragEvent.Set(&list[0], 0);
     mouse.DragOffsetX = 20;
     mouse.DragOffsetY = 6;
     struct Case {
@@ -276,6 +278,35 @@ TEST_F(OverlayTest, TimelineBarDragsAsATable)
     // Nothing without a dragged object.
     mouse.SetDragObject(nullptr);
     EXPECT_TRUE(drag().isEmpty());
+}
+
+TEST_F(OverlayTest, ADraggedBarIsDrawnWhereTheRefilledListHasIt)
+{
+    TEventTask *task = make<TEventTask>(nullptr, 4, 2), *other = make<TEventTask>(nullptr, 5, 2);
+    ASSERT_TRUE(task && other);
+    auto bar = [](TSceneObject *o, int left) {
+        TEvent ev;
+        ev.Obj = o;
+        ev.BarLeft = left;
+        ev.BarTop = 350;
+        return ev;
+    };
+    std::vector<TEvent> list{bar(task, 100)};
+    overlays->SetOccurrences(&list);
+    mouse.SetDragObject(task);
+    mouse.SetDragMode(dmBarEnd);
+    mouse.DragEvent.Set(&list[0], 0);
+    state().SetPointer(260, 400);
+    // The list rebuilt during the drag, and the timeline scrolled: the bar
+    // follows its occurrence; with the occurrence gone nothing is drawn.
+    list = {bar(other, 40), bar(task, 140)};
+    drag();
+    ASSERT_EQ(drawer.calls.size(), 1u);
+    EXPECT_EQ(drawer.calls[0].obj, task);
+    EXPECT_EQ(drawer.calls[0].x, 140);
+    list = {bar(other, 40)};
+    drag();
+    EXPECT_TRUE(drawer.calls.empty());
 }
 
 TEST_F(OverlayTest, PanMarkerOnlyWhilePanning)

@@ -409,7 +409,7 @@ TEST_F(TimelineHits, A200PixelBarGripBodyAndEndHandle)
     }
     EXPECT_EQ(partAt(300, 60), mpTimeline) << "the right edge is outside the drawn bar";
     EXPECT_EQ(mouse.HotObject(), nullptr);
-    EXPECT_EQ(mouse.HotEvent, nullptr);
+    EXPECT_FALSE(mouse.HotEvent.IsSet());
     EXPECT_EQ(partAt(200, 50), mpTimeline) << "on the row's top edge";
     EXPECT_EQ(partAt(200, 76), mpBar);
     EXPECT_EQ(partAt(200, 77), mpTimeline);
@@ -446,7 +446,7 @@ TEST_F(TimelineHits, EntriesNotDrawnAreNeverHit)
     events().WindowLastIndex = 3;         // the last entry is beyond the list's end
     EXPECT_EQ(partAt(200, 60), mpBar);
     EXPECT_EQ(mouse.HotObject(), event);
-    EXPECT_EQ(mouse.HotEvent, &events().WindowList()[0]);
+    EXPECT_EQ(mouse.HotEvent.In(events().WindowList()), &events().WindowList()[0]);
 }
 
 TEST_F(TimelineHits, LaterEntryWinsAndClearingLeavesNoContainer)

@@ -115,7 +115,7 @@ void TCanvasInput::PressValues(Qt::MouseButton button, Qt::MouseButtons held, in
         LeftPressed = false;
     }
     if (pressing) {
-        m_mouse.PressedObject = m_mouse.HotObject();
+        m_mouse.SetPressedObject(m_mouse.HotObject());
         m_mouse.PressedPartValue = uint8_t(m_mouse.HotPart());
     }
 }
@@ -270,7 +270,7 @@ void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mo
 {
     const bool left = Held(held, Qt::LeftButton);
     TContainerObject *top = m_scene.TopContainer();
-    TSceneObject *pressed = m_mouse.PressedObject;
+    TSceneObject *pressed = m_mouse.PressedObject();
     const bool moved = MovedBy(x, y, LeftDownX, LeftDownY, kDragThreshold);
     if (left && !FieldPanning && !m_mouse.DragObject() && pressed && pressed != top &&
         pressed != m_scene.RootContainer() && LeftPressed && moved) {
@@ -315,19 +315,25 @@ void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mo
 
 void TCanvasInput::MoveOverTimeline(Qt::MouseButtons held, int x, int y)
 {
-    TSceneObject *pressed = m_mouse.PressedObject;
+    TSceneObject *pressed = m_mouse.PressedObject();
     if (Held(held, Qt::LeftButton) && !TimelinePanning && !m_mouse.DragObject() && pressed && LeftPressed &&
         MovedBy(x, y, LeftDownX, LeftDownY, kDragThreshold)) {
         const uint8_t part = m_mouse.PressedPartValue;
         const uint8_t mode = part == mpBar ? dmBarMove : part == mpBarEnd ? dmBarEnd : part == mpBarGrip ? dmBarGrip : dmNone;
         if (mode != dmNone) {
-            m_hasDragEvent = m_mouse.HotEvent && m_mouse.HotEvent->Obj == pressed;
+            // The hot occurrence as the list holds it now: the list may have
+            // been rebuilt since the pointer last moved over it.
+            const TEvent *hot = m_mouse.HotEvent.In(m_events.WindowList());
+            m_hasDragEvent = hot && hot->Obj == pressed;
             if (m_hasDragEvent)
-                m_dragEvent = *m_mouse.HotEvent;
+                m_dragEvent = *hot;
             const bool person = dynamic_cast<TPersonObject *>(pressed) != nullptr;
             m_mouse.DragOffsetX = m_hasDragEvent && (!person || mode == dmBarGrip) ? LeftDownX - m_dragEvent.BarLeft : 0;
             m_mouse.DragOffsetY = m_hasDragEvent ? LeftDownY - m_dragEvent.BarTop : 0;
-            m_mouse.DragEvent = m_hasDragEvent ? m_mouse.HotEvent : nullptr;
+            if (m_hasDragEvent)
+                m_mouse.DragEvent = m_mouse.HotEvent;
+            else
+                m_mouse.DragEvent.Clear();
             m_mouse.SetDragObject(pressed);
             m_mouse.SetDragMode(mode);
         }
@@ -349,7 +355,7 @@ void TCanvasInput::MouseMove(Qt::MouseButtons held, Qt::KeyboardModifiers mods, 
     const int px = Panning() ? RightDownX : x, py = Panning() ? RightDownY : y;
     const bool left = Held(held, Qt::LeftButton);
     TSceneObject *drag = m_mouse.DragObject();
-    if (left && !Panning() && !m_layout.SplitterDragging && m_mouse.PressedObject && drag && drag->IsContainer()) {
+    if (left && !Panning() && !m_layout.SplitterDragging && m_mouse.PressedObject() && drag && drag->IsContainer()) {
         TContainerObject *k = drag->AsContainer();
         const bool isTop = k == m_scene.TopContainer();
         if (m_mouse.PressedPartValue == mpHThumb)
@@ -446,7 +452,7 @@ void TCanvasInput::MouseUp(Qt::MouseButton button, Qt::MouseButtons held, Qt::Ke
     if (left) {
         m_mouse.SetDragObject(nullptr);
         m_mouse.SetDragMode(dmNone);
-        m_mouse.DragEvent = nullptr;
+        m_mouse.DragEvent.Clear();
         m_hasDragEvent = false;
     }
     PressValues(button, held, x, y);
@@ -757,7 +763,7 @@ bool TCanvasInput::KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat)
         DeleteSelection(permanent);
     m_mouse.SetHotObject(nullptr);
     m_mouse.SetDragObject(nullptr);
-    m_mouse.PressedObject = nullptr;
+    m_mouse.SetPressedObject(nullptr);
     if (m_repaint)
         m_repaint();
     return true;

@@ -263,7 +263,8 @@ void HitTestTimeline(TMouseVars &m, const TTimelineEvents &events, const TTimeli
 {
     TSceneObject *hot = nullptr;
     uint8_t part = mpTimeline;
-    TEvent *hotEvent = nullptr;
+    const TEvent *hotEvent = nullptr;
+    int hotIndex = -1;
     const int h = g.rowHeight;
     // Where the drawing puts the check box (whole-pixel halves, as drawn).
     const int boxTop = h / 2 - g.checkBoxHeight / 2 + 1;
@@ -294,9 +295,10 @@ void HitTestTimeline(TMouseVars &m, const TTimelineEvents &events, const TTimeli
             continue;
         hot = e.Obj;
         part = p;
-        hotEvent = const_cast<TEvent *>(&e);
+        hotEvent = &e;
+        hotIndex = i;
     }
-    m.HotEvent = hotEvent;
+    m.HotEvent.Set(hotEvent, hotIndex);
     m.SetHotObject(hot);
     m.SetHotPart(part);
 }

@@ -81,7 +81,8 @@ void TOverlayPainter::DrawDragFeedback(TFrame &f)
         return;
     TSceneObject &o = *m_mouse->DragObject();
     const int px = m_state.MouseX(), py = m_state.MouseY();
-    const TEvent *ev = m_mouse->DragEvent;
+    // The dragged occurrence as the last layout pass placed it.
+    const TEvent *ev = m_occurrences ? m_mouse->DragEvent.In(*m_occurrences) : nullptr;
     switch (m_mouse->DragMode()) {
     case dmMove:
         if (OverField()) {

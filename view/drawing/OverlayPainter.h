@@ -3,6 +3,7 @@
 #include "view/drawing/OverlayState.h"
 
 #include <QRect>
+#include <vector>
 
 class TFormGraph;
 class TSceneLayout;
@@ -53,6 +54,9 @@ public:
 
     void SetScene(TScene *scene) { m_scene = scene; }
     void SetMouseVars(TMouseVars *mouse) { m_mouse = mouse; }
+    // The timeline's window list, where a dragged bar's occurrence is looked
+    // up; none: bars dragged by their end handle or grip are not drawn.
+    void SetOccurrences(const std::vector<TEvent> *list) { m_occurrences = list; }
     // Null: dragged objects are not drawn (the refusal image still is).
     void SetDrawer(IDragFeedbackDrawer *drawer) { m_drawer = drawer; }
     // What the canvas handlers set for the overlays; the chrome reads it too.
@@ -79,5 +83,6 @@ private:
     TMouseVars *m_mouse;
     TScene *m_scene;
     IDragFeedbackDrawer *m_drawer = nullptr;
+    const std::vector<TEvent> *m_occurrences = nullptr;
     TOverlayState m_state;
 };

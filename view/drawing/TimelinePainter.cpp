@@ -512,7 +512,7 @@ void TTimelinePainter::DrawOccurrences(TFrame &f)
             continue;
         int pattern = e.Done ? 2 : 0;
         if (m_mouse && m_mouse->HotObject() == e.Obj && m_mouse->HotPart() == mpCheckBox
-            && (!m_mouse->HotEvent || m_mouse->HotEvent == &e))
+            && (!m_mouse->HotEvent.IsSet() || m_mouse->HotEvent.Names(e)))
             pattern += 1;
         c.DrawImage(f.graph.Sprites, kCheckBoxImage,
                     QPointF(e.BarLeft - 20, e.BarTop + GridYTimeLine / 2 - boxHeight / 2 + 1), 1, pattern,

@@ -22,6 +22,7 @@ TViewPainters::TViewPainters(TFormGraph &graph, TSceneLayout &layout, TTimeline 
     m_chrome.SetTimeline(&timeline);
     m_chrome.SetCaptionCache(&m_field.ObjectPainter().Captions());
     m_overlays.SetDrawer(&m_drag);
+    m_overlays.SetOccurrences(&timeline.Events().WindowList());
     graph.SetWorkFieldPainter(&m_field);
     graph.SetTimelinePainter(&m_timeline);
     graph.SetChromePainter(&m_chrome);

@@ -7,6 +7,7 @@
 #include "scene/RecordsHooks.h"
 #include "scene/Tasks.h"
 #include "view/canvas/CanvasInput.h"
+#include "view/drawing/NoticeBox.h"
 #include "view/commands/ObjectCommands.h"
 #include "view/window/PanelCanvas.h"
 #include "view/timeline/Timeline.h"
@@ -327,6 +328,37 @@ TEST_F(CanvasInputTest, WhatAMenuDeletesIsNoLongerUnderThePointer)
         input->MouseMove(Qt::LeftButton, kNone, at.x() + 30, at.y());
         input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, at.x() + 30, at.y());
         EXPECT_EQ(vars.DragObject(), nullptr);
+    }
+}
+
+TEST_F(CanvasInputTest, TheNoticeBoxIsClickedAwayWhereItIsDrawn)
+{
+    // An error notice stays until it is clicked. It is drawn at the bottom
+    // left of the work field, or of the timeline when that is shown alone.
+    struct Case {
+        const char *name;
+        uint8_t mode;
+    } cases[] = {{"work field and timeline", TSceneLayout::ModeStacked},
+                 {"work field alone", TSceneLayout::ModeField},
+                 {"timeline alone", TSceneLayout::ModeTimeline}};
+    TNoticeBox notice;
+    input->Notice = &notice;
+    input->NoticeToDismiss = &notice;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.SetMode(c.mode);
+        notice.ShowGraphMessageBox(5, QStringLiteral("Error: project not loaded."), 0, true, false);
+        notice.Level = TNoticeBox::kFullLevel;
+        const QRect pane = layout.FieldVisible() ? layout.FieldRect() : layout.TimelineRect();
+        const QPoint on(pane.left() + 100, pane.top() + pane.height() - 50);
+        move(on - QPoint(0, 100));
+        EXPECT_NE(vars.HotPart(), mpNotice);
+        move(on);
+        EXPECT_EQ(vars.HotPart(), mpNotice);
+        EXPECT_EQ(vars.HotObject(), nullptr);
+        input->MouseDown(Qt::LeftButton, Qt::LeftButton, kNone, on.x(), on.y());
+        input->MouseUp(Qt::LeftButton, Qt::NoButton, kNone, on.x(), on.y());
+        EXPECT_EQ(notice.Lifetime, 0) << "the click starts its fade-out";
     }
 }
 

@@ -315,6 +315,14 @@ void TCanvasInput::MoveOverField(Qt::MouseButtons held, Qt::KeyboardModifiers mo
 
 void TCanvasInput::MoveOverTimeline(Qt::MouseButtons held, int x, int y)
 {
+    // With the timeline shown alone the notice box sits on it.
+    if (!Panning() && !m_mouse.DragObject() && OnNoticeBox(m_layout, Notice, x, y)) {
+        m_mouse.SetHotObject(nullptr);
+        m_mouse.SetHotPart(mpNotice);
+        m_mouse.HotEvent.Clear();
+        Cursor(TCanvasCursor::Default);
+        return;
+    }
     TSceneObject *pressed = m_mouse.PressedObject();
     if (Held(held, Qt::LeftButton) && !TimelinePanning && !m_mouse.DragObject() && pressed && LeftPressed &&
         MovedBy(x, y, LeftDownX, LeftDownY, kDragThreshold)) {

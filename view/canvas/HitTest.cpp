@@ -224,10 +224,18 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
     return HitIn(ctx, k, DrawnCorner(ctx, k), noScroll, roundIcons, withParts, y, x);
 }
 
+bool OnNoticeBox(const TSceneLayout &l, const TNoticeBox *notice, int x, int y)
+{
+    if (!notice)
+        return false;
+    const QRect pane =
+        TNoticeBox::AnchorPane(l.FieldVisible(), l.FieldRect(), l.TimelineVisible(), l.TimelineRect());
+    return notice->HitTest(x, y, pane);
+}
+
 THitResult HitTestField(const TFieldHitContext &ctx, const TNoticeBox *notice)
 {
-    const TSceneLayout &l = ctx.layout;
-    if (notice && notice->HitTest(ctx.mouseX, ctx.mouseY, l.FieldLeft, l.FieldBottom)) {
+    if (OnNoticeBox(ctx.layout, notice, ctx.mouseX, ctx.mouseY)) {
         THitResult r;
         r.part = mpNotice;
         return r;

@@ -42,6 +42,11 @@ THitResult HitTestContainer(const TFieldHitContext &ctx, TSceneObject *container
 // every position from here, so they find things where they are drawn.
 QPointF DrawnChildrenOrigin(const TFieldHitContext &ctx, const TContainerObject *container);
 
+// Whether (x, y) lies on the notice box (when given and shown) where it is
+// drawn: on the work-field pane, or on the timeline pane while the work field
+// is not shown.
+bool OnNoticeBox(const TSceneLayout &layout, const TNoticeBox *notice, int x, int y);
+
 // The pointer position of ctx over the work-field pane: the notice box (when
 // given and shown) and then the displayed container with every part.
 THitResult HitTestField(const TFieldHitContext &ctx, const TNoticeBox *notice);

@@ -1,5 +1,7 @@
 #include "app/ProgramParts.h"
 
+#include "editors/DetailOpener.h"
+#include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
 
 #include <QDir>
@@ -24,8 +26,30 @@ void TProgramEditors::PopupReminder(TSceneObject &obj, int kind)
         reminders->PopupReminder(obj, kind);
 }
 
+void TProgramEditors::ObjectsFreed(TScene &scene)
+{
+    if (details)
+        details->ObjectsFreed(scene);
+    if (reminders)
+        reminders->ObjectsFreed(scene);
+}
+
+void TProgramEditors::CloseAllEditors()
+{
+    if (details)
+        details->CloseAllEditors();
+    if (reminders)
+        reminders->CloseAllEditors();
+}
+
 TProgramParts::TProgramParts(TFormMain &main) : m_main(main)
 {
+    TEditorEnvironment environment;
+    environment.icons = &m_main.Graph().IconSets;
+    m_details = std::make_unique<TDetailOpener>(environment);
+    RegisterProgramEditors(*m_details);
+    m_editors.details = m_details.get();
+
     TUpperLayers layers;
     layers.editors = &m_editors;
     m_main.PlugUpperLayers(layers);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+class TDetailOpener;
 class TFormMain;
 
 // The project a start names, as it is handed to a copy already running: the
@@ -23,6 +24,8 @@ public:
 
     void ShowDetails(TSceneObject &obj, bool isNew) override;
     void PopupReminder(TSceneObject &obj, int kind) override;
+    void ObjectsFreed(TScene &scene) override;
+    void CloseAllEditors() override;
 };
 
 // The layers above the view, made for the one main window and plugged into
@@ -37,7 +40,10 @@ public:
     TProgramParts(const TProgramParts &) = delete;
     TProgramParts &operator=(const TProgramParts &) = delete;
 
+    TDetailOpener &Details() const { return *m_details; }
+
 private:
     TFormMain &m_main;
+    std::unique_ptr<TDetailOpener> m_details;
     TProgramEditors m_editors;
 };

@@ -119,6 +119,7 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_ColumnName);
     TEXT(LNG_ColumnDate);
     TEXT(LNG_ColumnTime);
+    TEXT(LNG_ColorAutomatic);
 
     section = QStringLiteral("OnlineUpdate");
     TEXT(LNG_NewVersionOnline);
@@ -161,6 +162,8 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_OPTIONS_TRAYICON_POPUPON_Nothing);
     TEXT(LNG_OPTIONS_TRAYICON_POPUPON_Calendar);
     TEXT(LNG_OPTIONS_TRAYICON_POPUPON_Tasks);
+    TEXT(LNG_InsufficientRights);
+    TEXT(LNG_NoPropertiesWindow);
 
     section = QStringLiteral("Network");
     TEXT(LNG_PasswordsDoNotMatch);

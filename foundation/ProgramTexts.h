@@ -145,6 +145,8 @@ struct TProgramTexts {
     QString LNG_ColumnName = QStringLiteral("Название");
     QString LNG_ColumnDate = QStringLiteral("Дата");
     QString LNG_ColumnTime = QStringLiteral("Время");
+    // The first entry of the editors' colour boxes.
+    QString LNG_ColorAutomatic = QStringLiteral("Авто");
 
     // [OnlineUpdate]
     // Also the name of the task that announces a new version.
@@ -194,6 +196,10 @@ struct TProgramTexts {
     QString LNG_OPTIONS_TRAYICON_POPUPON_Nothing = QStringLiteral("Nothing");
     QString LNG_OPTIONS_TRAYICON_POPUPON_Calendar = QStringLiteral("Show Calendar");
     QString LNG_OPTIONS_TRAYICON_POPUPON_Tasks = QStringLiteral("Show Today Tasks");
+    // The property editors: no right to read or to change the object, and an
+    // object whose properties window is not there yet.
+    QString LNG_InsufficientRights = QStringLiteral("Недостаточно прав!");
+    QString LNG_NoPropertiesWindow = QStringLiteral("Свойства этого объекта пока нельзя открыть.");
 
     // [Network]
     QString LNG_PasswordsDoNotMatch = QStringLiteral("Passwords do not match!");

@@ -212,6 +212,7 @@ void TScene::DestroyObject(TSceneObject *o)
     --m_liveCount;
     m_firstFreeHint = std::min(m_firstFreeHint, num);
     delete o;
+    m_hooks.editors->ObjectsFreed(*this);
 }
 
 void TScene::FreeAllObjects()
@@ -227,6 +228,7 @@ void TScene::FreeAllObjects()
     m_children.assign(1, {});
     m_liveCount = 0;
     m_firstFreeHint = 1;
+    m_hooks.editors->ObjectsFreed(*this);
 }
 
 TScene::LoadSession::LoadSession(TScene &s) : m_s(s), m_prev(s.m_load)

@@ -11,6 +11,7 @@
 // view/, editors/ and collab/ give the real ones. Calls hand over the object for
 // the duration of the call only: whoever keeps it longer keeps obj.Handle().
 
+class TScene;
 class TSceneObject;
 class TNote;
 class TArea;
@@ -144,6 +145,12 @@ public:
     virtual ~IEditorOpener() = default;
     virtual void ShowDetails(TSceneObject &, bool isNew) {}
     virtual void PopupReminder(TSceneObject &, int kind) {}
+    // Objects of the scene were freed (deleted for good, or the whole project
+    // cleared): windows kept for objects that are gone close, touching nothing.
+    virtual void ObjectsFreed(TScene &) {}
+    // Closes every open editor as its Cancel does; New and Open project call it
+    // before anything else, so no half-edited object is saved or carried over.
+    virtual void CloseAllEditors() {}
 };
 
 // Object drawing (work field and timeline); the view implements it. The

@@ -276,6 +276,27 @@ TEST_F(CanvasInputTest, DeleteAsksOnceAndDeletesTheSelection)
     EXPECT_FALSE(input->KeyDown(Qt::Key_A, kNone, false));
 }
 
+TEST_F(CanvasInputTest, EnterOpensThePropertiesOfTheOneSelectedObject)
+{
+    struct Opened : IEditorOpener {
+        std::vector<std::pair<int, bool>> seen;
+        void ShowDetails(TSceneObject &o, bool isNew) override { seen.emplace_back(o.objNum(), isNew); }
+    } opened;
+    IEditorOpener *before = scene->Hooks().editors;
+    scene->Hooks().editors = &opened;
+    TNote *a = note(3, 3);
+    TNote *b = note(5, 3);
+    EXPECT_FALSE(input->KeyDown(Qt::Key_Return, kNone, false)) << "nothing selected";
+    a->SetSelected(true);
+    EXPECT_TRUE(input->KeyDown(Qt::Key_Return, kNone, false));
+    EXPECT_FALSE(input->KeyDown(Qt::Key_Enter, kNone, true)) << "a held key opens once";
+    EXPECT_EQ(opened.seen, (std::vector<std::pair<int, bool>>{{a->objNum(), false}}));
+    b->SetSelected(true);
+    EXPECT_FALSE(input->KeyDown(Qt::Key_Enter, kNone, false)) << "two selected: which one?";
+    EXPECT_EQ(opened.seen.size(), 1u);
+    scene->Hooks().editors = before;
+}
+
 TEST_F(CanvasInputTest, DeleteOfAFolderAndItsChildAsksOnce)
 {
     TArea *f = folder(2, 2, true);

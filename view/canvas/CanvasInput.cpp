@@ -760,6 +760,14 @@ void TCanvasInput::DeleteSelection(bool permanent)
 
 bool TCanvasInput::KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat)
 {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter opens the properties of the one object selected.
+        const std::vector<TSceneObject *> selected = m_scene.SelectedObjects();
+        if (autoRepeat || selected.size() != 1)
+            return false;
+        selected.front()->ShowDetails(false);
+        return true;
+    }
     if (key != Qt::Key_Delete)
         return false;
     if (autoRepeat || m_scene.SelectionEmpty())

@@ -111,6 +111,7 @@ bool TProjectCommands::SaveCurrentProject(bool backups, bool showNotice)
 void TProjectCommands::NewProject()
 {
     TRunning running(*this);
+    m_scene.Hooks().editors->CloseAllEditors();
     if (IsServerProject()) {
         m_host.NewServerProject();
     } else if (AskToSaveCurrentProject()) {
@@ -139,6 +140,7 @@ bool TProjectCommands::LoadProject(const QString &path)
 void TProjectCommands::OpenProject()
 {
     TRunning running(*this);
+    m_scene.Hooks().editors->CloseAllEditors();
     if (AskToSaveCurrentProject()) {
         const QString file =
             m_host.AskOpenFileName(Texts().LNG_ProjectOpenDialogTitle, DialogFolder());
@@ -218,6 +220,7 @@ bool TProjectCommands::OpenRequestedProject(const QString &path)
                           0, true, true);
         return false;
     }
+    m_scene.Hooks().editors->CloseAllEditors();
     if (!AskToSaveCurrentProject())
         return false;
     return LoadProject(path);

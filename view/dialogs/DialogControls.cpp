@@ -1,6 +1,7 @@
 #include "DialogControls.h"
 
 #include "foundation/Utils.h"
+#include "foundation/ui/SkinButtons.h"
 #include "foundation/ui/SkinFileNames.h"
 #include "foundation/ui/SkinFiles.h"
 
@@ -36,7 +37,6 @@ QString checkBoxStyle()
 
 constexpr int kButtonWidth = 22;
 
-// The sixteen colours of the classic colour box, $00BBGGRR.
 constexpr std::array<uint32_t, 16> kStandardColors = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
     0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
@@ -71,6 +71,23 @@ void ShowModeless(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+const std::array<uint32_t, 16> &StandardColors() { return kStandardColors; }
+
+TButtonPNG *MakeHeaderPageButton(QWidget *parent, const char *name, const QString &caption, int left)
+{
+    auto *button = new TButtonPNG(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->SkinAFileNormal = SkinNames::DialogButtonNormal;
+    button->SkinAFileOver = SkinNames::DialogButtonOver;
+    button->SkinAFilePushed = SkinNames::DialogButtonPushed;
+    button->SkinAFileFocus = SkinNames::DialogButtonFocus;
+    button->SetAutoSize(false);
+    button->SetRadioButton(true);
+    button->setGeometry(left, 34, 100, 28);
+    return button;
 }
 
 QCheckBox *MakeSkinCheckBox(QWidget *parent, const char *name, const QString &caption, QRect geometry)

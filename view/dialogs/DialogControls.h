@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class TButtonPNG;
 
 // Controls the option and lock dialogs build their pages from. Every control
 // carries its component name as objectName, so the translator and the tests
@@ -20,6 +22,13 @@ class QToolButton;
 
 // Shows a window that does not block the program, or brings it to the front.
 void ShowModeless(QWidget *window);
+
+// The sixteen colours of the classic colour box, $00BBGGRR.
+const std::array<uint32_t, 16> &StandardColors();
+
+// A page button of a wide header (100 x 28 at `left`, 34 pixels down): one of
+// a radio group that switches the pages of a dialog.
+TButtonPNG *MakeHeaderPageButton(QWidget *parent, const char *name, const QString &caption, int left);
 
 // A check box drawn with the skin's check images where the skin has them.
 QCheckBox *MakeSkinCheckBox(QWidget *parent, const char *name, const QString &caption, QRect geometry);

@@ -50,21 +50,6 @@ int ruled(const QLineEdit *edit, NumberRule r)
     return OptionInteger(edit->text(), r.unreadable, r.low, r.high);
 }
 
-TButtonPNG *makeHeaderButton(QWidget *parent, const char *name, const QString &caption, int left)
-{
-    auto *button = new TButtonPNG(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->SkinAFileNormal = SkinNames::DialogButtonNormal;
-    button->SkinAFileOver = SkinNames::DialogButtonOver;
-    button->SkinAFilePushed = SkinNames::DialogButtonPushed;
-    button->SkinAFileFocus = SkinNames::DialogButtonFocus;
-    button->SetAutoSize(false);
-    button->SetRadioButton(true);
-    button->setGeometry(left, 34, 100, 28);
-    return button;
-}
-
 } // namespace
 
 int OptionInteger(const QString &text, int unreadable, int low, int high)
@@ -114,8 +99,8 @@ TFormOptions::TFormOptions(TProgramSettings &settings, TOptionsHooks hooks, QWid
     SetWideHeader(true);
     SetIconFileName(QStringLiteral("IconOptions.png"));
 
-    m_general = makeHeaderButton(PanelTop(), "General", QStringLiteral("General"), 140);
-    m_view = makeHeaderButton(PanelTop(), "View", QStringLiteral("View"), 246);
+    m_general = MakeHeaderPageButton(PanelTop(), "General", QStringLiteral("General"), 140);
+    m_view = MakeHeaderPageButton(PanelTop(), "View", QStringLiteral("View"), 246);
     connect(m_general, &QPushButton::clicked, this, &TFormOptions::GeneralClick);
     connect(m_view, &QPushButton::clicked, this, &TFormOptions::ViewClick);
 

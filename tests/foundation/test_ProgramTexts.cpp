@@ -11,8 +11,8 @@ namespace {
 TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
 {
     const QMap<QString, int> expected{{"NewObjects", 22}, {"Windows", 11},    {"TimeLine", 84},
-                                      {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 23},
-                                      {"OnlineUpdate", 3}, {"Messages", 35}, {"Network", 39}};
+                                      {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 24},
+                                      {"OnlineUpdate", 3}, {"Messages", 37}, {"Network", 39}};
     QMap<QString, int> counts;
     QSet<QString> seen;
     TProgramTexts texts;
@@ -24,9 +24,9 @@ TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
         targets.insert(&k.text(texts));
     }
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(ProgramTextKeys().size(), 231u);
+    EXPECT_EQ(ProgramTextKeys().size(), 234u);
     // Each key sets a text of its own.
-    EXPECT_EQ(targets.size(), 231);
+    EXPECT_EQ(targets.size(), 234);
 }
 
 struct BuiltIn {

@@ -1,6 +1,7 @@
 #include "editors/FolderEditor.h"
 
 #include "editors/ColorBox.h"
+#include "editors/IconPreview.h"
 #include "editors/IconSheetBox.h"
 #include "editors/MemoPage.h"
 #include "scene/Containers.h"
@@ -95,20 +96,7 @@ void TdetailFolder::LoadFromObject()
 
 void TdetailFolder::ShowPreview(const QString &iconName)
 {
-    QImage picture;
-    if (const TIconSets *icons = Environment().icons) {
-        const int i = icons->SceneIcons.IndexOf(iconName);
-        if (i >= 0)
-            picture.load(icons->SceneIcons.SourcePath(i));
-    }
-    if (picture.isNull()) {
-        m_preview->clear();
-        return;
-    }
-    // The icon at half its size, never beyond the preview's box.
-    QSize half = picture.size() / 2;
-    half = half.boundedTo(QSize(kPreviewSize, kPreviewSize)).expandedTo(QSize(1, 1));
-    m_preview->setPixmap(QPixmap::fromImage(picture.scaled(half, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ShowIconPreview(m_preview, Environment().icons, iconName);
 }
 
 void TdetailFolder::cmbColorsSelectedColorChange()

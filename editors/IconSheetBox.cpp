@@ -39,8 +39,9 @@ TIconSheetBox::TIconSheetBox(QWidget *parent, const char *name, QRect geometry) 
     layout->addWidget(m_scroll);
 }
 
-void TIconSheetBox::SetSheet(const QImage &sheet, const QStringList &names)
+void TIconSheetBox::SetSheet(const QImage &sheet, const QStringList &names, int columns)
 {
+    m_columns = columns > 0 ? columns : kColumns;
     m_sheet = sheet;
     m_names = names;
     m_image->setPixmap(QPixmap::fromImage(sheet));
@@ -53,7 +54,7 @@ int TIconSheetBox::CellAt(QPoint p) const
 {
     if (p.x() < 0 || p.y() < 0 || p.x() >= m_sheet.width() || p.y() >= m_sheet.height())
         return -1;
-    return p.x() / kCell + (p.y() / kCell) * kColumns;
+    return p.x() / kCell + (p.y() / kCell) * m_columns;
 }
 
 void TIconSheetBox::ImageIconsClick(QPoint p)

@@ -19,15 +19,17 @@ public:
 
     TIconSheetBox(QWidget *parent, const char *name, QRect geometry);
 
-    // The sheet's picture and the names of its cells, in cell order.
-    void SetSheet(const QImage &sheet, const QStringList &names);
+    // The sheet's picture and the names of its cells, in cell order, so many
+    // cells a row (the folder sheet has 8, the event sheet 4).
+    void SetSheet(const QImage &sheet, const QStringList &names, int columns = kColumns);
+    int Columns() const { return m_columns; }
     const QStringList &Names() const { return m_names; }
     // The name shown (need not be one of the sheet's).
     QString IconName() const { return currentText(); }
     void SetIconName(const QString &name);
 
-    // The cell under a point of the sheet: x div 48 + (y div 48) x 8; -1
-    // outside the picture.
+    // The cell under a point of the sheet: x div 48 + (y div 48) x columns;
+    // -1 outside the picture.
     int CellAt(QPoint p) const;
     // A click on the sheet (ImageIconsClick): a cell with a name picks it.
     void ImageIconsClick(QPoint p);
@@ -47,6 +49,7 @@ protected:
 private:
     QStringList m_names;
     QImage m_sheet;
+    int m_columns = kColumns;
     QFrame *m_panel = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_image = nullptr;

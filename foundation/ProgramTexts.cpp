@@ -164,6 +164,12 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_OPTIONS_TRAYICON_POPUPON_Tasks);
     TEXT(LNG_InsufficientRights);
     TEXT(LNG_NoPropertiesWindow);
+    TEXT(LNG_NameNeeded);
+    TEXT(LNG_NoStartTime);
+    TEXT(LNG_RuleIntervalNeeded);
+    TEXT(LNG_RuleWeekdayNeeded);
+    TEXT(LNG_RuleMonthNeeded);
+    TEXT(LNG_RuleDateNeeded);
 
     section = QStringLiteral("Network");
     TEXT(LNG_PasswordsDoNotMatch);

@@ -200,6 +200,13 @@ struct TProgramTexts {
     // object whose properties window is not there yet.
     QString LNG_InsufficientRights = QStringLiteral("Недостаточно прав!");
     QString LNG_NoPropertiesWindow = QStringLiteral("Свойства этого объекта пока нельзя открыть.");
+    // The event editors' validation texts.
+    QString LNG_NameNeeded = QStringLiteral("Name/Description needed!");
+    QString LNG_NoStartTime = QStringLiteral("No Start Time!");
+    QString LNG_RuleIntervalNeeded = QStringLiteral("Repeat every: a number from 1 needed!");
+    QString LNG_RuleWeekdayNeeded = QStringLiteral("Weekly: choose a weekday!");
+    QString LNG_RuleMonthNeeded = QStringLiteral("Monthly: choose a month!");
+    QString LNG_RuleDateNeeded = QStringLiteral("Yearly: a date needed!");
 
     // [Network]
     QString LNG_PasswordsDoNotMatch = QStringLiteral("Passwords do not match!");

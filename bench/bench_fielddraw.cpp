@@ -3,6 +3,11 @@
 // frames (each with a captioned note and a person whose face is composed, and
 // a child beyond its size so both scroll bars show). Runs on the generated art
 // beside the built program when it is there, else on small stand-in art.
+//
+// Beside it, one expanded container of N x N cells (100, 400, 1000) that
+// fills the pane, with and without its column and row stripes and grid
+// lines. Goal: the lines of a 1000 x 1000 container cost no more than the
+// pane they show in, <= 1.5 ms a frame.
 #include "bench_support.h"
 #include "foundation/SettingsSchema.h"
 #include "scene/Containers.h"
@@ -13,6 +18,7 @@
 #include "view/canvas/MouseVars.h"
 #include "view/drawing/WorkFieldPainter.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -39,6 +45,9 @@ struct FieldScene {
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TWorkFieldPainter> field;
     int objects = 0;
+    // Above 0: one expanded container of this many cells each way instead.
+    int containerCells = 0;
+    bool containerLines = false;
 
     bool Start()
     {
@@ -63,6 +72,10 @@ struct FieldScene {
 
     void build()
     {
+        if (containerCells > 0) {
+            buildContainer();
+            return;
+        }
         BatchUpdate batch(*scene);
         TContainerObject *root = scene->RootContainer();
         const int across = 16;
@@ -93,7 +106,48 @@ struct FieldScene {
             objects += scene->Make<TContact>(p) != nullptr;
         }
     }
+
+    void buildContainer()
+    {
+        // A field large enough for the frame: frames never exceed the field.
+        scene->MaxWindowSizeX = std::max(scene->MaxWindowSizeX, containerCells + 2);
+        scene->MaxWindowSizeY = std::max(scene->MaxWindowSizeY, containerCells + 2);
+        BatchUpdate batch(*scene);
+        TCreateArgs a;
+        a.x = 0;
+        a.y = 1;
+        a.name = caption(1);
+        a.parent = scene->RootContainer();
+        a.expanded = true;
+        a.sizeX = a.sizeY = containerCells;
+        auto *box = scene->Make<TArea>(a);
+        if (!box || box->sizeX != containerCells || box->sizeY != containerCells)
+            return;
+        ++objects;
+        box->showColumns = box->showRows = containerLines;
+        box->scrollX = 3 * scene->GridX + 17; // scrolled a little, as a user leaves it
+        box->scrollY = 2 * scene->GridY + 9;
+    }
 };
+
+// The frame of one expanded container, state.range(0) cells each way, with
+// (range(1) = 1) or without its stripes and grid lines.
+void BM_ExpandedContainer(benchmark::State &state)
+{
+    FieldScene s;
+    s.containerCells = int(state.range(0));
+    s.containerLines = state.range(1) != 0;
+    if (!s.Start() || s.objects != 1) {
+        state.SkipWithError("the renderer did not start or the container was not made");
+        return;
+    }
+    for (auto _ : state) {
+        s.graph->RenderScene(30, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cells"] = double(s.containerCells) * s.containerCells;
+    state.counters["realArt"] = s.renderer.realArt;
+}
 
 void frame(benchmark::State &state, double zoom)
 {
@@ -122,5 +176,10 @@ void BM_WorkFieldFrameZoomedOut(benchmark::State &state) { frame(state, 0.6); }
 
 BENCHMARK(BM_WorkFieldFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WorkFieldFrameZoomedOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExpandedContainer)
+    ->ArgsProduct({{100, 400, 1000}, {0, 1}})
+    ->ArgNames({"cells", "lines"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 int main(int argc, char **argv) { return BenchSupport::Main(argc, argv); }

@@ -387,3 +387,110 @@ TEST_F(Frame, AFrameWithoutRoomDrawsNoNegativeRectangles)
 }
 
 } // namespace
+
+// ---- stripes and grid lines of a container larger than the pane
+
+// What the fills and axis lines of a recording put on each pixel of `area`,
+// in drawing order, the recorded clip applied as a raster canvas applies it:
+// a fill covers the pixels whose centres lie inside it, a line its pixels from
+// the first end up to the second.
+using PixelOps = std::vector<std::vector<QString>>;
+
+PixelOps PixelsOf(const kit::RecordingCanvas &c, const QRect &area)
+{
+    PixelOps out(size_t(area.width() * area.height()));
+    std::vector<QRect> clips;
+    QRect clip = area;
+    auto paint = [&](const QRect &px, const QString &what) {
+        const QRect r = px.intersected(clip);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                out[size_t((y - area.top()) * area.width() + (x - area.left()))].push_back(what);
+    };
+    for (const auto &call : c.Calls()) {
+        if (call.op == QLatin1String("SetClipRect") || call.op == QLatin1String("IntersectClipRect")) {
+            clips.push_back(clip);
+            const QRect r = RectArg(call.args.value(0)).toRect();
+            clip = call.op == QLatin1String("SetClipRect") ? r.intersected(area) : clip.intersected(r);
+        } else if (call.op == QLatin1String("RestoreClip") && !clips.empty()) {
+            clip = clips.back();
+            clips.pop_back();
+        } else if (call.op == QLatin1String("FillRect")) {
+            const QRectF r = RectArg(call.args.value(0));
+            const int l = int(std::ceil(r.left() - 0.5)), t = int(std::ceil(r.top() - 0.5));
+            const int rr = int(std::ceil(r.right() - 0.5)), b = int(std::ceil(r.bottom() - 0.5));
+            paint(QRect(QPoint(l, t), QPoint(rr - 1, b - 1)), call.Line());
+        } else if (call.op == QLatin1String("Line")) {
+            const QStringList a = call.args.value(0).split(u','), b = call.args.value(1).split(u',');
+            const int x0 = int(std::floor(a.value(0).toDouble())), y0 = int(std::floor(a.value(1).toDouble()));
+            const int x1 = int(std::floor(b.value(0).toDouble())), y1 = int(std::floor(b.value(1).toDouble()));
+            const QString what = QStringLiteral("Line ") + call.args.mid(2).join(u' ');
+            if (y0 == y1 && x0 != x1)
+                paint(x0 < x1 ? QRect(QPoint(x0, y0), QPoint(x1 - 1, y0)) : QRect(QPoint(x1 + 1, y0), QPoint(x0, y0)), what);
+            else if (x0 == x1 && y0 != y1)
+                paint(y0 < y1 ? QRect(QPoint(x0, y0), QPoint(x0, y1 - 1)) : QRect(QPoint(x0, y1 + 1), QPoint(x0, y0)), what);
+        }
+    }
+    return out;
+}
+
+TEST_F(Frame, AContainerLargerThanThePaneDrawsInThePaneWhatItDrawsWhole)
+{
+    f->showColumns = f->showRows = true;
+    f->sizeX = 40;
+    f->sizeY = 30;
+    struct Case {
+        double zoom, scrollX, scrollY;
+        bool selected;
+        QRect pane; // inside the frame, or over its top-left corner
+    } cases[] = {{1.0, 0, 0, false, QRect(230, 170, 420, 300)},
+                 {1.0, 57, 23, true, QRect(230, 170, 420, 300)},
+                 {0.6, 133.5, 71, false, QRect(230, 170, 420, 300)},
+                 {1.3, 4.25, 260, true, QRect(60, 90, 300, 200)},
+                 {2.0, 999, 48, true, QRect(60, 90, 300, 200)},
+                 {0.8, 12, 3000, false, QRect(60, 90, 300, 200)}};
+    for (const Case &k : cases) {
+        const QRect &pane = k.pane;
+        f->scrollX = k.scrollX;
+        f->scrollY = k.scrollY;
+        const double z = k.zoom;
+        const double right = 100 + f->sizeX * 50 * z, bottom = 100 + f->sizeY * 50 * z;
+        // Whole: a target large enough for the frame, nothing clipped away.
+        canvas().SetSize(QSize(8000, 6000));
+        draw(z, k.selected, 100, 100, right, bottom);
+        const PixelOps whole = PixelsOf(canvas(), pane);
+        const int wholeCalls = int(canvas().Calls().size());
+        // In the pane: what lies outside it is not even handed to the canvas.
+        canvas().SetSize(QSize(800, 600));
+        scene->Scale = z;
+        f->SetSelected(k.selected);
+        canvas().Clear();
+        canvas().SetClipRect(pane);
+        TFrame fr = frame();
+        DrawExpandedFrame(fr, *f, 100, 100, right, bottom, 1.0);
+        canvas().RestoreClip();
+        const PixelOps shown = PixelsOf(canvas(), pane);
+        EXPECT_LT(int(canvas().Calls().size()) * 3, wholeCalls) << z;
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += whole[i] != shown[i];
+        EXPECT_EQ(differing, 0) << "zoom " << z << " scroll " << k.scrollX << "," << k.scrollY;
+        int striped = 0;
+        for (const auto &ops : shown)
+            striped += ops.size() > 1; // the body's fill and a stripe or a line
+        EXPECT_GT(striped, pane.width() * pane.height() / 4) << "the stripes and lines reach the pane";
+    }
+    canvas().SetSize(QSize(800, 600));
+}
+
+TEST_F(Frame, TheLinesOfAHugeContainerCostWhatThePaneShows)
+{
+    f->showColumns = f->showRows = true;
+    f->sizeX = f->sizeY = 1000;
+    canvas().SetSize(QSize(800, 600));
+    draw(1.0, true, 100, 100, 100 + 1000 * 50, 100 + 1000 * 50);
+    // About 16 columns and 12 rows of 50 pixels show, each line in dashes of
+    // 6, beside the selection's dashes along the two edges in the pane.
+    EXPECT_LT(canvas().Count(QStringLiteral("FillRect")), 60);
+    EXPECT_LT(canvas().Count(QStringLiteral("Line")), 16 * 110 + 12 * 140 + 1000);
+}

@@ -264,6 +264,35 @@ QString FitName(const kit::BitmapFont &font, QString name, double width)
     return name.isEmpty() ? name : name + dots;
 }
 
+// The part of the canvas that drawing reaches: its clip within its bounds.
+QRect Reachable(const kit::ICanvas &c)
+{
+    const QRect all(QPoint(0, 0), c.Size());
+    const kit::ClipState clip = c.Clip();
+    return clip.on ? all.intersected(clip.rect) : all;
+}
+
+// The cells [first, last] of a row or column of cells: cell k runs from
+// origin + (k * grid - shift) * zoom to the next one.
+struct CellSpan {
+    int first, last;
+};
+
+// The cells of [first, last] whose stripe or closing grid line can reach the
+// pixels [lo, hi]: from the one before the cell under lo (its line is the
+// visible cell's opening edge) to one past the cell under hi, a cell to spare
+// either way for the rounding (the clip takes what is too many).
+CellSpan CellsReaching(double origin, int grid, int shift, double zoom, int lo, int hi, int first, int last)
+{
+    if (hi < lo)
+        return {first, first - 1}; // nothing shows
+    if (grid <= 0 || !(zoom > 0))
+        return {first, last};
+    const double from = std::floor(((lo - origin) / zoom + shift) / grid) - 2;
+    const double to = std::ceil(((hi - origin) / zoom + shift) / grid) + 1;
+    return {int(std::max<double>(first, from)), int(std::min<double>(last, to))};
+}
+
 } // namespace
 
 void DrawExpandedFrame(TFrame &f, TContainerObject &c, double xd, double yd, double rd, double bd,
@@ -350,31 +379,36 @@ void DrawExpandedFrame(TFrame &f, TContainerObject &c, double xd, double yd, dou
     if (doubled)
         Frame(cv, x - 1, t - 1, r + 1, b + 1, line);
 
-    // Stripes and grid lines, inside the body only.
+    // Stripes and grid lines, inside the body only, and only the cells the
+    // clip lets through: a container of a thousand cells across costs what
+    // its visible part costs.
     if (r - 1 > x + 1 && b - 1 > t + 1) {
         cv.IntersectClipRect(QRect(x + 1, t + 1, r - 1 - (x + 1), b - 1 - (t + 1)));
+        const QRect visible = Reachable(cv);
         const int sx = int(std::trunc(c.scrollX)), sy = int(std::trunc(c.scrollY));
         const int colParity = (sx / gx) % 2, rowParity = (sy / gy) % 2;
         const int sxm = sx % gx, sym = sy % gy;
+        const CellSpan cols = CellsReaching(x, gx, sxm, z, visible.left(), visible.right(), 0, c.sizeX);
+        const CellSpan rows = CellsReaching(t, gy, sym + 32, z, visible.top(), visible.bottom(), -1, c.sizeY);
         if (c.showColumns)
-            for (int k = 0; k <= c.sizeX; ++k)
+            for (int k = cols.first; k <= cols.last; ++k)
                 if (k % 2 != colParity)
                     Fill(cv, x + 1 + rnd((k * gx - sxm) * z), t + 1, x + rnd(((k + 1) * gx - sxm) * z), b - 1,
                          fill);
         if (c.showRows)
-            for (int k = -1; k <= c.sizeY; ++k)
+            for (int k = rows.first; k <= rows.last; ++k)
                 if (k % 2 != rowParity)
                     Fill(cv, x + 1, t + rnd((k * gy - sym - 32) * z) + 1, r - 1,
                          t + rnd(((k + 1) * gy - sym - 32) * z) + 1, fill);
         const uint32_t gridColor = ScaleAlpha(line, 0.7);
         if (c.showColumns)
-            for (int k = 0; k <= c.sizeX; ++k)
+            for (int k = cols.first; k <= cols.last; ++k)
                 DashedLines::DrawDashedLineV(cv, x + rnd(((k + 1) * gx - sxm) * z), t + 1, b - 1, gridColor,
-                                             false, false, 4, 2);
+                                             false, false, 4, 2, &visible);
         if (c.showRows)
-            for (int k = -1; k <= c.sizeY; ++k)
+            for (int k = rows.first; k <= rows.last; ++k)
                 DashedLines::DrawDashedLineH(cv, t + rnd(((k + 1) * gy - sym - 32) * z), x + 1, r - 1,
-                                             gridColor, false, false, 4, 2);
+                                             gridColor, false, false, 4, 2, &visible);
         cv.RestoreClip();
     }
 
@@ -387,10 +421,11 @@ void DrawExpandedFrame(TFrame &f, TContainerObject &c, double xd, double yd, dou
     // Selection.
     if (c.Selected()) {
         const uint32_t dash = 0x90000000u;
-        DashedLines::DrawDashedLineV(cv, x + 2, t + 2, b - 2, dash, false, doubled, 5, 3);
-        DashedLines::DrawDashedLineV(cv, r - 3, t + 2, b - 2, dash, false, doubled, 5, 3);
-        DashedLines::DrawDashedLineH(cv, t + 2, x + 2, r - 2, dash, false, doubled, 5, 3);
-        DashedLines::DrawDashedLineH(cv, b - 3, x + 2, r - 2, dash, false, doubled, 5, 3);
+        const QRect visible = Reachable(cv);
+        DashedLines::DrawDashedLineV(cv, x + 2, t + 2, b - 2, dash, false, doubled, 5, 3, &visible);
+        DashedLines::DrawDashedLineV(cv, r - 3, t + 2, b - 2, dash, false, doubled, 5, 3, &visible);
+        DashedLines::DrawDashedLineH(cv, t + 2, x + 2, r - 2, dash, false, doubled, 5, 3, &visible);
+        DashedLines::DrawDashedLineH(cv, b - 3, x + 2, r - 2, dash, false, doubled, 5, 3, &visible);
     }
 
     // Resize grip.

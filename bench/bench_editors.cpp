@@ -1,11 +1,14 @@
 // Opening a property editor as a double-click does: the editor made, filled
 // from the object and shown. The first editor of a class pays for what is
 // made once (skin images, fonts, the class's first layout); later ones not.
+// Run alone (--benchmark_filter=Task) the first task editor is the first
+// editor of the process.
 #include "editors/DetailEditor.h"
 #include "editors/DetailOpener.h"
 #include "scene/Containers.h"
 #include "foundation/ProgramFolders.h"
 #include "scene/Scene.h"
+#include "scene/Tasks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +23,7 @@ struct Bench {
     TDetailOpener opener;
     std::unique_ptr<TScene> scene;
     TArea *folder = nullptr;
+    TEventTask *task = nullptr;
 
     Bench()
     {
@@ -33,6 +37,14 @@ struct Bench {
         a.parent = scene->RootContainer();
         folder = scene->Make<TArea>(a);
         folder->SetMemoText(QStringLiteral("A memo of a few lines\r\nas folders have them"));
+        // A weekly task with a reminder: the editor with every page filled.
+        a.name = QStringLiteral("Weekly review");
+        task = scene->Make<TEventTask>(a);
+        task->SetEndRaw(task->StartDate + 1.0 / 24);
+        task->RemindOn = task->StartDate - 0.25 / 24;
+        task->rule.ruleType = Repetition::rtWeekly;
+        task->rule.rrweekPattern = 3;
+        task->rule.rrrTime = task->StartDate;
     }
 };
 
@@ -56,14 +68,16 @@ Bench &bench()
 }
 
 // Opens and closes once; the open alone is timed.
-double openOnce(Bench &b)
+double openOnce(Bench &b, TSceneObject *o = nullptr)
 {
+    if (!o)
+        o = b.folder;
     QElapsedTimer t;
     t.start();
-    b.folder->ShowDetails(false);
+    o->ShowDetails(false);
     QApplication::processEvents(); // the show reaches the window system
     const double seconds = double(t.nsecsElapsed()) / 1e9;
-    if (TfrmDetail *e = b.opener.FindOpenEditor(*b.folder))
+    if (TfrmDetail *e = b.opener.FindOpenEditor(*o))
         e->CancelAndClose();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -86,6 +100,23 @@ void BM_OpenFolderEditor(benchmark::State &state)
         state.SetIterationTime(openOnce(b));
 }
 BENCHMARK(BM_OpenFolderEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The task editor: the event's fields, the memo page and the recurrence page.
+void BM_OpenFirstTaskEditor(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state)
+        state.SetIterationTime(openOnce(b, b.task));
+}
+BENCHMARK(BM_OpenFirstTaskEditor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenTaskEditor(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state)
+        state.SetIterationTime(openOnce(b, b.task));
+}
+BENCHMARK(BM_OpenTaskEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

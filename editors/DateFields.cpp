@@ -121,22 +121,27 @@ bool DateTextToDate(const QString &text, double &date, const TFormatSettings &fs
 
 // ---- TDateEdit ----
 
-TDateEdit::TDateEdit(QWidget *parent, const char *name, QRect geometry) : QWidget(parent)
+void BuildFieldWithButton(QWidget *field, const char *name, QRect geometry, QLineEdit *&edit, QToolButton *&button)
 {
-    setObjectName(QString::fromLatin1(name));
-    setGeometry(geometry);
-    auto *row = new QHBoxLayout(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(geometry);
+    auto *row = new QHBoxLayout(field);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(objectName() + QStringLiteral("_edit"));
-    m_button = new QToolButton(this);
-    m_button->setObjectName(objectName() + QStringLiteral("_button"));
-    m_button->setArrowType(Qt::DownArrow);
-    m_button->setFixedWidth(20);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_edit);
-    row->addWidget(m_button);
+    edit = new QLineEdit(field);
+    edit->setObjectName(field->objectName() + QStringLiteral("_edit"));
+    button = new QToolButton(field);
+    button->setObjectName(field->objectName() + QStringLiteral("_button"));
+    button->setArrowType(Qt::DownArrow);
+    button->setFixedWidth(20);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(edit);
+    row->addWidget(button);
+}
+
+TDateEdit::TDateEdit(QWidget *parent, const char *name, QRect geometry) : QWidget(parent)
+{
+    BuildFieldWithButton(this, name, geometry, m_edit, m_button);
     UpdateMask();
     connect(m_edit, &QLineEdit::textChanged, this, &TDateEdit::Changed);
     connect(m_button, &QToolButton::clicked, this, &TDateEdit::ButtonClick);

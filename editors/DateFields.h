@@ -36,6 +36,10 @@ TDateParts ParseDateText(const QString &text, const TFormatSettings &fs = Format
 // date (31 April); 1 January 1900 gives true and 0, no date set.
 bool DateTextToDate(const QString &text, double &date, const TFormatSettings &fs = FormatSettings());
 
+// Lays out a field of an edit and a button at its right end (the date and
+// time fields), each named after the field ("<name>_edit", "<name>_button").
+void BuildFieldWithButton(QWidget *field, const char *name, QRect geometry, QLineEdit *&edit, QToolButton *&button);
+
 // A date field: a masked edit with a calendar button at its right end that
 // opens the program's pop-up calendar under the edit.
 class TDateEdit : public QWidget

@@ -7,11 +7,16 @@
 #include "editors/DetailOpener.h"
 #include "editors/ColorBox.h"
 #include "editors/FolderEditor.h"
+#include "editors/HolidayEditor.h"
+#include "editors/PromptEditor.h"
+#include "editors/TaskEditor.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
+#include "view/commands/ObjectCommandMenus.h"
+#include "view/commands/ObjectCommands.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
 
@@ -118,6 +123,31 @@ TEST_F(ProgramEditorsTest, AnEditorOpenWhenTheWindowGoesClosesQuietly)
     form.reset();
     EXPECT_TRUE(parts->Details().OpenEditors().empty());
     EXPECT_TRUE(!e || e->Finished());
+}
+
+// The Create commands, with the properties of a just-created object shown,
+// open the editor of each event class; Cancel deletes the new object.
+TEST_F(ProgramEditorsTest, TheCreateCommandsOpenTheEventEditors)
+{
+    form->Settings().ShowJustCreatedObjectProperties = true;
+    const struct {
+        TCreateKind kind;
+        const char *editor;
+    } cases[] = {{TCreateKind::Prompt, "detailPrompt"},   {TCreateKind::Task, "detailEventTask"},
+                 {TCreateKind::Meeting, "detailEventTask"}, {TCreateKind::Call, "detailEventTask"},
+                 {TCreateKind::Event, "detailHoliday"},     {TCreateKind::Holiday, "detailHoliday"}};
+    for (const auto &c : cases) {
+        TSceneObject *o = form->ObjectCommands()->Commands().Create(c.kind);
+        ASSERT_NE(o, nullptr);
+        const int num = o->objNum();
+        TfrmDetail *e = parts->Details().FindOpenEditor(*o);
+        ASSERT_NE(e, nullptr) << c.editor;
+        EXPECT_EQ(e->objectName(), QLatin1String(c.editor));
+        EXPECT_TRUE(e->isVisible());
+        e->CancelAndClose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form->Scene().Object(num), nullptr) << "Cancel deletes the new " << c.editor;
+    }
 }
 
 } // namespace

@@ -147,7 +147,8 @@ TEST_F(EventEditorTest, ARemindItemWithoutAStartSaysNoStartTime)
     EXPECT_FALSE(ed->lblMsg()->isHidden());
     EXPECT_EQ(ed->lblMsg()->text(), Texts().LNG_NoStartTime);
     EXPECT_TRUE(ed->lblStartDate()->font().bold());
-    EXPECT_EQ(ed->edtCustomDate()->Text(), ed->edtCustomDate()->Text());
+    double reminderDate = 0;
+    EXPECT_FALSE(ed->edtCustomDate()->Date(reminderDate) && reminderDate != 0);
     EXPECT_FALSE(ed->edtCustomTime()->Typed()) << "the reminder fields stay as they were";
     // A start typed and left takes the bold mark away.
     ed->edtStartDate()->SetDate(kDay);
@@ -195,7 +196,8 @@ TEST_F(EventEditorTest, AnEventWithoutAnEndKeepsNone)
     auto *ed = edit(*e);
     ed->edtStartTime()->SetText(QStringLiteral("15:00"));
     leave(ed, ed->edtStartTime());
-    EXPECT_EQ(ed->edtEndDate()->Text(), ed->edtEndDate()->Text());
+    double endDate = 0;
+    EXPECT_FALSE(ed->edtEndDate()->Date(endDate) && endDate != 0);
     EXPECT_FALSE(ed->edtEndTime()->Typed());
     EXPECT_EQ(ed->cmbDuration()->Text(), QString());
     ok(ed);

@@ -4,6 +4,7 @@
 #include "editors/HolidayEditor.h"
 #include "editors/PromptEditor.h"
 #include "editors/TaskEditor.h"
+#include "editors/LinkEditor.h"
 
 // Each object class names its editor here; a class without a line opens no
 // editor yet (its objects show a notice).
@@ -17,4 +18,6 @@ void RegisterProgramEditors(TDetailOpener &opener)
     opener.RegisterEditorClass("TEventPrompt", &MakeEditor<TdetailPrompt>);
     opener.RegisterEditorClass("TEventHoliday", &MakeEditor<TdetailHoliday>);
     opener.RegisterEditorClass("TEventFlag", &MakeEditor<TdetailHoliday>);
+    for (const char *link : {"TFile", "TDirectory", "TShortCut"})
+        opener.RegisterEditorClass(link, &MakeEditor<TdetailLocalLink>);
 }

@@ -148,6 +148,13 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_Question_CopyOrMoveFileFolder);
     TEXT(LNG_Action_PermamentlyDeleteObjects);
     TEXT(LNG_DeleteFileFromDisk);
+    TEXT(LNG_Question_RunProgram);
+    TEXT(LNG_FolderIsReadOnly);
+    TEXT(LNG_FileNameTaken);
+    TEXT(LNG_FileNotMoved);
+    TEXT(LNG_FileNotCopied);
+    TEXT(LNG_FileNotTrashed);
+    TEXT(LNG_CantShowFolder);
     TEXT(LNG_Action_MoveTask);
     TEXT(LNG_EXPIRATION_ACTION_Label);
     TEXT(LNG_EXPIRATION_ACTION_Leave);

@@ -182,6 +182,15 @@ struct TProgramTexts {
     QString LNG_Action_PermamentlyDeleteObjects =
         QStringLiteral("Полностью удалить выбранные объекты?");
     QString LNG_DeleteFileFromDisk = QStringLiteral("Delete file from the disk?");
+    // A link's target about to be opened is a program; its full path follows.
+    QString LNG_Question_RunProgram = QStringLiteral("This file is a program. Run it?");
+    // Why a link's target stayed where it was.
+    QString LNG_FolderIsReadOnly = QStringLiteral("The folder is read-only. Nothing was changed.");
+    QString LNG_FileNameTaken = QStringLiteral("The folder already holds a file of this name. Nothing was changed.");
+    QString LNG_FileNotMoved = QStringLiteral("The file could not be moved. Nothing was changed.");
+    QString LNG_FileNotCopied = QStringLiteral("The file could not be copied.");
+    QString LNG_FileNotTrashed = QStringLiteral("The file could not be moved to the trash. Nothing was changed.");
+    QString LNG_CantShowFolder = QStringLiteral("The folder could not be shown.");
     QString LNG_Action_MoveTask = QStringLiteral("Marks about completed tasks will be lost. Continue?");
     QString LNG_EXPIRATION_ACTION_Label = QStringLiteral("On Expiration");
     QString LNG_EXPIRATION_ACTION_Leave = QStringLiteral("Leave unchanged");

@@ -1,5 +1,7 @@
 #include "FileOperations.h"
+#include "FileManagerBus.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -32,22 +34,13 @@ public:
         return !path.isEmpty() && QFileInfo(path).isDir();
     }
 
-    bool isExecutable(const QString &path) const override
+    bool isExecutable(const QString &path) const override { return IsProgramFile(path); }
+
+    bool isWritableFolder(const QString &dir) const override
     {
-        const QFileInfo info(path);
-        if (!info.isFile())
-            return false;
-        if (info.isExecutable())
-            return true;
-        static const QStringList kLaunchers = {"exe", "com", "bat", "cmd", "msi", "sh", "desktop",
-                                               "appimage", "run", "jar", "py", "pl"};
-        if (kLaunchers.contains(info.suffix().toLower()))
-            return true;
-        const QString mime = QMimeDatabase().mimeTypeForFile(info).name();
-        return mime == QLatin1String("application/x-executable")
-            || mime == QLatin1String("application/x-sharedlib")
-            || mime == QLatin1String("application/x-shellscript")
-            || mime == QLatin1String("application/x-desktop");
+        const QFileInfo info(dir);
+        const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        return info.isDir() && info.isWritable() && (info.permissions() & anyWrite);
     }
 
     bool makePath(const QString &dir) override
@@ -85,7 +78,15 @@ public:
             fs::remove_all(dst, ignored);
             return false;
         }
+        const bool file = fs::is_regular_file(src, ec);
         fs::remove_all(src, ec);
+        if (ec && file) {
+            // The source stays whole: the move did not happen, the copy goes.
+            std::error_code ignored;
+            fs::remove(dst, ignored);
+            return false;
+        }
+        // A folder partly removed lives on whole in its copy.
         return true;
     }
 
@@ -105,9 +106,53 @@ public:
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? OpenResult::Opened
                                                                      : OpenResult::NoApplication;
     }
+
+    bool showInFileManager(const QString &path) override
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false;
+        if (ShowItemsInFileManager(path, QDBusConnection::sessionBus()))
+            return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    }
 };
 
+bool startsWith(const QString &path, const QByteArray &magic)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(magic.size()) == magic;
+}
+
 } // namespace
+
+bool IsProgramFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    if (info.isExecutable())
+        return true;
+    // Launchers, scripts and programs of other systems that a desktop handler
+    // may run when asked to open them.
+    static const QStringList kProgramSuffixes = {
+        "exe", "com", "bat", "cmd", "msi", "scr", "pif", "vbs", "ps1", "desktop", "appimage", "run",
+        "bin", "jar", "sh", "bash", "zsh", "csh", "ksh", "fish", "py", "pyw", "pl", "rb", "php", "lua", "tcl"};
+    if (kProgramSuffixes.contains(info.suffix().toLower()))
+        return true;
+    // By content: a script's "#!" line, an ELF binary, a DOS or Windows program.
+    if (startsWith(path, "#!") || startsWith(path, "\x7f" "ELF") || startsWith(path, "MZ"))
+        return true;
+    static const QStringList kProgramTypes = {
+        "application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+        "application/x-shellscript", "application/x-desktop", "application/x-ms-dos-executable",
+        "application/x-msdownload", "application/vnd.appimage", "application/x-java-archive"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    for (const QString &name : kProgramTypes)
+        if (type.inherits(name))
+            return true;
+    return false;
+}
 
 std::unique_ptr<IFileOperations> createDesktopFileOperations()
 {

@@ -14,9 +14,13 @@ public:
 
     virtual bool fileExists(const QString &path) const = 0;
     virtual bool dirExists(const QString &path) const = 0;
-    // A file that would start a program when opened (executable bit, or a
-    // script or launcher type).
+    // A file that would start a program when opened: the executable bit, a
+    // launcher (.desktop), a script or a binary program, by name or content.
     virtual bool isExecutable(const QString &path) const = 0;
+    // A folder new entries can go into: it exists, this user may write in it,
+    // and it is not marked read-only for everyone (a folder made read-only
+    // stays so for an administrator too).
+    virtual bool isWritableFolder(const QString &dir) const { return dirExists(dir); }
 
     // Creates the folder and every missing folder above it.
     virtual bool makePath(const QString &dir) = 0;
@@ -29,7 +33,14 @@ public:
 
     // Opens a file or folder with the desktop's application for it.
     virtual OpenResult open(const QString &path) = 0;
+    // Shows the file or folder selected in the desktop's file manager, else
+    // opens the folder it is in; false when neither could be done.
+    virtual bool showInFileManager(const QString &path) { return false; }
 };
 
-// The desktop implementation over std::filesystem, QFile::moveToTrash and QDesktopServices.
+// Whether opening the file would run a program (see isExecutable).
+bool IsProgramFile(const QString &path);
+
+// The desktop implementation over std::filesystem, QFile::moveToTrash,
+// QDesktopServices and the file manager's D-Bus interface.
 std::unique_ptr<IFileOperations> createDesktopFileOperations();

@@ -131,10 +131,11 @@ void TLocalLink::Open()
     const QString full = GetFullPath();
     IFileOperations &files = disk();
     if (FileExistsAt(full)) {
-        // A program is never started by a click alone.
+        // A target may come from someone else's project or from the server: a
+        // program is never started without the user's Yes to its full path.
         const bool allowed = !files.isExecutable(full)
             || RecordHooks().question->AskYesNo(
-                text(*this, "LNG_Question_RunProgram", "This file is a program. Run it?"));
+                text(*this, "LNG_Question_RunProgram", "This file is a program. Run it?") + u'\n' + full);
         if (allowed && files.open(full) == IFileOperations::OpenResult::NoApplication)
             notice(*this, "LNG_CantOpenFile", "Cannot open this type of file.");
     } else if (DirExists(full)) {
@@ -145,12 +146,33 @@ void TLocalLink::Open()
     TargetExists = Exists();
 }
 
+QString TLocalLink::TransferName(bool move) const
+{
+    const QString own = LinkPaths::FileNamePart(GetFullPath());
+    const QString shown = GetName();
+    return move && LinkPaths::IsSafeName(shown) ? shown : own;
+}
+
+TTransferProblem TLocalLink::TransferProblem(const QString &folder, bool move) const
+{
+    if (GetFullPath().isEmpty() || !Exists())
+        return TTransferProblem::TargetMissing;
+    if (folder.isEmpty() || !disk().dirExists(folder))
+        return TTransferProblem::FolderMissing;
+    if (!disk().isWritableFolder(folder))
+        return TTransferProblem::FolderReadOnly;
+    const QString target = joinFolder(folder, TransferName(move));
+    if (disk().fileExists(target) || disk().dirExists(target))
+        return TTransferProblem::NameTaken;
+    return TTransferProblem::None;
+}
+
 bool TLocalLink::CopyFileTo(const QString &folder)
 {
     const QString full = GetFullPath();
     if (full.isEmpty() || folder.isEmpty() || !Exists())
         return false;
-    const QString target = joinFolder(folder, freeNameIn(folder, LinkPaths::FileNamePart(full)));
+    const QString target = joinFolder(folder, freeNameIn(folder, TransferName(false)));
     return disk().copy(full, target);
 }
 
@@ -159,7 +181,7 @@ bool TLocalLink::MoveFileTo(const QString &folder)
     const QString full = GetFullPath();
     if (full.isEmpty() || folder.isEmpty() || !Exists())
         return false;
-    const QString target = joinFolder(folder, freeNameIn(folder, GetName()));
+    const QString target = joinFolder(folder, freeNameIn(folder, TransferName(true)));
     if (!disk().move(full, target))
         return false;
     SetPath(target);

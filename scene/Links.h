@@ -39,6 +39,9 @@ public:
 
 enum class TImportMode : int { LinkOnly = 0, Copy = 1, Move = 2 };
 
+// Why a link's target cannot be moved or copied into a folder.
+enum class TTransferProblem { None, TargetMissing, FolderMissing, FolderReadOnly, NameTaken };
+
 class TLocalLink;
 
 // Whether a local link's target is on the disk. A project read leaves it open:
@@ -86,6 +89,11 @@ public:
     const char *ClassName() const override { return "TLocalLink"; }
 
     bool DeleteLinkedFile();
+    // What stands in the way of MoveFileTo (move) or CopyFileTo into the
+    // folder; None when nothing does. A name already taken there is a problem
+    // too: the user chose that folder, the target does not go in under
+    // another name.
+    TTransferProblem TransferProblem(const QString &folder, bool move) const;
     // Makes a link of the class ("TFile", "TDirectory" or "TShortCut") for a
     // dropped path and imports it; nullptr when it could not be made.
     static TLocalLink *CreateFromPath(const QString &className, TScene &scene, const QString &path,
@@ -101,6 +109,9 @@ public:
 
 protected:
     void SetIconByExtension(const QString &pathForExtension);
+    // The name the target has in a folder it moves (its shown name) or is
+    // copied to (its file name).
+    QString TransferName(bool move) const;
     // The icon number as setting the path gives it; records keep none, so
     // reading one takes it from the path read.
     virtual void IconFromPath() { SetIconByExtension(path); }

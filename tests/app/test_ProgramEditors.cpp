@@ -10,9 +10,12 @@
 #include "editors/HolidayEditor.h"
 #include "editors/PromptEditor.h"
 #include "editors/TaskEditor.h"
+#include "editors/LinkEditor.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "scene/Containers.h"
+#include "scene/Links.h"
+#include "scene/RecordsHooks.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
 #include "view/commands/ObjectCommandMenus.h"
@@ -148,6 +151,39 @@ TEST_F(ProgramEditorsTest, TheCreateCommandsOpenTheEventEditors)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(form->Scene().Object(num), nullptr) << "Cancel deletes the new " << c.editor;
     }
+}
+
+// A link's program is opened only after the question the window asks (here
+// its object commands' host, as the harness answers it): the scene's question
+// hook is the window's, not the default that always says No unasked.
+TEST_F(ProgramEditorsTest, ALinkToAProgramAsksTheWindowsQuestionWithItsPath)
+{
+    struct NoHost : IObjectCommandsHost {
+        QStringList asked;
+        bool AskYesNo(const QString &text, const QString &, bool) override
+        {
+            asked << text;
+            return false;
+        }
+    } host;
+    form->ObjectCommands()->SetHost(&host);
+    const QString program = dir.filePath("tools/install.sh");
+    QDir().mkpath(dir.filePath("tools"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ntouch ran\n");
+    f.close();
+    TLocalLink *l = TLocalLink::CreateFromPath("TShortCut", form->Scene(), program, TImportMode::LinkOnly,
+                                               form->Scene().RootContainer(), TPlaceMode::ExactCell, -1, -1);
+    ASSERT_NE(l, nullptr);
+    l->ShowDetails(false);
+    auto *e = dynamic_cast<TdetailLocalLink *>(parts->Details().FindOpenEditor(*l));
+    ASSERT_NE(e, nullptr) << "every link opens the link editor";
+    e->btnOpenClick();
+    ASSERT_EQ(host.asked.size(), 1);
+    EXPECT_TRUE(host.asked.first().contains(program));
+    e->CancelAndClose();
+    form->ObjectCommands()->SetHost(nullptr);
 }
 
 } // namespace

@@ -60,16 +60,76 @@ TEST_F(FileOperations, MissingSourcesFail)
     EXPECT_EQ(ops->open(temp.path() + "/none"), IFileOperations::OpenResult::Failed);
 }
 
-TEST_F(FileOperations, ProgramsAreRecognised)
+// What opening would run: every kind of program, by its mark, its name or its
+// content, and the documents that open in their application as before.
+struct FileKind {
+    const char *name;
+    const char *content;
+    bool executableBit;
+    bool program;
+};
+
+class FileKinds : public FileOperations, public ::testing::WithParamInterface<FileKind> {};
+
+TEST_P(FileKinds, OpeningRunsAProgramOnlyForPrograms)
 {
-    const QString script = write("run.sh", "#!/bin/sh\n");
-    const QString marked = write("tool", "\x7f" "ELF");
-    QFile::setPermissions(marked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString text = write("notes.txt", "hello");
-    EXPECT_TRUE(ops->isExecutable(script));
-    EXPECT_TRUE(ops->isExecutable(marked));
-    EXPECT_FALSE(ops->isExecutable(text));
+    const FileKind &k = GetParam();
+    const QString p = write(QString::fromUtf8(k.name), QByteArray(k.content));
+    if (k.executableBit)
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ops->isExecutable(p), k.program) << k.name;
+    EXPECT_EQ(IsProgramFile(p), k.program) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileKinds, ::testing::Values(
+    // documents
+    FileKind{"notes.txt", "hello", false, false},
+    FileKind{"README", "plain words", false, false},
+    FileKind{"report.pdf", "%PDF-1.4\n", false, false},
+    FileKind{"photo.png", "\x89PNG\r\n\x1a\n", false, false},
+    FileKind{"table.ods", "PK\x03\x04", false, false},
+    FileKind{"page.html", "<html></html>", false, false},
+    // the executable bit, whatever the name
+    FileKind{"tool", "\x7f" "ELF", true, true},
+    FileKind{"letter.txt", "dear", true, true},
+    // launchers and scripts by name
+    FileKind{"app.desktop", "[Desktop Entry]\nExec=x\n", false, true},
+    FileKind{"run.sh", "echo", false, true},
+    FileKind{"macro.py", "print(1)", false, true},
+    FileKind{"SETUP.EXE", "x", false, true},
+    FileKind{"start.bat", "x", false, true},
+    FileKind{"tool.AppImage", "x", false, true},
+    FileKind{"lib.jar", "x", false, true},
+    // by content, without mark or telling name
+    FileKind{"script", "#!/usr/bin/python3\nprint(1)\n", false, true},
+    FileKind{"binary", "\x7f" "ELF\x02\x01\x01", false, true},
+    FileKind{"installer.dat", "MZ\x90\x00", false, true}));
+
+TEST_F(FileOperations, FoldersAreNeverPrograms)
+{
     EXPECT_FALSE(ops->isExecutable(temp.path()));
+    EXPECT_FALSE(ops->isExecutable(temp.path() + "/missing.sh"));
+}
+
+// A folder marked read-only takes nothing new, even for an administrator,
+// who could write into it all the same.
+TEST_F(FileOperations, AReadOnlyFolderIsNotWritable)
+{
+    const QString open = temp.path() + "/open";
+    const QString locked = temp.path() + "/locked";
+    ASSERT_TRUE(ops->makePath(open));
+    ASSERT_TRUE(ops->makePath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    EXPECT_TRUE(ops->isWritableFolder(open));
+    EXPECT_FALSE(ops->isWritableFolder(locked));
+    EXPECT_FALSE(ops->isWritableFolder(temp.path() + "/missing"));
+    EXPECT_FALSE(ops->isWritableFolder(write("file.txt", "x")));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(FileOperations, ShowingAMissingItemShowsNothing)
+{
+    EXPECT_FALSE(ops->showInFileManager(temp.path() + "/none.txt"));
 }
 
 } // namespace

@@ -48,6 +48,7 @@ struct LoggingFiles : IFileOperations {
     bool fileExists(const QString &p) const override { return real->fileExists(p); }
     bool dirExists(const QString &p) const override { return real->dirExists(p); }
     bool isExecutable(const QString &) const override { return executable; }
+    bool isWritableFolder(const QString &d) const override { return real->isWritableFolder(d); }
     bool makePath(const QString &d) override { changes << "mkpath " + d; return real->makePath(d); }
     bool copy(const QString &a, const QString &b) override { changes << "copy " + a + " > " + b; return real->copy(a, b); }
     bool move(const QString &a, const QString &b) override { changes << "move " + a + " > " + b; return real->move(a, b); }
@@ -58,6 +59,12 @@ struct LoggingFiles : IFileOperations {
         opened << p;
         return openResult;
     }
+    bool showInFileManager(const QString &p) override
+    {
+        shown << p;
+        return true;
+    }
+    QStringList shown;
 };
 
 struct FakeQuestion : IQuestionBox {

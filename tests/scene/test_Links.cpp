@@ -186,11 +186,47 @@ TEST_F(Links, ShortcutToAProgramAsksBeforeOpening)
     EXPECT_EQ(s->GetFullPath(), program);
     files.executable = true;
     s->Open();
-    EXPECT_EQ(question.asked.size(), 1);
+    ASSERT_EQ(question.asked.size(), 1);
+    EXPECT_TRUE(question.asked.first().startsWith("This file is a program. Run it?"));
+    EXPECT_TRUE(question.asked.first().endsWith("\n" + program)) << "the full path is shown";
     EXPECT_TRUE(files.opened.isEmpty()) << "No: nothing runs";
     question.answer = true;
     s->Open();
     EXPECT_EQ(files.opened, QStringList{program});
+}
+
+// A move or copy into a folder that cannot take the target is refused before
+// anything is tried; the shown name counts for a move, the file's own for a copy.
+TEST_F(Links, TransferProblemsAreFoundBeforeAnythingMoves)
+{
+    const QString target = writeFile(temp.path() + "/docs/report.txt");
+    writeFile(temp.path() + "/taken/report.txt");
+    writeFile(temp.path() + "/renamed/Shown.txt");
+    const QString locked = temp.path() + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    TLocalLink *s = TLocalLink::CreateFromPath("TShortCut", *scene, target, TImportMode::LinkOnly, root(),
+                                               TPlaceMode::ExactCell, -1, -1);
+    s->SetName("Shown.txt");
+    const struct {
+        QString folder;
+        bool move;
+        TTransferProblem problem;
+    } cases[] = {
+        {temp.path() + "/taken", false, TTransferProblem::NameTaken},
+        {temp.path() + "/taken", true, TTransferProblem::None},
+        {temp.path() + "/renamed", true, TTransferProblem::NameTaken},
+        {temp.path() + "/renamed", false, TTransferProblem::None},
+        {locked, false, TTransferProblem::FolderReadOnly},
+        {temp.path() + "/nowhere", true, TTransferProblem::FolderMissing},
+        {QString(), false, TTransferProblem::FolderMissing},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s->TransferProblem(c.folder, c.move), c.problem) << c.folder.toStdString() << " " << c.move;
+    QFile::remove(target);
+    EXPECT_EQ(s->TransferProblem(temp.path() + "/taken", true), TTransferProblem::TargetMissing);
+    EXPECT_TRUE(files.changes.isEmpty());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(Links, OpenReportsMissingAndUnknownTargets)

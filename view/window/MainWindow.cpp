@@ -133,6 +133,16 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_disk = createDesktopFileOperations();
     RecordHooks().settings = m_recordSettings.get();
     RecordHooks().files = m_disk.get();
+    // A link's program runs only on the user's Yes in the question box (or
+    // the answer of the host that tests and the harness put in its place).
+    m_recordQuestion = std::make_unique<TRecordQuestionBridge>();
+    m_recordQuestion->ask = [this](const QString &text) {
+        if (m_objectCommands)
+            return m_objectCommands->Host().AskYesNo(text, QStringLiteral("Confirmation"), true);
+        return FormQuery()->QuestionYesNo(text, QStringLiteral("Confirmation"), TFormQuery::GlyphWarning) ==
+               TFormQuery::AnswerYes;
+    };
+    RecordHooks().question = m_recordQuestion.get();
     setWindowTitle(m_settings->ProjectTitle);
 
     log(QStringLiteral("Init: MouseVars."));

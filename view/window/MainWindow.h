@@ -183,6 +183,7 @@ private:
     std::unique_ptr<TSceneSettingsBridge> m_sceneSettings;
     std::unique_ptr<TProjectStateBridge> m_projectState;
     std::unique_ptr<TRecordSettingsBridge> m_recordSettings;
+    std::unique_ptr<TRecordQuestionBridge> m_recordQuestion;
     std::unique_ptr<TScene> m_scene;
     std::unique_ptr<TSceneLayout> m_layout;
     std::unique_ptr<TSceneLayoutPanes> m_panes;

@@ -68,6 +68,14 @@ private:
     const TTimeline *m_timeline = nullptr;
 };
 
+// The records' yes/no questions (a link about to start a program) asked by the
+// window: through its question function, which has no answer (No) until set.
+class TRecordQuestionBridge : public IQuestionBox {
+public:
+    std::function<bool(const QString &text)> ask;
+    bool AskYesNo(const QString &text) override { return ask && ask(text); }
+};
+
 // The reminder scan's pop-ups go to the scene's editor opener, which shows the
 // reminder window; a number that names no object (any more) opens nothing.
 class TReminderPopupsBridge : public IReminderPopups {

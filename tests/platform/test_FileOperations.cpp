@@ -1,9 +1,12 @@
 #include "platform/FileOperations.h"
 
 #include <QDir>
+#include <QStorageInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +53,49 @@ TEST_F(FileOperations, CopiesAndMovesFilesAndFolders)
     EXPECT_TRUE(ops->rename(temp.path() + "/moved.txt", temp.path() + "/renamed.txt"));
     EXPECT_TRUE(ops->dirExists(temp.path() + "/dst"));
     EXPECT_FALSE(ops->fileExists(temp.path() + "/dst"));
+}
+
+// A move between two file systems copies and then removes. A copy that fails
+// halfway (a named pipe cannot be copied) removes nothing and leaves no half
+// copy behind; the target stays where it was, whole.
+class CrossDeviceMove : public FileOperations {
+protected:
+    QTemporaryDir other{QStringLiteral("/dev/shm/qv-move-XXXXXX")};
+
+    void SetUp() override
+    {
+        if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(temp.path()).device())
+            GTEST_SKIP() << "no second file system to move across";
+    }
+    QString writeOther(const QString &name, const QByteArray &data)
+    {
+        const QString p = other.path() + "/" + name;
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+        return p;
+    }
+};
+
+TEST_F(CrossDeviceMove, AFileIsCopiedThenRemoved)
+{
+    const QString a = writeOther("a.txt", "across");
+    EXPECT_TRUE(ops->move(a, temp.path() + "/a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(read(temp.path() + "/a.txt"), "across");
+}
+
+TEST_F(CrossDeviceMove, ACopyThatFailsRemovesNothing)
+{
+    const QString folder = other.path() + "/album";
+    writeOther("album/one.txt", "one");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+    const QString target = temp.path() + "/album";
+    EXPECT_FALSE(ops->move(folder, target));
+    EXPECT_EQ(read(folder + "/one.txt"), "one");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/pipe"));
+    EXPECT_FALSE(QFileInfo::exists(target)) << "no half copy is left";
 }
 
 TEST_F(FileOperations, MissingSourcesFail)

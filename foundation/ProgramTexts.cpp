@@ -187,6 +187,8 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_LoggedOut);
     TEXT(LNG_ServerConnected);
     TEXT(LNG_ServerDisconnected);
+    TEXT(LNG_ServerOffline);
+    TEXT(LNG_ServerLoadTimeout);
     TEXT(LNG_RegistrationFailed);
     TEXT(LNG_RegisteredOk);
     TEXT(LNG_ProjectLoadedOk);

@@ -227,6 +227,9 @@ struct TProgramTexts {
     QString LNG_LoggedOut = QStringLiteral("Logged out.");
     QString LNG_ServerConnected = QStringLiteral("Connected with server.");
     QString LNG_ServerDisconnected = QStringLiteral("Disconnected from server.");
+    QString LNG_ServerOffline = QStringLiteral("offline");
+    QString LNG_ServerLoadTimeout = QStringLiteral(
+        "The server did not finish sending the project. What arrived stays open as a local project.");
     QString LNG_RegistrationFailed =
         QStringLiteral("Registration failed! Please check all information entered and try again!");
     QString LNG_RegisteredOk =

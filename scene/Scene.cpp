@@ -151,21 +151,6 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     if (!obj)
         return nullptr;
     TSceneObject *o = obj.get();
-    // Objects made from a server record bring their id; only the user's own
-    // new objects ask the server for one.
-    if (ServerProjectId != 0 && !ApplyingServerRecord) {
-        if (m_hooks.server->HasPendingObjects()) {
-            m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::WaitPreviousObject(), 0,
-                                        true, true);
-            return nullptr;
-        }
-        o->RequestServerId();
-        if (o->ServerId == 0) {
-            m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::NoIdFromServer(), 0,
-                                        true, true);
-            return nullptr;
-        }
-    }
     o->owner = m_hooks.server->UserId();
     const int num = NewObjectNumber(args.objNum);
     if (num < 0) {
@@ -185,6 +170,12 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     o->access_lvl = DefaultAccessLevel;
     o->self_access = TAccessLevel::Admin;
     o->name = args.name;
+    // Objects made from a server record bring their id; the user's own new
+    // objects of a server project ask for one. The answer comes later and
+    // posts the object; nothing waits here, and an object whose id never
+    // comes stays with its local number.
+    if (ServerProjectId != 0 && !ApplyingServerRecord)
+        o->RequestServerId();
     if (!o->Create(args)) {
         DestroyObject(o);
         return nullptr;

@@ -68,8 +68,11 @@ public:
     virtual int64_t UserId() const { return 0; }    // 0 = nobody logged in
     virtual int64_t ProjectId() const { return 0; } // the data module's project id
     virtual bool HasPendingObjects() const { return false; }
-    // Asks for a new object id and waits for it (message 27); 0 = none came.
-    virtual int64_t RequestNewObjectId() { return 0; }
+    // Asks the server for a new id for the object (message 27) unless it waits
+    // for one already. Nothing waits for the answer: when it comes the object
+    // takes it and is posted as an insert with its state of then. False: no id
+    // can be asked for (not connected); the object keeps its local number.
+    virtual bool RequestNewObjectId(TSceneObject &) { return false; }
     virtual bool ApplyingMessage4() const { return false; } // a message 4 is being applied
     virtual void SendObjectRecord(TServerOp op, const QString &commaText) {} // message 4
     virtual void SendSceneSettings(const QString &commaText) {}              // message 25

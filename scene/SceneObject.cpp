@@ -423,9 +423,13 @@ bool TSceneObject::PostToServer(TServerOp op, bool)
 {
     Record.clear();
     if (ServerId == 0) {
-        RequestServerId();
-        if (ServerId == 0)
+        // The server never knew an object without an id: nothing to delete.
+        if (op == TServerOp::Delete)
+            return true;
+        if (!RequestServerId())
             return false;
+        if (ServerId == 0)
+            return true; // the post follows the id
     }
     SaveToStrings();
     if (ServerTypeCode() != TServerObjectType::Any)
@@ -712,8 +716,4 @@ bool TSceneObject::ForceFolderPath() const
     return QDir().mkpath(base + rel);
 }
 
-int32_t TSceneObject::RequestServerId()
-{
-    ServerId = m_scene.Hooks().server->RequestNewObjectId();
-    return int32_t(ServerId);
-}
+bool TSceneObject::RequestServerId() { return m_scene.Hooks().server->RequestNewObjectId(*this); }

@@ -131,7 +131,7 @@ public:
     // Escapes a name for a folder path (the characters Windows forbids as #nnn,
     // and a name of dots only, so no component reads as "." or "..").
     static QString EscapeFolderName(const QString &name);
-    int32_t RequestServerId();
+    bool RequestServerId();
 
     // ---- fields (names as stored) ----
     int64_t ServerId = 0;

@@ -33,8 +33,6 @@ QString SystemFolderName(const ISceneSettings &s, TScene::SystemSlot slot)
     return QString();
 }
 
-QString WaitPreviousObject() { return QStringLiteral("Wait until previous object will be created!"); }
-QString NoIdFromServer() { return QStringLiteral("Unable to get new Id from server!"); }
 QString NoRoom() { return QStringLiteral("Cannot create object: insufficient space in this area."); }
 QString TableFull()
 {

@@ -11,8 +11,6 @@ QString NoName(const ISceneSettings &s);
 QString SupportContactName(const ISceneSettings &s);
 QString SystemFolderName(const ISceneSettings &s, TScene::SystemSlot slot);
 
-QString WaitPreviousObject();
-QString NoIdFromServer();
 QString NoRoom();
 QString TableFull();
 QString InsufficientRights();

@@ -67,7 +67,16 @@ struct FakeServer : IServerLink {
     int64_t UserId() const override { return userId; }
     int64_t ProjectId() const override { return projectId; }
     bool HasPendingObjects() const override { return pending; }
-    int64_t RequestNewObjectId() override { return nextId ? nextId++ : 0; }
+    // Answers at once (a real link answers later, through message 27).
+    bool RequestNewObjectId(TSceneObject &o) override
+    {
+        ++idRequests;
+        if (!nextId)
+            return false;
+        o.ServerId = nextId++;
+        return true;
+    }
+    int idRequests = 0;
     bool ApplyingMessage4() const override { return applying; }
     void SendObjectRecord(TServerOp op, const QString &t) override { sent.emplace_back(op, t); }
     void SendSceneSettings(const QString &t) override { settingsSent.push_back(t); }

@@ -201,19 +201,25 @@ TEST_F(SceneObjectTest, ChangesOfASharedProjectArePosted)
     EXPECT_EQ(fakes.server.sent.size(), 2u);
 }
 
-TEST_F(SceneObjectTest, ServerProjectCreationWaitsForItsId)
+// A creation in a shared project once waited for its id in a loop of its own
+// and was refused while another object waited or when no id came. Now every
+// object is made at once and asks for its id; the id posts it when it comes,
+// and an object that cannot ask keeps its local number.
+TEST_F(SceneObjectTest, ServerProjectCreationNeverWaitsForItsId)
 {
     scene->ServerProjectId = 3;
-    fakes.server.pending = true;
+    fakes.server.userId = 5;
+    fakes.server.pending = true; // another creation waits for its id
+    fakes.server.nextId = 0;     // and none can be asked for now
     const int before = scene->ObjectCount();
-    EXPECT_EQ(note(root(), 1, 1), nullptr);
-    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Wait until previous object will be created!"));
-    fakes.server.pending = false;
-    fakes.server.nextId = 0; // no id comes
-    EXPECT_EQ(note(root(), 1, 1), nullptr);
-    EXPECT_EQ(fakes.notices.last(), QStringLiteral("Unable to get new Id from server!"));
-    EXPECT_EQ(scene->ObjectCount(), before);
-    EXPECT_EQ(at(root(), 1, 1), nullptr);
+    TNote *n = note(root(), 1, 1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->ServerId, 0);
+    EXPECT_EQ(fakes.server.idRequests, 1);
+    EXPECT_EQ(scene->ObjectCount(), before + 1);
+    EXPECT_EQ(at(root(), 1, 1), n);
+    EXPECT_TRUE(fakes.server.sent.empty()) << "nothing goes out without an id";
+    EXPECT_TRUE(fakes.notices.shown.empty());
 }
 
 TEST_F(SceneObjectTest, RightsOfALocalProject)

@@ -1,0 +1,114 @@
+#pragma once
+#include "collab/CollabWindows.h"
+#include "collab/protocol/MessageFramer.h"
+#include "collab/protocol/WireFormat.h"
+#include "scene/ObjectHandle.h"
+#include "scene/SceneHooks.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+
+class QTcpSocket;
+class QEventLoop;
+class TScene;
+class TMessageDispatcher;
+
+// The connection to the multi-user server: the socket, the framing of what is
+// sent and received, the session (user, open project, objects waiting for an
+// id) and the scene's server link. Everything runs on the user-interface
+// thread; a read handles every complete message at once and never waits inside.
+class TdmDB : public QObject, public IServerLink {
+    Q_OBJECT
+public:
+    explicit TdmDB(QObject *parent = nullptr);
+    ~TdmDB() override;
+
+    // ---- wiring (set by the program; tests give their own)
+    std::function<TScene *()> sceneOf = [] { return nullptr; }; // null: no scene yet
+    ICollabWindows *windows;                                   // never null
+    std::function<QString()> serverIP = [] { return QStringLiteral("127.0.0.1"); };
+    std::function<QString()> serverPort = [] { return QStringLiteral("28100"); };
+    int ConnectTimeoutMs = 5000;
+    // How long an opening project may go without a message before its load is
+    // given up (phase 3 never came).
+    int LoadingTimeoutMs = 30000;
+
+    // ---- connection
+    // Connects and waits for the connection, at most ConnectTimeoutMs, in a
+    // local event loop (AbortConnect ends it early). Refused inside a read.
+    bool Connect(const QString &host);
+    // Starts connecting and returns; connectFinished tells how it went.
+    void ConnectAsync(const QString &host);
+    void AbortConnect();
+    void Disconnect();
+    void Reconnect();
+
+    // ---- session
+    void Login(const QString &userName, const QString &password, const QString &extra = {});
+    void OpenProject(int projectId, int level, const QString &name);
+    void UploadRootObjects(int projectId);
+    // Sends one message; false and the notice "Not Connected!" when not connected.
+    bool SendMessage(std::initializer_list<Wire::Value> values);
+    bool SendFields(const QStringList &fields);
+    int AddPendingObject(TSceneObject &obj);
+    // The dispatcher: acts on one message from the server.
+    void HandleMessage(int code, const QStringList &fields);
+
+    int UserID = 0;
+    QString UserName;
+    int ProjectID = 0;
+    QString ProjectName;
+    QString PendingProjectName;
+    int ExpectedObjects = 0;
+    int LoadedObjects = 0;
+    bool Connected = false;
+    bool AbortWait = false;
+    bool Loading() const { return m_loading; }
+    const std::deque<ObjectHandle> &PendingObjects() const { return m_pending; }
+    QTcpSocket &Socket() const { return *m_socket; }
+    TScene *Scene() const { return sceneOf(); }
+
+    // ---- IServerLink
+    int64_t UserId() const override { return UserID; }
+    int64_t ProjectId() const override { return ProjectID; }
+    bool HasPendingObjects() const override { return !m_pending.empty(); }
+    bool RequestNewObjectId(TSceneObject &obj) override;
+    bool ApplyingMessage4() const override { return m_applying4; }
+    void SendObjectRecord(TServerOp op, const QString &commaText) override;
+    void SendSceneSettings(const QString &commaText) override;
+
+signals:
+    void connectFinished(bool connected);
+    void connectionLost();
+    void messageHandled(int code);
+
+private:
+    friend class TMessageDispatcher;
+    void sClientConnect();
+    void sClientDisconnect();
+    void sClientRead();
+    void sClientError(QAbstractSocket::SocketError error);
+    void notice(TNoticeKind kind, const QString &text, double seconds);
+    void beginLoading();
+    void finishLoading();
+    void giveUpLoading();
+    void takeObjectId(int32_t id);
+    void endSession();
+
+    QTcpSocket *m_socket;
+    TMessageFramer m_framer;
+    std::unique_ptr<TMessageDispatcher> m_dispatcher;
+    std::deque<ObjectHandle> m_pending;
+    QTimer m_loadingTimer;
+    QEventLoop *m_connectLoop = nullptr;
+    QString m_password; // of the last login, for Reconnect only; never logged
+    bool m_loading = false;
+    bool m_applying4 = false;
+    bool m_inRead = false;
+    bool m_connecting = false;
+    bool m_readAgain = false;
+};

@@ -1,0 +1,123 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What the server keeps, through Qt SQL: an SQLite file, or a PostgreSQL
+// database given by its address (postgresql://user:password@host:port/name).
+// Every value goes in as a bound parameter. Changes are made inside a
+// transaction (TStorageTransaction) and committed before anyone is told.
+class TServerStorage {
+public:
+    struct User {
+        int id = 0;
+        QString name;
+        QString hash;
+    };
+    struct Project {
+        int id = 0;
+        QString name, description;
+        double created = 0;
+        int defaultLevel = 0;
+        bool isPublic = false;
+        QString settings; // the scene settings record
+    };
+    struct Member {
+        int rightsId = 0;
+        int projectId = 0;
+        int userId = 0;
+        int level = 0;
+        QString userName;
+    };
+    struct Object {
+        int64_t id = 0;
+        int projectId = 0;
+        int oid = 0;
+        int parent = -1;
+        int owner = 0;
+        int access = 0;
+    };
+    struct ObjectRight {
+        int64_t objectId = 0;
+        int userId = 0;
+        int level = 0;
+    };
+
+    // Opens (and creates the tables of) the database at the address; null and
+    // the reason in *error when it cannot be opened.
+    static std::unique_ptr<TServerStorage> Open(const QString &address, QString *error);
+    ~TServerStorage();
+    TServerStorage(const TServerStorage &) = delete;
+    TServerStorage &operator=(const TServerStorage &) = delete;
+
+    bool IsPostgres() const { return m_postgres; }
+    bool Begin();
+    bool Commit();
+    void Rollback();
+
+    // The next value of a counter (ids of users, projects, rights, objects):
+    // increasing and never handed out twice.
+    std::optional<int64_t> Next(const char *counter);
+
+    std::optional<User> UserByName(const QString &name);
+    std::optional<User> UserById(int id);
+    bool AddUser(int id, const QString &name, const QString &hash, const QStringList &details);
+
+    std::vector<Project> Projects();
+    std::optional<Project> ProjectById(int id);
+    bool AddProject(const Project &p);
+    bool UpdateProject(const Project &p);
+    bool SetProjectSettings(int projectId, const QString &settings);
+    bool DeleteProject(int projectId);
+
+    std::vector<Member> Members(int projectId);
+    std::optional<Member> MemberByRightsId(int rightsId);
+    bool SetMember(int rightsId, int projectId, int userId, int level);
+    bool RemoveMember(int projectId, int userId);
+    bool SetMemberLevel(int rightsId, int level);
+
+    std::vector<Object> Objects(int projectId);
+    std::vector<ObjectRight> ObjectRights(int projectId);
+    std::optional<QString> ObjectRecord(int64_t id);
+    // The records of these objects, by id.
+    std::vector<std::pair<int64_t, QString>> ObjectRecords(const std::vector<int64_t> &ids);
+    bool PutObject(const Object &o, const QString &record);
+    bool DeleteObjects(const std::vector<int64_t> &ids);
+    bool SetObjectRight(int64_t objectId, int userId, int level); // level < 0 removes
+
+private:
+    TServerStorage() = default;
+    bool exec(const QString &sql, const QVariantList &values = {});
+    bool createTables();
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    bool m_postgres = false;
+};
+
+// Begins a transaction and rolls it back unless Commit() succeeded.
+class TStorageTransaction {
+public:
+    explicit TStorageTransaction(TServerStorage &s) : m_s(s), m_open(s.Begin()) {}
+    ~TStorageTransaction()
+    {
+        if (m_open)
+            m_s.Rollback();
+    }
+    bool ok() const { return m_open; }
+    bool Commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        return m_s.Commit();
+    }
+
+private:
+    TServerStorage &m_s;
+    bool m_open;
+};

@@ -1,10 +1,15 @@
 #include "app/ProgramParts.h"
 
+#include "collab/DataModule.h"
 #include "editors/DetailOpener.h"
+#include "foundation/ProgramTexts.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
+#include <QShortcut>
 
 QString HandedOverProject(const QStringList &arguments, const QString &workingFolder)
 {
@@ -42,7 +47,33 @@ void TProgramEditors::CloseAllEditors()
         reminders->CloseAllEditors();
 }
 
-TProgramParts::TProgramParts(TFormMain &main) : m_main(main)
+void TMainCollabWindows::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    showCaption();
+}
+
+void TMainCollabWindows::SetOffline(bool offline)
+{
+    m_offline = offline;
+    showCaption();
+}
+
+void TMainCollabWindows::showCaption()
+{
+    if (m_caption.isEmpty())
+        return;
+    m_main.setWindowTitle(m_offline ? m_caption + QStringLiteral(" [") + Texts().LNG_ServerOffline + QLatin1Char(']')
+                                    : m_caption);
+}
+
+void TMainCollabWindows::ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart)
+{
+    m_main.ApplyTimeline(gridX, gridY, daySize, visibleStart);
+}
+
+TProgramParts::TProgramParts(TFormMain &main)
+    : m_main(main), m_db(std::make_unique<TdmDB>()), m_windows(std::make_unique<TMainCollabWindows>(main))
 {
     TEditorEnvironment environment;
     environment.icons = &m_main.Graph().IconSets;
@@ -50,9 +81,40 @@ TProgramParts::TProgramParts(TFormMain &main) : m_main(main)
     RegisterProgramEditors(*m_details);
     m_editors.details = m_details.get();
 
+    // Messages come only after a connect, which the user asks for once the
+    // window and its scene stand.
+    m_db->sceneOf = [&main] { return &main.Scene(); };
+    m_db->windows = m_windows.get();
+    m_db->serverIP = [&main] { return main.Settings().ServerIP; };
+    m_db->serverPort = [&main] { return main.Settings().ServerPort; };
     TUpperLayers layers;
     layers.editors = &m_editors;
+    layers.server = m_db.get();
     m_main.PlugUpperLayers(layers);
+    createNetworkMenu();
 }
 
 TProgramParts::~TProgramParts() = default;
+
+void TProgramParts::ShowLogin() {}
+
+void TProgramParts::createNetworkMenu()
+{
+    m_network = new QMenu(QObject::tr("Network"), &m_main);
+    m_network->setObjectName(QStringLiteral("NNetworkMenu"));
+    m_network->menuAction()->setObjectName(m_network->objectName());
+    auto item = [this](const char *name, const QString &caption, auto slot) {
+        QAction *a = m_network->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, &m_main, slot);
+        return a;
+    };
+    item("NLoginOnServer", QObject::tr("Login on server"), [this] { ShowLogin(); });
+    item("NReconnect", QObject::tr("Reconnect to current project"), [this] { m_db->Reconnect(); });
+    item("NDisconnect", QObject::tr("Disconnect"), [this] { m_db->Disconnect(); });
+    QAction *menu = m_main.menuBar()->insertMenu(nullptr, m_network);
+    menu->setVisible(false);
+    auto *toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &m_main);
+    toggle->setObjectName(QStringLiteral("NNetworkMenuToggle"));
+    QObject::connect(toggle, &QShortcut::activated, &m_main, [menu] { menu->setVisible(!menu->isVisible()); });
+}

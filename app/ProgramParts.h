@@ -1,11 +1,15 @@
 #pragma once
+#include "collab/CollabWindows.h"
 #include "scene/SceneHooks.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QAction;
+class QMenu;
 class TDetailOpener;
+class TdmDB;
 class TFormMain;
 
 // The project a start names, as it is handed to a copy already running: the
@@ -28,6 +32,24 @@ public:
     void CloseAllEditors() override;
 };
 
+// What the collaboration client shows in the main window: the caption of a
+// server project, its offline mark and the timeline's part of its settings.
+// The dialogs of the login, the projects, the rights and the chat plug in
+// here as they come.
+class TMainCollabWindows : public ICollabWindows {
+public:
+    explicit TMainCollabWindows(TFormMain &main) : m_main(main) {}
+    void SetCaption(const QString &caption) override;
+    void SetOffline(bool offline) override;
+    void ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart) override;
+
+private:
+    void showCaption();
+    TFormMain &m_main;
+    QString m_caption;
+    bool m_offline = false;
+};
+
 // The layers above the view, made for the one main window and plugged into
 // it before its scene is created: the property editors, the reminder and
 // today windows, the collaboration client. It outlives the window (the scene
@@ -41,9 +63,20 @@ public:
     TProgramParts &operator=(const TProgramParts &) = delete;
 
     TDetailOpener &Details() const { return *m_details; }
+    TdmDB &Server() const { return *m_db; }
+    // The network menu ("Login on server", "Reconnect to current project",
+    // "Disconnect"); hidden until Ctrl+Shift+N.
+    QMenu *NetworkMenu() const { return m_network; }
+    // Opens the login dialog; none yet: the login dialogs come next.
+    void ShowLogin();
 
 private:
+    void createNetworkMenu();
+
     TFormMain &m_main;
     std::unique_ptr<TDetailOpener> m_details;
     TProgramEditors m_editors;
+    std::unique_ptr<TdmDB> m_db;
+    std::unique_ptr<TMainCollabWindows> m_windows;
+    QMenu *m_network = nullptr;
 };

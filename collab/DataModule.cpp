@@ -4,6 +4,7 @@
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramTexts.h"
+#include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 

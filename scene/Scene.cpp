@@ -174,7 +174,7 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     // objects of a server project ask for one. The answer comes later and
     // posts the object; nothing waits here, and an object whose id never
     // comes stays with its local number.
-    if (ServerProjectId != 0 && !ApplyingServerRecord)
+    if (ServerProjectId != 0 && !ApplyingServerRecord && !PostingOff)
         o->RequestServerId();
     if (!o->Create(args)) {
         DestroyObject(o);

@@ -4,6 +4,7 @@
 #include "collab/Dispatcher.h"
 #include "scene/Containers.h"
 #include "scene/Notes.h"
+#include "scene/CommaText.h"
 #include "scene/ObjectFactory.h"
 
 using namespace collab_test;
@@ -22,11 +23,24 @@ protected:
         a.parent = scene->RootContainer();
         return ObjectFactory::Instance().Create(*scene, QStringLiteral("TNote"), a);
     }
+    // Message 4 creating a note, its record as a note of another client writes it.
     static QByteArray noteRecord(int oid, int id, const char *name = "n")
     {
-        return QByteArray("4,0,\"id=") + QByteArray::number(id) + ",oid=" + QByteArray::number(oid) +
-               ",type=0,name=" + name + ",flags=0,x=3,y=3,parent=-1,owner=9,access_lvl=2,self_access=2\"" +
-               QByteArray(1, '\0');
+        TScene scratch{SceneHooks()};
+        TCreateArgs a;
+        a.x = 3;
+        a.y = 3;
+        a.name = QString::fromLatin1(name);
+        a.mode = TPlaceMode::ExactCell;
+        a.parent = scratch.RootContainer();
+        TSceneObject *o = ObjectFactory::Instance().Create(scratch, QStringLiteral("TNote"), a);
+        o->ServerId = id;
+        o->owner = 9;
+        NameValueRecord r = NameValueRecord::fromCommaText(o->SaveToStrings());
+        r.set("oid", QString::number(oid));
+        r.set("parent", "-1");
+        r.set("self_access", "2");
+        return Wire::Frame({4, 0, r.toCommaText()});
     }
     bool sentNothingButIdRequests() const
     {
@@ -88,7 +102,7 @@ TEST_F(Dispatcher, MalformedMessagesAreSkippedAndTheRestHandled)
     QByteArray bad;
     for (int i = 0; i < 8; ++i)
         bad += msg("1,x") + msg("5,notanid,p,0,2,u") + msg("abc,1") + msg("24,zz") + msg("38,1,9,x");
-    peer.send(bad + msg("0,still here"));
+    peer.send(bad + msg("0,\"still here\""));
     EXPECT_TRUE(waitFor([&] { return notices.shown.contains("still here"); }));
     EXPECT_EQ(db.UserID, 0);
     EXPECT_TRUE(db.Connected);
@@ -138,9 +152,9 @@ TEST_F(Dispatcher, RecordsOfTheServerAreNeverSentBack)
     EXPECT_EQ(db.LoadedObjects, 2);
     ASSERT_NE(scene->Object(20), nullptr);
     peer.clearReceived();
-    feed(msg("4,1,\"id=300,oid=20,type=0,name=renamed,flags=0,x=4,y=3,parent=-1,owner=9,access_lvl=2\"") +
-             noteRecord(22, 302) + msg("4,2,\"oid=21\""),
-         3);
+    QByteArray update = noteRecord(20, 300, "renamed");
+    update[2] = '1';
+    feed(update + noteRecord(22, 302) + msg("4,2,\"oid=21\""), 3);
     EXPECT_EQ(scene->Object(20)->GetName(), "renamed");
     EXPECT_NE(scene->Object(22), nullptr);
     EXPECT_EQ(scene->Object(21), nullptr);

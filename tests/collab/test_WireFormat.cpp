@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                   bytes("46004.123456789\0", 16)},
         FrameCase{"comma and quote quoted, inner quotes doubled",
                   Wire::Frame({QStringLiteral("a,b"), QStringLiteral("say \"hi\"")}),
-                  bytes("\"a,b\",\"say \"\"hi\"\"\"\0", 20)},
+                  bytes("\"a,b\",\"say \"\"hi\"\"\"\0", 19)},
         FrameCase{"empty field between others",
                   Wire::Frame({QStringLiteral("1"), QString(), QStringLiteral("x")}),
                   bytes("1,,x\0", 5)},

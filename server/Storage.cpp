@@ -81,6 +81,15 @@ TServerStorage::~TServerStorage()
 bool TServerStorage::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(m_db);
+    // Statements without values run as they stand: PostgreSQL prepares no
+    // table definitions.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) {
+            logError(sql, q.lastError());
+            return false;
+        }
+        return true;
+    }
     if (!q.prepare(sql)) {
         logError(sql, q.lastError());
         return false;

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         anna = &user("anna");
         bob = &user("bob");
         carl = &user("carl");

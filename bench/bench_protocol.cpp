@@ -3,6 +3,7 @@
 #include "collab/protocol/MessageFramer.h"
 #include "collab/protocol/WireFormat.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,7 +37,7 @@ void BM_FrameAndParseObjectMessages(benchmark::State &state)
         QByteArray message;
         qsizetype fields = 0;
         for (qsizetype at = 0; at < stream.size(); at += 65536) {
-            framer.Append(QByteArrayView(stream).mid(at, 65536));
+            framer.Append(QByteArrayView(stream.constData() + at, std::min<qsizetype>(65536, stream.size() - at)));
             while (framer.Next(message) == TMessageFramer::Result::Message)
                 fields += Wire::DecodeFields(message).size();
         }

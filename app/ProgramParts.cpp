@@ -98,10 +98,15 @@ TProgramParts::~TProgramParts() = default;
 
 void TProgramParts::ShowLogin() {}
 
+// The network menu sits in the Project menu above Exit, hidden until
+// Ctrl+Shift+N shows it.
 void TProgramParts::createNetworkMenu()
 {
-    m_network = new QMenu(QObject::tr("Network"), &m_main);
-    m_network->setObjectName(QStringLiteral("NNetworkMenu"));
+    QMenu *project = m_main.menuBar()->findChild<QMenu *>(QStringLiteral("NProjectMenu"));
+    if (!project)
+        return;
+    m_network = new QMenu(QObject::tr("Network Menu"), project);
+    m_network->setObjectName(QStringLiteral("itmNetworkMenu"));
     m_network->menuAction()->setObjectName(m_network->objectName());
     auto item = [this](const char *name, const QString &caption, auto slot) {
         QAction *a = m_network->addAction(caption);
@@ -112,9 +117,18 @@ void TProgramParts::createNetworkMenu()
     item("NLoginOnServer", QObject::tr("Login on server"), [this] { ShowLogin(); });
     item("NReconnect", QObject::tr("Reconnect to current project"), [this] { m_db->Reconnect(); });
     item("NDisconnect", QObject::tr("Disconnect"), [this] { m_db->Disconnect(); });
-    QAction *menu = m_main.menuBar()->insertMenu(nullptr, m_network);
+
+    // Above the separator before Exit.
+    QAction *before = nullptr;
+    const QList<QAction *> items = project->actions();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->objectName() == QLatin1String("NExit"))
+            before = i > 0 && items[i - 1]->isSeparator() ? items[i - 1] : items[i];
+    QAction *menu = project->insertMenu(before, m_network);
     menu->setVisible(false);
     auto *toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &m_main);
-    toggle->setObjectName(QStringLiteral("NNetworkMenuToggle"));
+    toggle->setObjectName(QStringLiteral("ShortcutNetworkMenu"));
+    toggle->setAutoRepeat(false);
+    toggle->setContext(Qt::WindowShortcut);
     QObject::connect(toggle, &QShortcut::activated, &m_main, [menu] { menu->setVisible(!menu->isVisible()); });
 }

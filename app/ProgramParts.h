@@ -64,8 +64,8 @@ public:
 
     TDetailOpener &Details() const { return *m_details; }
     TdmDB &Server() const { return *m_db; }
-    // The network menu ("Login on server", "Reconnect to current project",
-    // "Disconnect"); hidden until Ctrl+Shift+N.
+    // The network menu of the Project menu ("Login on server", "Reconnect to
+    // current project", "Disconnect"); hidden until Ctrl+Shift+N.
     QMenu *NetworkMenu() const { return m_network; }
     // Opens the login dialog; none yet: the login dialogs come next.
     void ShowLogin();

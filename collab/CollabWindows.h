@@ -48,6 +48,7 @@ public:
     virtual void SetOffline(bool offline) {}
     // The timeline's part of the scene parameters of an opening project.
     virtual void ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart) {}
-    // Every message received, for the message-queue window.
-    virtual void MessageReceived(const QString &commaText) {}
+    // Every message received, for the message-queue window (which shows the
+    // fields joined by commas while it is open).
+    virtual void MessageReceived(const QStringList &fields) {}
 };

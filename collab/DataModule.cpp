@@ -299,8 +299,18 @@ void TdmDB::sClientRead()
         m_readAgain = true; // never re-entered: the bytes wait for the loop below
         return;
     }
+    Receive(m_socket->readAll());
+}
+
+void TdmDB::Receive(QByteArrayView bytes)
+{
+    m_framer.Append(bytes);
+    if (m_inRead)
+        return; // the loop under way takes them in turn
     m_inRead = true;
-    m_framer.Append(m_socket->readAll());
+    // A connection that ends inside a handler ends the loop; bytes handed in
+    // without one (a replay of what a socket read) run to their end.
+    const bool live = m_socket->state() == QAbstractSocket::ConnectedState;
     QByteArray message;
     for (;;) {
         const TMessageFramer::Result r = m_framer.Next(message);
@@ -314,14 +324,14 @@ void TdmDB::sClientRead()
         const QStringList fields = Wire::DecodeFields(message);
         if (fields.isEmpty())
             continue;
-        windows->MessageReceived(fields.join(QLatin1Char(',')));
+        windows->MessageReceived(fields);
         const std::optional<int32_t> code = Wire::ParseInt32(fields.first());
         if (!code) {
             log(QStringLiteral("Server message skipped: its code is not a number"));
             continue;
         }
         HandleMessage(*code, fields);
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
+        if (live && m_socket->state() != QAbstractSocket::ConnectedState)
             break;
     }
     m_inRead = false;

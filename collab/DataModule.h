@@ -57,6 +57,9 @@ public:
     int AddPendingObject(TSceneObject &obj);
     // The dispatcher: acts on one message from the server.
     void HandleMessage(int code, const QStringList &fields);
+    // Bytes as a read of the socket brings them: every complete message among
+    // what is buffered is handled, in order, before this returns.
+    void Receive(QByteArrayView bytes);
 
     int UserID = 0;
     QString UserName;

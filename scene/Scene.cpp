@@ -146,13 +146,33 @@ void TScene::UnlinkChild(TSceneObject *parent, TSceneObject *child)
         m_children[size_t(parent->objNum())].erase(child->objNum());
 }
 
+// The numbers of a shared project's objects are their names at every client,
+// and each client numbers its own new ones: two users creating at the same
+// moment would both take the lowest free number, and the server keeps only
+// the first. Each user searches from a stretch of the table of their own
+// (ids follow one another, so 32 users have 32 stretches), so a clash needs
+// two users of one stretch creating at once. -1 when the stretch and all
+// above it are taken: then the lowest free number anywhere.
+int TScene::SharedObjectNumber(int64_t userId) const
+{
+    constexpr int kStretches = 32;
+    constexpr int kStretch = (SceneLimits::kMaxObjectNumber - 1) / kStretches;
+    if (userId <= 0)
+        return -1;
+    for (int n = 2 + int(userId % kStretches) * kStretch; n <= SceneLimits::kMaxObjectNumber; ++n)
+        if (n >= TableLength() || !m_objects[size_t(n)])
+            return n;
+    return -1;
+}
+
 TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreateArgs &args)
 {
     if (!obj)
         return nullptr;
     TSceneObject *o = obj.get();
     o->owner = m_hooks.server->UserId();
-    const int num = NewObjectNumber(args.objNum);
+    const bool ownShared = ServerProjectId != 0 && !ApplyingServerRecord && !PostingOff;
+    const int num = NewObjectNumber(args.objNum == -1 && ownShared ? SharedObjectNumber(o->owner) : args.objNum);
     if (num < 0) {
         // A full table: refused like a creation without room.
         m_hooks.notices->ShowNotice(TNoticeKind::Warning, SceneTexts::TableFull(), 4, true, false);
@@ -174,7 +194,7 @@ TSceneObject *TScene::AddObject(std::unique_ptr<TSceneObject> obj, const TCreate
     // objects of a server project ask for one. The answer comes later and
     // posts the object; nothing waits here, and an object whose id never
     // comes stays with its local number.
-    if (ServerProjectId != 0 && !ApplyingServerRecord && !PostingOff)
+    if (ownShared)
         o->RequestServerId();
     if (!o->Create(args)) {
         DestroyObject(o);

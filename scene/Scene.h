@@ -44,6 +44,9 @@ public:
     // when it lies in 2..65,500 and its slot is free; otherwise a fresh one is
     // given (and a running load records old -> new). -1: the table is full.
     int NewObjectNumber(int num);
+    // The number a user's own new object of a shared project asks for: the
+    // first free one in a stretch of the table given to that user.
+    int SharedObjectNumber(int64_t userId) const;
     TSceneObject *Object(int num) const; // nullptr for an empty slot or outside
     TSceneObject *Resolve(const ObjectHandle &h) const;
     ObjectHandle HandleOf(const TSceneObject *o) const;

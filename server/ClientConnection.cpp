@@ -18,7 +18,7 @@ TClientConnection::TClientConnection(QTcpSocket *socket, TServerCore &core, Limi
 
 TClientConnection::~TClientConnection()
 {
-    if (!m_closing)
+    if (!closing)
         m_core.Detach(*this);
 }
 
@@ -26,28 +26,13 @@ void TClientConnection::restartIdle() { m_idle.start(userId ? m_limits.idleMs : 
 
 void TClientConnection::read()
 {
-    if (m_closing)
-        return;
-    m_framer.Append(m_socket->readAll());
-    QByteArray message;
-    for (;;) {
-        const TMessageFramer::Result r = m_framer.Next(message);
-        if (r == TMessageFramer::Result::None)
-            break;
-        if (r == TMessageFramer::Result::TooLong)
-            return Close(QStringLiteral("message longer than 16 MiB"));
-        const QStringList fields = Wire::DecodeFields(message);
-        if (!fields.isEmpty())
-            m_core.Handle(*this, fields);
-        if (m_closing)
-            return;
+    if (m_core.Receive(*this, m_socket->readAll()) > 0 && !closing)
         restartIdle();
-    }
 }
 
 void TClientConnection::Send(const QByteArray &frame)
 {
-    if (m_closing)
+    if (closing)
         return;
     if (m_socket->bytesToWrite() + frame.size() > m_limits.maxQueuedBytes)
         return Close(QStringLiteral("send queue full"));
@@ -58,9 +43,9 @@ qint64 TClientConnection::QueuedBytes() const { return m_socket->bytesToWrite();
 
 void TClientConnection::Close(const QString &reason)
 {
-    if (m_closing)
+    if (closing)
         return;
-    m_closing = true;
+    closing = true;
     qInfo("client %s closed: %s", qPrintable(m_socket->peerAddress().toString()), qPrintable(reason));
     m_idle.stop();
     m_core.Detach(*this);

@@ -1,5 +1,4 @@
 #pragma once
-#include "collab/protocol/MessageFramer.h"
 #include "server/ServerCore.h"
 
 #include <QObject>
@@ -35,7 +34,5 @@ private:
     QTcpSocket *m_socket;
     TServerCore &m_core;
     Limits m_limits;
-    TMessageFramer m_framer;
     QTimer m_idle;
-    bool m_closing = false;
 };

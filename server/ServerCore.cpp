@@ -76,9 +76,12 @@ void TServerCore::leaveProject(TSession &s)
         sendTo(*o, Wire::Frame({int(Msg::SUserDisconnected), s.userName}), false);
 }
 
+// A send may overflow a client's queue and close it, which takes it out of
+// the sessions at once: loops that send go over a copy.
 void TServerCore::Shutdown()
 {
-    for (TSession *s : m_sessions)
+    const std::vector<TSession *> all = m_sessions;
+    for (TSession *s : all)
         s->Send(Wire::Frame({int(Msg::SShutdown)}));
 }
 
@@ -182,6 +185,29 @@ int TServerCore::projectOfObject(int64_t objectId)
 }
 
 // ---- dispatch
+
+int TServerCore::Receive(TSession &s, QByteArrayView bytes)
+{
+    if (s.closing)
+        return 0;
+    s.framer.Append(bytes);
+    QByteArray message;
+    int handled = 0;
+    while (!s.closing) {
+        const TMessageFramer::Result r = s.framer.Next(message);
+        if (r == TMessageFramer::Result::None)
+            break;
+        if (r == TMessageFramer::Result::TooLong) {
+            s.Close(QStringLiteral("message longer than 16 MiB"));
+            return -1;
+        }
+        const QStringList fields = Wire::DecodeFields(message);
+        if (!fields.isEmpty())
+            Handle(s, fields);
+        ++handled;
+    }
+    return handled;
+}
 
 void TServerCore::Handle(TSession &s, const QStringList &f)
 {
@@ -349,7 +375,8 @@ void TServerCore::deleteProject(TSession &s, const QStringList &f)
     if (!m_storage.DeleteProject(*id) || !t.Commit())
         return;
     dropIndex(*id);
-    for (TSession *o : m_sessions)
+    const std::vector<TSession *> all = m_sessions;
+    for (TSession *o : all)
         if (o->projectId == *id) {
             o->projectId = 0;
             o->opening.reset();
@@ -590,6 +617,26 @@ void TServerCore::forward(TSession &from, int projectId, int op, const QStringLi
     }
 }
 
+// The object and everything inside it, in one pass over the project: a folder
+// of tens of thousands of objects goes as fast as one note.
+std::vector<int64_t> TServerCore::subtree(const Index &ix, const Obj &top) const
+{
+    std::unordered_map<int, std::vector<int64_t>> children;
+    for (const auto &[id, o] : ix.byId)
+        children[o.parent].push_back(id);
+    std::vector<int64_t> out{top.id};
+    std::unordered_set<int64_t> seen{top.id};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto it = children.find(ix.byId.at(out[i]).oid);
+        if (it == children.end())
+            continue;
+        for (int64_t child : it->second)
+            if (seen.insert(child).second)
+                out.push_back(child);
+    }
+    return out;
+}
+
 void TServerCore::objectChange(TSession &s, const QStringList &f)
 {
     const auto op = int32(f, 1);
@@ -664,15 +711,7 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
             return refuseChange();
         }
         next = *stored;
-        // The subtree goes with it.
-        std::vector<int> oids{stored->oid};
-        removed.push_back(stored->id);
-        for (size_t i = 0; i < oids.size(); ++i)
-            for (const auto &[cid, c] : ix->byId)
-                if (c.parent == oids[i] && std::find(removed.begin(), removed.end(), cid) == removed.end()) {
-                    removed.push_back(cid);
-                    oids.push_back(c.oid);
-                }
+        removed = subtree(*ix, *stored);
     } else {
         return;
     }
@@ -728,7 +767,8 @@ void TServerCore::setObjectRight(TSession &s, const QStringList &f)
     else
         ix->rights[*id][*uid] = *level;
     const int now = ObjectLevel(*uid, pid, *id);
-    for (TSession *o : m_sessions)
+    const std::vector<TSession *> all = m_sessions;
+    for (TSession *o : all)
         if (o->userId == *uid && o->projectId == pid)
             sendTo(*o, Wire::Frame({int(Msg::SObjectRight), qint64(*id), now, s.userName}), true);
 }

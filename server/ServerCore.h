@@ -1,4 +1,5 @@
 #pragma once
+#include "collab/protocol/MessageFramer.h"
 #include "server/Storage.h"
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ public:
 
     int userId = 0;
     QString userName;
+    bool closing = false;   // set by Close: nothing more is read or sent
+    TMessageFramer framer; // what the client sent that is not yet a whole message
     int projectId = 0;
     std::unordered_set<int64_t> issuedIds; // message 27 answers not yet used by an insert
 
@@ -48,6 +51,10 @@ public:
     void Attach(TSession &s);
     void Detach(TSession &s);
     void Handle(TSession &s, const QStringList &fields);
+    // What a client sent: cut into messages (16 MiB at most each) and handled
+    // in order, until the session closes. The number of messages handled, or
+    // -1 when one passed the cap (the session is closed then).
+    int Receive(TSession &s, QByteArrayView bytes);
     // Sends more of a project being opened while the session's queue has room.
     void ContinueOpening(TSession &s);
     void Shutdown(); // message 37 to everyone
@@ -75,6 +82,7 @@ private:
     int objectLevel(Index &ix, int userId, int pl, const Obj *o);
     const Obj *parentOf(Index &ix, int parentOid) const;
     std::vector<int64_t> openingOrder(Index &ix, int userId, int pl);
+    std::vector<int64_t> subtree(const Index &ix, const Obj &top) const;
     QByteArray recordFrame(int op, QStringList items, int level) const;
     std::vector<TSession *> others(const TSession &s, int projectId) const;
     void forward(TSession &from, int projectId, int op, const QStringList &items, const Obj &o);

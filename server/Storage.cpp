@@ -57,10 +57,11 @@ std::unique_ptr<TServerStorage> TServerStorage::Open(const QString &address, QSt
         return nullptr;
     }
     if (!s->m_postgres) {
-        // A killed server loses nothing that was committed: the write-ahead
-        // log is written through before a commit returns.
+        // A commit returns once its write-ahead log is on the disk: what the
+        // server acknowledged or forwarded survives a killed server and a
+        // machine that goes down.
         s->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        s->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        s->exec(QStringLiteral("PRAGMA synchronous=FULL"));
         s->exec(QStringLiteral("PRAGMA busy_timeout=5000"));
     }
     if (!s->createTables()) {

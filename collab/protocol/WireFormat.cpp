@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Wire {
 namespace {
@@ -42,7 +43,7 @@ inline bool isBlank(unsigned char c) { return c >= 1 && c <= ' '; }
 QString fieldText(const char *p, const char *end)
 {
     // A byte 0 can only come from a caller that did not frame the bytes.
-    if (std::find(p, end, '\0') == end)
+    if (!std::memchr(p, 0, size_t(end - p)))
         return QString::fromUtf8(p, end - p);
     QByteArray clean;
     clean.reserve(end - p);
@@ -52,9 +53,50 @@ QString fieldText(const char *p, const char *end)
     return QString::fromUtf8(clean);
 }
 
-template <class T> std::optional<T> parseInteger(QStringView s)
+const char *findQuote(const char *p, const char *end)
 {
-    char buf[24];
+    return static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+}
+
+// The field after an opening quote: up to the matching closing quote (a
+// doubled quote stands for one), or to the end. Returns where reading goes on.
+// The stretches between quotes are copied whole: a record inside a message
+// holds many doubled quotes.
+const char *quotedField(const char *p, const char *end, QStringList &fields)
+{
+    const char *q = findQuote(p, end);
+    if (!q) {
+        fields.append(fieldText(p, end));
+        return end;
+    }
+    if (q + 1 == end || q[1] != '"') {
+        fields.append(fieldText(p, q));
+        return q + 1;
+    }
+    QByteArray raw;
+    raw.reserve(end - p);
+    for (;;) {
+        raw.append(p, q - p);
+        if (q + 1 == end || q[1] != '"') {
+            fields.append(fieldText(raw.constData(), raw.constData() + raw.size()));
+            return q + 1;
+        }
+        raw.append('"');
+        p = q + 2;
+        q = findQuote(p, end);
+        if (!q) {
+            raw.append(p, end - p);
+            fields.append(fieldText(raw.constData(), raw.constData() + raw.size()));
+            return end;
+        }
+    }
+}
+
+// A number of that kind, the whole text and nothing else ("+" allowed),
+// whatever the locale.
+template <class T> std::optional<T> parseNumber(QStringView s)
+{
+    char buf[64];
     const qsizetype n = s.size();
     if (n == 0 || n >= qsizetype(sizeof buf))
         return std::nullopt;
@@ -141,34 +183,7 @@ QStringList DecodeFields(QByteArrayView text)
     skipBlanks();
     while (p != end) {
         if (*p == '"') {
-            ++p;
-            const char *start = p;
-            bool doubled = false;
-            while (p != end) {
-                if (*p == '"') {
-                    if (p + 1 != end && p[1] == '"') {
-                        doubled = true;
-                        p += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++p;
-            }
-            if (!doubled) {
-                fields.append(fieldText(start, p));
-            } else {
-                QByteArray raw;
-                raw.reserve(p - start);
-                for (const char *q = start; q != p; ++q) {
-                    raw.append(*q);
-                    if (*q == '"')
-                        ++q; // the second of a doubled pair
-                }
-                fields.append(fieldText(raw.constData(), raw.constData() + raw.size()));
-            }
-            if (p != end)
-                ++p; // the closing quote
+            p = quotedField(p + 1, end, fields);
         } else {
             const char *start = p;
             while (p != end && *p != ',' && !isBlank(static_cast<unsigned char>(*p)))
@@ -186,13 +201,13 @@ QStringList DecodeFields(QByteArrayView text)
     return fields;
 }
 
-std::optional<int64_t> ParseInt64(QStringView s) { return parseInteger<int64_t>(s); }
+std::optional<int64_t> ParseInt64(QStringView s) { return parseNumber<int64_t>(s); }
 
-std::optional<int32_t> ParseInt32(QStringView s) { return parseInteger<int32_t>(s); }
+std::optional<int32_t> ParseInt32(QStringView s) { return parseNumber<int32_t>(s); }
 
 std::optional<int32_t> ParseId(QStringView s)
 {
-    const auto v = parseInteger<int64_t>(s);
+    const auto v = parseNumber<int64_t>(s);
     if (!v || *v < 1 || *v > INT32_MAX)
         return std::nullopt;
     return int32_t(*v);
@@ -211,30 +226,15 @@ std::optional<bool> ParseBool(QStringView s)
 
 std::optional<double> ParseReal(QStringView s)
 {
-    char buf[64];
-    const qsizetype n = s.size();
-    if (n == 0 || n >= qsizetype(sizeof buf))
-        return std::nullopt;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c > 127)
-            return std::nullopt;
-        buf[i] = char(c);
-    }
-    const char *first = buf;
-    const char *last = buf + n;
-    if (*first == '+')
-        ++first;
-    double v = 0;
-    const auto r = std::from_chars(first, last, v);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
+    const auto v = parseNumber<double>(s);
+    if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
 }
 
 std::optional<int> ParseLevel(QStringView s)
 {
-    const auto v = parseInteger<int32_t>(s);
+    const auto v = parseNumber<int32_t>(s);
     if (!v || *v < 0 || *v > 3)
         return std::nullopt;
     return *v;

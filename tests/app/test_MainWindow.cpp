@@ -14,6 +14,7 @@
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
+#include "app_fixture.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/PanelCanvas.h"
 #include "view/window/ToolsPanel.h"
@@ -96,18 +97,8 @@ protected:
 
     void SetUp() override
     {
-        const QString bin = TestEnv::buildBin();
-        if (bin.isEmpty() || !QFileInfo::exists(bin + "/Data"))
+        if (!app_test::UseBuiltProgramFolders(dir))
             GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
-        ProgramFolderValues v;
-        v.programFolder = bin + "/";
-        v.dataFolder = bin + "/Data/";
-        v.skinFolder = bin + "/Data/Skins/Quorvane/";
-        v.settingsFolder = dir.path() + "/Settings/";
-        v.documentsFolder = dir.path() + "/Documents/";
-        QDir().mkpath(v.settingsFolder);
-        QDir().mkpath(v.documentsFolder);
-        SetProgramFolders(v);
     }
 
     void TearDown() override

@@ -26,6 +26,20 @@ TEST_F(TwoClients, AnObjectMadeByOneArrivesAtTheOtherAndEditsFollow)
     EXPECT_EQ(anna->scene->ObjectCount(), bob->scene->ObjectCount());
 }
 
+// Both make an object before either hears of the other's: each arrives at the
+// other, and neither is taken back.
+TEST_F(TwoClients, ObjectsMadeAtTheSameMomentByTwoUsersBothArrive)
+{
+    TSceneObject *a = anna->note("at once by anna", 30, 30);
+    TSceneObject *b = bob->note("at once by bob", 31, 31);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->objNum(), b->objNum());
+    ASSERT_TRUE(waitFor([&] { return anna->named("at once by bob") && bob->named("at once by anna"); }));
+    EXPECT_TRUE(anna->named("at once by anna"));
+    EXPECT_TRUE(bob->named("at once by bob"));
+    EXPECT_EQ(anna->scene->ObjectCount(), bob->scene->ObjectCount());
+}
+
 TEST_F(TwoClients, ChatCarriesTheSendersAccountName)
 {
     bob->db.SendMessage({26, project, "anna:hello"});

@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"  4 , 1 ,", {"4", "1", ""}},
                       DecodeCase{"\"\"", {""}},
                       DecodeCase{"", {}},
-                      DecodeCase{"\"unclosed", {"unclosed"}}));
+                      DecodeCase{"\"unclosed", {"unclosed"}},
+                      DecodeCase{"\"a\"\"b", {"a\"b"}},
+                      DecodeCase{"\"x\"\"\"", {"x\""}},
+                      DecodeCase{"\"\"\"\"", {"\""}},
+                      DecodeCase{"\"n=\"\"a, b\"\",m=\"\"c\"\"\",2", {"n=\"a, b\",m=\"c\"", "2"}},
+                      DecodeCase{"\"a\"\"\"b", {"a\"", "b"}}));
 
 TEST(WireFormat, EncodedFieldsReadBack)
 {

@@ -222,6 +222,31 @@ TEST_F(SceneObjectTest, ServerProjectCreationNeverWaitsForItsId)
     EXPECT_TRUE(fakes.notices.shown.empty());
 }
 
+// Every client numbers its own new objects, and in a shared project the
+// numbers name the objects at the other clients too. Two users creating at
+// the same moment once both took the lowest free number, and the server kept
+// only the first: each user now numbers from a stretch of the table of their
+// own, one after another; a local project still takes the lowest free number.
+TEST_F(SceneObjectTest, EachUserNumbersTheirNewObjectsOfASharedProjectInAStretchOfTheirOwn)
+{
+    const int lowest = note(root(), 1, 1)->objNum();
+    scene->ServerProjectId = 3;
+    const struct {
+        int64_t user;
+        int number;
+    } cases[] = {{1, 2048}, {2, 4094}, {1, 2049}, {33, 2050}, {31, 63428}, {0, lowest + 1}};
+    int x = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        fakes.server.userId = c.user;
+        TNote *n = note(root(), x++, 1);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->objNum(), c.number);
+    }
+    scene->ServerProjectId = 0;
+    EXPECT_EQ(note(root(), x, 1)->objNum(), lowest + 2);
+}
+
 TEST_F(SceneObjectTest, RightsOfALocalProject)
 {
     TNote *n = note(root(), 1, 1);

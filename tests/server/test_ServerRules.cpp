@@ -208,6 +208,70 @@ TEST_F(Rules, OnlyAnAdminDeletesAProjectOrChangesItsUsers)
     EXPECT_EQ(bob->projectId, 0);
 }
 
+// A client whose send queue overflows is closed and leaves the rules at once,
+// in the middle of the server telling everyone something.
+struct OverflowingSession : FakeSession {
+    TServerCore *core = nullptr;
+    bool full = false;
+    void Send(const QByteArray &frame) override
+    {
+        if (full)
+            return Close(QStringLiteral("send queue full"));
+        FakeSession::Send(frame);
+    }
+    void Close(const QString &) override
+    {
+        if (!closed)
+            core->Detach(*this);
+        closed = true;
+    }
+};
+
+class CutOff : public Rules {
+protected:
+    // bob on a second connection that overflows, and erin, a member who
+    // connected after it.
+    void SetUp() override
+    {
+        Rules::SetUp();
+        if (HasFatalFailure())
+            return;
+        cut.core = core.get();
+        core->Attach(cut);
+        send(cut, {"1", "bob", "pw-bob", ""});
+        send(cut, {"24", QString::number(project)});
+        erin = &user("erin");
+        send(*anna, {"14", QString::number(project), QString::number(erin->userId), "2"});
+        send(*erin, {"24", QString::number(project)});
+        for (FakeSession *s : {anna, bob, carl, erin})
+            s->got.clear();
+        cut.full = true;
+    }
+    void TearDown() override
+    {
+        core->Detach(cut);
+        Rules::TearDown();
+    }
+    OverflowingSession cut;
+    FakeSession *erin = nullptr;
+};
+
+TEST_F(CutOff, AProjectDeletedReachesEveryoneBehindAClientCutOffOnTheWay)
+{
+    send(*anna, {"12", QString::number(project)});
+    EXPECT_TRUE(cut.closed);
+    for (FakeSession *s : {bob, carl, erin})
+        EXPECT_EQ(s->take(35).size(), 1) << s->userName.toStdString();
+}
+
+TEST_F(CutOff, AShutdownReachesEveryoneBehindAClientCutOffOnTheWay)
+{
+    core->Shutdown();
+    EXPECT_TRUE(cut.closed);
+    for (FakeSession *s : {anna, bob, carl, dave, erin})
+        EXPECT_EQ(s->take(37).size(), 1) << s->userName.toStdString();
+}
+
 TEST_F(Rules, PasswordsAreKeptOnlyAsArgon2idHashes)
 {
     const auto u = storage->UserByName("bob");

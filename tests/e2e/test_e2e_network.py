@@ -1,0 +1,106 @@
+"""End-to-end runs of the network menu: the running program and the real
+multi-user server on a loopback port.
+
+    python3 test_e2e_network.py <build/bin folder> <artefact folder>
+"""
+import os
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Network(harness.ProgramCase):
+    # The Project menu's title on the menu bar of the maximized window.
+    PROJECT_MENU = (25, 27)
+
+    shots = []
+
+    def start_server(self):
+        self.port = free_port()
+        self.server_log = os.path.join(self.desk.home, "server.log")
+        with open(self.server_log, "wb") as out:
+            server = subprocess.Popen(
+                [os.path.join(harness.BIN, "quorvane-server"), "--listen", f"127.0.0.1:{self.port}",
+                 "--db", os.path.join(self.desk.home, "server.sqlite")],
+                stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+        self.procs.append(server)
+        self.assertTrue(self.desk._wait(lambda: "listening on" in self.server_text(), 15), self.server_text())
+
+    def server_text(self):
+        with open(self.server_log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def menu_item(self, downs, shot, submenu_downs=None):
+        """Opens the Project menu, goes `downs` items down and presses Return
+        on it, or opens its sub-menu and presses Return `submenu_downs` items
+        into that."""
+        self.desk.xdotool("mousemove", "--sync", *map(str, self.PROJECT_MENU))
+        self.desk.xdotool("click", "1")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
+                        "the Project menu opens")
+        self.desk.keys(*["Down"] * downs)
+        if submenu_downs is not None:
+            self.desk.keys("Right")
+            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 2, 10, step=0.2),
+                            "the Network Menu opens beside it")
+            self.desk.keys(*["Down"] * submenu_downs)
+        self.desk.screenshot(shot)
+        self.desk.keys("Return")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2), "the menus close")
+
+    def project_menu_height(self):
+        self.desk.xdotool("mousemove", "--sync", *map(str, self.PROJECT_MENU))
+        self.desk.xdotool("click", "1")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2))
+        menu = self.desk.menus(self.pid)[0]
+        self.desk.screenshot("project-menu-%d" % len(self.shots))
+        self.shots.append(menu)
+        shell = dict(v.split("=", 1) for v in self.desk.xdotool("getwindowgeometry", "--shell", menu))
+        height = int(shell["HEIGHT"])
+        self.desk.keys("Escape")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2))
+        return height
+
+    def test_ctrl_shift_n_shows_the_network_menu_whose_reconnect_and_disconnect_reach_the_server(self):
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
+        self.start_server()
+        self.write_setting("OPTIONS", "ServerPOrt", str(self.port))
+
+        self.start()
+        wid = self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.focus(wid)
+        hidden = self.project_menu_height()
+        self.focus(wid)
+        self.desk.keys("ctrl+shift+n")
+        self.assertGreater(self.project_menu_height(), hidden, "Ctrl+Shift+N adds the Network Menu")
+
+        # New, Open..., Save, Save As..., Network Menu: its second item.
+        self.focus(wid)
+        self.menu_item(5, "network-menu-reconnect", submenu_downs=1)
+        # Nobody has logged in: the server is reached and refuses the empty login.
+        self.assertTrue(self.desk._wait(lambda: "login refused" in self.server_text(), 15), self.server_text())
+        self.desk.screenshot("network-connected")
+
+        self.focus(wid)
+        self.menu_item(5, "network-menu-disconnect", submenu_downs=2)
+        self.assertTrue(self.desk._wait(lambda: "closed: disconnected" in self.server_text(), 15),
+                        self.server_text())
+        self.quit(self.procs[-1])
+
+
+if __name__ == "__main__":
+    harness.main()

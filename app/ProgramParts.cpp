@@ -1,8 +1,13 @@
 #include "app/ProgramParts.h"
 
 #include "collab/DataModule.h"
+#include "collab/login/ConnectWindow.h"
+#include "collab/login/LoginDialog.h"
+#include "collab/login/RegistrationDialog.h"
+#include "foundation/ProgramSettings.h"
 #include "editors/DetailOpener.h"
 #include "foundation/ProgramTexts.h"
+#include "platform/IniFile.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
 
@@ -67,6 +72,32 @@ void TMainCollabWindows::showCaption()
                                     : m_caption);
 }
 
+void TMainCollabWindows::ShowLoginDialog()
+{
+    if (loginDialog)
+        loginDialog();
+}
+
+bool TMainCollabWindows::RegistrationOpen() const { return TfrmUserRegistration::Current() != nullptr; }
+
+QString TMainCollabWindows::EnteredUserName() const
+{
+    TfrmUserRegistration *r = TfrmUserRegistration::Current();
+    return r ? r->EnteredUserName() : QString();
+}
+
+void TMainCollabWindows::SetNameStatus(bool available)
+{
+    if (TfrmUserRegistration *r = TfrmUserRegistration::Current())
+        r->SetNameStatus(available);
+}
+
+void TMainCollabWindows::AddLanguage(const QString &language)
+{
+    if (TfrmUserRegistration *r = TfrmUserRegistration::Current())
+        r->AddLanguage(language);
+}
+
 void TMainCollabWindows::ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart)
 {
     m_main.ApplyTimeline(gridX, gridY, daySize, visibleStart);
@@ -87,16 +118,51 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_db->windows = m_windows.get();
     m_db->serverIP = [&main] { return main.Settings().ServerIP; };
     m_db->serverPort = [&main] { return main.Settings().ServerPort; };
+    m_db->savedPassword = [&main] { return RememberedPassword(main.Settings()); };
+    m_windows->loginDialog = [this] { ShowLogin(); };
     TUpperLayers layers;
     layers.editors = &m_editors;
     layers.server = m_db.get();
+    layers.autoLogin = [this] { AutoLogin(); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
 }
 
 TProgramParts::~TProgramParts() = default;
 
-void TProgramParts::ShowLogin() {}
+namespace {
+const QString kUsers = QStringLiteral("USERS");
+} // namespace
+
+QString RememberedPassword(const TProgramSettings &settings)
+{
+    return settings.RememberPassword ? settings.ReadProtectedSetting(kUsers, QStringLiteral("LastEnteredPassword"))
+                                     : QString();
+}
+
+void TProgramParts::ShowLogin()
+{
+    TfrmUserNamePassword::ShowLoginDialog(
+        m_main.Settings(),
+        [this](const QString &user, const QString &password) {
+            ConnectToServer(TfrmConnect::ModeLoginDialog, user, password);
+        },
+        [this] { TfrmUserRegistration::ShowUserRegistration(*m_db, m_main.Settings().ServerIP); });
+}
+
+void TProgramParts::AutoLogin()
+{
+    const TProgramSettings &s = m_main.Settings();
+    const QString user = IniFile(s.SettingsFile()).readString(kUsers, QStringLiteral("LastEnteredLogin"));
+    ConnectToServer(TfrmConnect::ModeAutoLogin, user, RememberedPassword(s));
+}
+
+void TProgramParts::ConnectToServer(int mode, const QString &userName, const QString &password)
+{
+    TfrmConnect::ConnectToServer(
+        *m_db, [this] { return m_main.Settings().ServerIP; }, mode, userName, password,
+        [this] { ShowLogin(); });
+}
 
 // The network menu sits in the Project menu above Exit, hidden until
 // Ctrl+Shift+N shows it.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -11,6 +12,10 @@ class QMenu;
 class TDetailOpener;
 class TdmDB;
 class TFormMain;
+class TProgramSettings;
+
+// The password remembered with the last login; empty unless remember is on.
+QString RememberedPassword(const TProgramSettings &settings);
 
 // The project a start names, as it is handed to a copy already running: the
 // arguments joined with blanks, made absolute against the folder this start
@@ -39,6 +44,14 @@ public:
 class TMainCollabWindows : public ICollabWindows {
 public:
     explicit TMainCollabWindows(TFormMain &main) : m_main(main) {}
+    // The login dialog, as the program opens it (set by the program parts).
+    std::function<void()> loginDialog;
+    void ShowLoginDialog() override;
+    // The registration dialog's part of the server's answers.
+    bool RegistrationOpen() const override;
+    QString EnteredUserName() const override;
+    void SetNameStatus(bool available) override;
+    void AddLanguage(const QString &language) override;
     void SetCaption(const QString &caption) override;
     void SetOffline(bool offline) override;
     void ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart) override;
@@ -67,8 +80,11 @@ public:
     // The network menu of the Project menu ("Login on server", "Reconnect to
     // current project", "Disconnect"); hidden until Ctrl+Shift+N.
     QMenu *NetworkMenu() const { return m_network; }
-    // Opens the login dialog; none yet: the login dialogs come next.
+    // Opens the login dialog; its OK starts the connect window.
     void ShowLogin();
+    // Connects with the last login and the remembered password (start-up).
+    void AutoLogin();
+    void ConnectToServer(int mode, const QString &userName, const QString &password);
 
 private:
     void createNetworkMenu();

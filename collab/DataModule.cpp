@@ -101,8 +101,15 @@ void TdmDB::Disconnect()
 void TdmDB::Reconnect()
 {
     if (!Connected) {
+        QString password = savedPassword();
+        if (password.isEmpty() || UserName.isEmpty()) {
+            // Nothing to log in with: the user types the password again.
+            QMetaObject::invokeMethod(this, [this] { windows->ShowLoginDialog(); }, Qt::QueuedConnection);
+            return;
+        }
         Connect(serverIP());
-        Login(UserName, m_password, QString());
+        Login(UserName, password, QString());
+        password.fill(u'\0');
     }
     if (TScene *s = Scene(); s && s->ServerProjectId != 0)
         OpenProject(int(s->ServerProjectId), s->ServerProject, ProjectName);
@@ -196,7 +203,6 @@ void TdmDB::SendSceneSettings(const QString &commaText) { SendMessage({int(Msg::
 void TdmDB::Login(const QString &userName, const QString &password, const QString &extra)
 {
     UserName = userName;
-    m_password = password;
     SendMessage({int(Msg::CLogin), userName, password, extra});
 }
 

@@ -32,6 +32,9 @@ public:
     ICollabWindows *windows;                                   // never null
     std::function<QString()> serverIP = [] { return QStringLiteral("127.0.0.1"); };
     std::function<QString()> serverPort = [] { return QStringLiteral("28100"); };
+    // The password Reconnect logs in with again: the remembered one, if any
+    // (the session keeps none of its own).
+    std::function<QString()> savedPassword = [] { return QString(); };
     int ConnectTimeoutMs = 5000;
     // How long an opening project may go without a message before its load is
     // given up (phase 3 never came).
@@ -108,7 +111,6 @@ private:
     std::deque<ObjectHandle> m_pending;
     QTimer m_loadingTimer;
     QEventLoop *m_connectLoop = nullptr;
-    QString m_password; // of the last login, for Reconnect only; never logged
     bool m_loading = false;
     bool m_applying4 = false;
     bool m_inRead = false;

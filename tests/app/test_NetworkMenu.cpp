@@ -124,6 +124,9 @@ TEST_F(NetworkMenuTest, AfterDisconnectTheProjectStaysEditableSaysOfflineAndSave
 
     start();
     form->Settings().ServerPort = QString::number(server.port());
+    // Reconnect logs in again with the password remembered with the login.
+    form->Settings().RememberPassword = true;
+    ASSERT_TRUE(form->Settings().WriteProtectedSetting("USERS", "LastEnteredPassword", "pw-bob"));
     ASSERT_TRUE(db().Connect(form->Settings().ServerIP));
     db().Login("bob", "pw-bob");
     ASSERT_TRUE(waitFor([&] { return db().UserID != 0; }));

@@ -617,6 +617,12 @@ void TFormMain::OnAfterStartup()
         loaded = m_commands->LoadProject(m_arguments.join(QLatin1Char(' ')));
         log(loaded ? QStringLiteral("Try to load project from command line: Done.")
                    : QStringLiteral("Try to load project from command line: Can't load."));
+    } else if (m_settings->AutoLogin && m_upper.autoLogin) {
+        // The server project comes with the login: nothing local is opened.
+        log(QStringLiteral("Try to autologin."));
+        m_upper.autoLogin();
+        log(QStringLiteral("Try to autologin: Done."));
+        loaded = true;
     } else if (m_settings->LoadLastProjectOnStartup && !m_settings->LastOpenedProject.isEmpty()) {
         log(QStringLiteral("Try to load last opened project."));
         loaded = m_commands->LoadProject(m_settings->LastOpenedProject);

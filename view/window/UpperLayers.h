@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class IEditorOpener;
 class IServerLink;
@@ -29,4 +30,7 @@ struct TUpperLayers {
     IServerLink *server = nullptr;
     ITodayWindow *today = nullptr;
     ISoundChooser *sounds = nullptr;
+    // Start-up's automatic login (with the last login and the remembered
+    // password); empty: there is no server client.
+    std::function<void()> autoLogin;
 };

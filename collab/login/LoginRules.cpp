@@ -1,0 +1,65 @@
+#include "collab/login/LoginRules.h"
+
+#include "collab/protocol/MessageCodes.h"
+#include "scene/CommaText.h"
+
+#include <algorithm>
+
+namespace LoginRules {
+
+bool IsRefusedChar(QChar c)
+{
+    static const QString refused = QStringLiteral("\"*,/:;<>?\\|");
+    return refused.contains(c);
+}
+
+bool IsValidUserName(const QString &name)
+{
+    if (name.size() < 3 || name.size() > 20)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_'
+            || (u >= 0x0410 && u <= 0x044F);
+    });
+}
+
+namespace {
+bool lessCaseless(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+bool sameCaseless(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+} // namespace
+
+QStringList SavedLogins(const QString &commaText)
+{
+    QStringList names = CommaText::decode(commaText);
+    names.removeAll(QString());
+    std::stable_sort(names.begin(), names.end(), lessCaseless);
+    names.erase(std::unique(names.begin(), names.end(), sameCaseless), names.end());
+    return names;
+}
+
+QString AddSavedLogin(const QString &commaText, const QString &name)
+{
+    QStringList names = SavedLogins(commaText);
+    if (!name.isEmpty())
+        names.append(name);
+    return CommaText::encode(SavedLogins(CommaText::encode(names)));
+}
+
+QStringList LoginMenuNames(const QString &commaText)
+{
+    QStringList names = SavedLogins(commaText);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+QStringList MaskPasswords(const QStringList &fields)
+{
+    QStringList shown = fields;
+    const int code = fields.isEmpty() ? 0 : fields.first().trimmed().toInt();
+    if ((code == Msg::CLogin || code == Msg::CRegister) && shown.size() > 2)
+        shown[2] = QStringLiteral("***");
+    return shown;
+}
+
+} // namespace LoginRules

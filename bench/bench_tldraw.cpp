@@ -57,7 +57,7 @@ void BM_TimelinePaneWith1000Occurrences(benchmark::State &state)
     TMouseVars mouse;
     TTimelinePainter painter(timeline, clock, &mouse);
     painter.GridXTimeLine = 25;
-    painter.ReferenceDate = TimelineDays::ToLinear(kNow);
+    timeline.ReferenceDate = TimelineDays::ToLinear(kNow);
 
     // Ten days at 192 pixels a day.
     const double start = std::floor(TimelineDays::ToLinear(kNow)) - 3;

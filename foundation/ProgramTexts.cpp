@@ -143,6 +143,10 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_WasSaveErrorLastTimeCaption);
     TEXT(LNG_WasLoadError);
     TEXT(LNG_Warning_SaveProject);
+    TEXT(LNG_ImportedCount);
+    TEXT(LNG_ImportedNoRoom);
+    TEXT(LNG_NothingImported);
+    TEXT(LNG_KeyringUnavailable);
     TEXT(LNG_Action_DeleteSelectedObjects);
     TEXT(LNG_Action_RestoreFromTrash);
     TEXT(LNG_Question_CopyOrMoveFileFolder);

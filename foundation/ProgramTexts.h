@@ -175,6 +175,13 @@ struct TProgramTexts {
     QString LNG_WasSaveErrorLastTimeCaption;
     QString LNG_WasLoadError = QStringLiteral("Error: project not loaded.");
     QString LNG_Warning_SaveProject = QStringLiteral("Пожалуйста, сохраните проект!");
+    // The import's notices: "/N" stands for a number; the reading error follows
+    // the nothing-imported text.
+    QString LNG_ImportedCount = QStringLiteral("Импортировано: /N");
+    QString LNG_ImportedNoRoom = QStringLiteral(", не импортировано (нет места): /N");
+    QString LNG_NothingImported = QStringLiteral("Ничего не импортировано.");
+    QString LNG_KeyringUnavailable =
+        QStringLiteral("Нет хранилища паролей рабочего стола: пароли не будут запоминаться.");
     QString LNG_Action_DeleteSelectedObjects = QStringLiteral("Удалить выбранные объекты?");
     QString LNG_Action_RestoreFromTrash = QStringLiteral("Восстановить из корины выбранные елементы?");
     QString LNG_Question_CopyOrMoveFileFolder =

@@ -1,6 +1,7 @@
 #include "ProtectedSettings.h"
 
 #include "ProgramLog.h"
+#include "ProgramTexts.h"
 #include "platform/TextCodec.h"
 
 #include <QFileInfo>
@@ -118,7 +119,7 @@ void SetSettingsKeyring(IKeyring *keyring)
 
 QString KeyringUnavailableText()
 {
-    return QStringLiteral("No desktop keyring is available: passwords will not be remembered.");
+    return Texts().LNG_KeyringUnavailable;
 }
 
 void SetKeyringNoticeHook(std::function<void(const QString &)> hook)

@@ -106,6 +106,8 @@ QString MovedFileSearch::searchFolder(const QString &folder, const QString &file
             const QString sub = folder + fi.fileName() + '/';
             if (device && deviceOf(sub) != device)
                 continue; // another file system is mounted here
+            if (m_searched.contains(sub))
+                continue; // searched from an earlier start
             setCurrent(sub);
             const QString found = searchFolder(sub, fileName, device, depth + 1);
             if (!found.isEmpty())
@@ -147,14 +149,34 @@ QString MovedFileSearch::SearchSync(const QString &folderIn, const QString &file
 QString MovedFileSearch::FindFile(const QString &folder, const QString &fileName,
                                   ISearchProgress *progress)
 {
+    return FindFile(QStringList{folder}, fileName, progress);
+}
+
+QString MovedFileSearch::FindFile(const QStringList &folders, const QString &fileName,
+                                  ISearchProgress *progress)
+{
     m_cancelled = false;
-    setCurrent(withSlash(folder));
+    m_searched.clear();
+    if (folders.isEmpty())
+        return {};
+    setCurrent(withSlash(folders.front()));
     if (progress)
         progress->Begin(*this);
 
     QString found;
     QEventLoop loop;
-    QThread *worker = QThread::create([&] { found = SearchSync(folder, fileName); });
+    QThread *worker = QThread::create([&] {
+        for (const QString &folder : folders) {
+            if (m_cancelled)
+                break;
+            if (m_searched.contains(withSlash(folder)))
+                continue;
+            found = SearchSync(folder, fileName);
+            if (!found.isEmpty())
+                break;
+            m_searched << withSlash(folder);
+        }
+    });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer tick;
     QString shown;

@@ -41,6 +41,10 @@ public:
     // folder ends with "/". The found path, or empty when nothing was found or
     // the search was cancelled. progress may be null.
     QString FindFile(const QString &folder, const QString &fileName, ISearchProgress *progress);
+    // The same for several starting folders in turn, under one progress
+    // window: a folder searched from an earlier start is not searched again
+    // below a later one (the old folder first, then its whole volume).
+    QString FindFile(const QStringList &folders, const QString &fileName, ISearchProgress *progress);
 
     // The search without a window or thread (what the worker runs).
     QString SearchSync(const QString &folder, const QString &fileName);
@@ -57,6 +61,7 @@ private:
     void setCurrent(const QString &folder);
 
     QStringList m_roots;
+    QStringList m_searched; // start folders already searched whole
     std::atomic<bool> m_cancelled{false};
     mutable QMutex m_lock;
     QString m_current;

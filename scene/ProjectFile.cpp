@@ -272,6 +272,9 @@ void readSceneStart(TScene &scene, IProjectFileHost &host, const pugi::xml_node 
     const double scale = readSceneDouble(el, "Scale", 1.0);
     scene.SetScale(scale);
     scene.SetTargetScale(scale);
+    // Shown at its zoom at once: an animation from 100 % would pull the
+    // zoom back through 100 % and shift the scroll it was saved with.
+    scene.SetAnimatedScale(scale);
     const int gridXT = readSceneInt(el, "GridXTimeLine", 150);
     const int gridYT = readSceneInt(el, "GridYTimeLine", 24);
     const double daySize = readSceneDouble(el, "TimeLineDaySize", 700);

@@ -316,7 +316,9 @@ void TScene::NewProject()
 
     MaxZoomPercent = 200;
     MinZoomPercent = 20;
-    Scale = TargetScale = AnimatedScale = 1.0;
+    // The caption fonts go with the zoom.
+    TargetScale = AnimatedScale = 1.0;
+    SetScale(1.0);
     ZoomStep = 0.05;
     LastObjNum = -1;
 

@@ -244,3 +244,30 @@ void TScene::CreateDefaultFolders()
     }
     m_hooks.project->SetModified(false);
 }
+
+// ---------------------------------------------------------------- language
+
+TSystemFolderNames SystemFolderNames(const TScene &scene)
+{
+    TSystemFolderNames names;
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = SceneTexts::SystemFolderName(*scene.Hooks().settings, TScene::SystemSlot(i));
+    return names;
+}
+
+int RenameSystemFolders(TScene &scene, const TSystemFolderNames &previous)
+{
+    if (scene.ServerProjectId != 0)
+        return 0;
+    const TSystemFolderNames now = SystemFolderNames(scene);
+    int renamed = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        TContainerObject *folder = scene.SystemFolder(TScene::SystemSlot(i));
+        if (!folder || folder->name != previous[i] || previous[i] == now[i])
+            continue;
+        folder->SetName(now[i]);
+        folder->Changed(TChangeKind::Modified);
+        ++renamed;
+    }
+    return renamed;
+}

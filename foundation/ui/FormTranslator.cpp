@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,9 +393,43 @@ void ApplyMenuAnimation(QObject *component, bool on)
     QApplication::setEffectEnabled(Qt::UI_FadeMenu, on);
 }
 
+namespace {
+
+// Menus are made all the time (object menus, context menus, the lists' and the
+// tray's menus), many after the options were put on the windows: each takes
+// the language's font and the menu font when it is first polished, before it
+// shows.
+class TMenuFonts : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && qobject_cast<QMenu *>(watched)) {
+            auto *menu = static_cast<QMenu *>(watched);
+            ApplyCurrentLanguageFont(menu);
+            if (interfaceOptions())
+                ApplyFontToComponents(menu, 1, false, false, true, false, interfaceOptions()->fontInMenus);
+        }
+        return false;
+    }
+};
+
+void watchNewMenus()
+{
+    static TMenuFonts *watcher = nullptr;
+    if (watcher || !qApp)
+        return;
+    watcher = new TMenuFonts;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+}
+
+} // namespace
+
 void SetInterfaceOptions(const TInterfaceOptions &options)
 {
     interfaceOptions() = options;
+    watchNewMenus();
 }
 
 void ApplyInterfaceOptions(QWidget *window, const TInterfaceOptions &o)

@@ -291,10 +291,10 @@ const RuleCase kRules[] = {
      {"NFindObjectOnScene", "NEmptyTrash", "itmRestoreToDesktop", "itmShowOnDesktop", "itmShowOnTop",
       "itmSaveTo", "NReminderSound", "itmExportSelectedContacts", "itmSendEmail", "itmGoToWWW",
       "itmChatUsingICQ", "NMoveToArchive"},
-     {"NDelete", "NFindObjectOnTimeline"},
-     {}},
-    // A system folder, then a note: the note's Find in Timeline is not left
-    // disabled by the folder's menu.
+     {"NDelete"},
+     {"NFindObjectOnTimeline"}},
+    // Find in Timeline only for an event with a date: an undated task, then a
+    // dated one, shows that no menu's state is left for the next.
     {"tasks folder", false, [](ContextMenusTest &t) { return t.scene().TasksFolder(); },
      {"NCreateObjectsIn", "NCreateEventsIn", "NAttachIn"},
      {},
@@ -303,8 +303,8 @@ const RuleCase kRules[] = {
     {"note", false, [](ContextMenusTest &t) { return t.make<TNote>("n"); },
      {"itmShowOnDesktop", "itmShowOnTop", "NFindObjectOnTimeline"},
      {"NCreateObjectsIn", "NCreateEventsIn", "NAttachIn", "NExpandContainer", "itmRestoreToDesktop"},
-     {"NFindObjectOnTimeline", "itmShowOnDesktop"},
-     {"itmShowOnTop"}},
+     {"itmShowOnDesktop"},
+     {"itmShowOnTop", "NFindObjectOnTimeline"}},
     {"empty recycle bin", false, [](ContextMenusTest &t) { return t.scene().RecycleBin(); },
      {"NEmptyTrash", "NExpandContainer"},
      {"NCreateObjectsIn", "NCreateEventsIn", "NAttachIn"},
@@ -556,12 +556,12 @@ TEST_F(ContextMenusTest, TheListsOpenTheObjectMenuByTheirOwnRules)
     EXPECT_FALSE(item("NCreateEventsIn")->isVisible());
     clickObject(person, false);
     EXPECT_TRUE(item("NCreateEventsIn")->isVisible());
-    // Find in Timeline: a note has no day to find in a list.
+    // Find in Timeline: a note has no day to find, in a list or on the field.
     menus().TreeRightClick(false, note);
     EXPECT_FALSE(item("NFindObjectInTree")->isEnabled() && item("NFindObjectInTree")->isVisible());
     EXPECT_FALSE(item("NFindObjectOnTimeline")->isEnabled());
     clickObject(note, false);
-    EXPECT_TRUE(item("NFindObjectOnTimeline")->isEnabled());
+    EXPECT_FALSE(item("NFindObjectOnTimeline")->isEnabled());
 
     // The root's node and an empty place open the field's menu; below the
     // events list's nodes it offers events only, and the field shows all again.

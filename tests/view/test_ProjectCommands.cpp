@@ -258,6 +258,51 @@ TEST_F(ProjectCommandsTest, SaveAsAsksBeforeReplacingAFilesFolder)
     EXPECT_EQ(host.copies, 0);
 }
 
+TEST_F(ProjectCommandsTest, SaveAsOntoTheOpenFileWritesItWhateverWayItsNameIsWritten)
+{
+    host.saveNames = {path("a.qvx")};
+    ASSERT_TRUE(commands->SaveProjectAs());
+    ASSERT_TRUE(QFile::link(path("a.qvx"), path("link.qvx")));
+    const QString spellings[] = {path("a.qvx"), path("./a.qvx"), path("sub/../a.qvx"), path("link.qvx")};
+    QDir().mkpath(path("sub"));
+    int n = 0;
+    for (const QString &name : spellings) {
+        SCOPED_TRACE(name.toStdString());
+        const QString note = QStringLiteral("later %1").arg(++n);
+        addNote(note);
+        host.saveNames = {name};
+        ASSERT_TRUE(commands->SaveProjectAs());
+        EXPECT_FALSE(settings->Modified) << "saved";
+        EXPECT_EQ(host.notices.last(), "4:" + Texts().LNG_Saved);
+        EXPECT_EQ(host.copies, 0);
+        EXPECT_TRUE(QFileInfo(path("link.qvx")).isSymLink()) << "the link stays a link";
+        // What is on the disk now holds the note.
+        TScene other;
+        IProjectFileHost h;
+        ASSERT_TRUE(ProjectFile(other, h).LoadFromFile(path("a.qvx"), false));
+        bool found = false;
+        for (int i = 1; i <= other.MaxObjNum(); ++i)
+            if (TSceneObject *o = other.Object(i); o && o->GetName() == note)
+                found = true;
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(ProjectCommandsTest, ADroppedProjectAsksToSaveTheOpenOneFirst)
+{
+    writeProject(path("b.qvx"), "from b");
+    addNote("unsaved");
+    host.answers = {IProjectCommandsHost::Cancel};
+    EXPECT_FALSE(commands->OpenDroppedProject(path("b.qvx")));
+    EXPECT_TRUE(hasObjectNamed("unsaved")) << "Cancel keeps the open project";
+    host.answers = {IProjectCommandsHost::No};
+    EXPECT_TRUE(commands->OpenDroppedProject(path("b.qvx")));
+    EXPECT_TRUE(hasObjectNamed("from b"));
+    EXPECT_EQ(settings->ProjectFile, path("b.qvx"));
+    EXPECT_EQ(host.asked.size(), 2);
+    EXPECT_EQ(host.restores, 0) << "the window is where it is: nothing to bring back";
+}
+
 TEST_F(ProjectCommandsTest, RequestedProjectFromASecondStart)
 {
     writeProject(path("b.qvx"), "from b");

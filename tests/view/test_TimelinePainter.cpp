@@ -214,7 +214,7 @@ TEST_F(TimelinePainterTest, ReferencePeriodIncludesItsStart)
     } cases[] = {{kToday, true}, {kToday + 0.5, true}, {kToday + 1, false}, {kToday - 1e-9, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reference - kToday);
-        painter->ReferenceDate = c.reference;
+        timeline->ReferenceDate = c.reference;
         Canvas().Clear();
         TFrame f = Frame();
         painter->DrawTimeLine(f, 1, 3, true, true, 0);
@@ -242,7 +242,7 @@ TEST_F(TimelinePainterTest, OneScaleRowAtLevelEightAndItsHighlightStaysInIt)
 {
     Window(ToLinear(DayCount::encodeDate(1500, 1, 1)), 1000.0 / (1000 * 365.25));
     ASSERT_EQ(timeline->ScaleLevel, 8);
-    painter->ReferenceDate = ToLinear(DayCount::encodeDate(1950, 6, 1));
+    timeline->ReferenceDate = ToLinear(DayCount::encodeDate(1950, 6, 1));
     TFrame f = Frame();
     painter->DrawScaleRows(f);
     const QStringList lines = Canvas().Lines();

@@ -699,7 +699,10 @@ void TCanvasInput::DoubleClick(int, int)
             else
                 k->Expand();
         } else if (auto *link = dynamic_cast<TLinkObject *>(hot)) {
-            link->Open();
+            if (OpenLink)
+                OpenLink(*link);
+            else
+                link->Open();
         } else {
             hot->ShowDetails(false);
         }

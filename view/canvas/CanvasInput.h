@@ -11,6 +11,7 @@
 #include <vector>
 
 class TScene;
+class TLinkObject;
 class TSceneLayout;
 class TMouseVars;
 class TTimeline;
@@ -65,6 +66,8 @@ public:
     std::function<void(int x, int y)> OnPopupMenu;
     // Yes/No question; unset answers No.
     std::function<bool(const QString &text, const QString &caption)> AskYesNo;
+    // A double click on a link's body; empty: the link opens its target itself.
+    std::function<void(TLinkObject &)> OpenLink;
     // What to make of a person dropped on the timeline: the rows offered (0
     // task, 1 meeting, 2 call, 3 set birthday, 4 set death date, 5 set row
     // only); returns the chosen row, or -1 when cancelled. Unset cancels.

@@ -200,7 +200,7 @@ void TCanvasToolbar::Click(B b, int arrow)
         break;
     case B::SceneScale:
         if (arrow != 0)
-            SetZoomPercent(ClampZoom(m_zoom + arrow * kZoomStep));
+            SetZoomPercent(ClampZoom(ZoomPercent() + arrow * kZoomStep));
         break;
     case B::TimelineScale:
         StepTimelineScale(arrow);
@@ -222,11 +222,30 @@ void TCanvasToolbar::SetZoomPercent(int percent)
     if (ResetPointer)
         ResetPointer();
     m_scene.SetTargetScale(m_zoom / 100.0);
+    m_zoomOf = m_scene.TargetScale;
     if (m_repaint)
         m_repaint();
 }
 
-void TCanvasToolbar::ShowZoomPercent(int percent) { m_zoom = ClampZoom(percent); }
+void TCanvasToolbar::ShowZoomPercent(int percent)
+{
+    m_zoom = ClampZoom(percent);
+    m_zoomOf = m_scene.TargetScale;
+}
+
+int TCanvasToolbar::ZoomPercent() const
+{
+    SyncZoom();
+    return m_zoom;
+}
+
+void TCanvasToolbar::SyncZoom() const
+{
+    if (m_scene.TargetScale == m_zoomOf)
+        return;
+    m_zoomOf = m_scene.TargetScale;
+    m_zoom = ClampZoom(int(std::nearbyint(m_zoomOf * 20)) * 5);
+}
 
 void TCanvasToolbar::ToggleExpand(TSceneLayout &layout, bool field)
 {
@@ -255,7 +274,7 @@ void TCanvasToolbar::Draw(TFrame &f)
         if (!Shown(b))
             continue;
         if (b == B::SceneScale)
-            DrawBox(f, b, QString::number(m_zoom) + QLatin1Char('%'));
+            DrawBox(f, b, QString::number(ZoomPercent()) + QLatin1Char('%'));
         else if (b == B::TimelineScale)
             DrawBox(f, b, TTimeline::ScaleCaption(m_timeline.ScaleLevel));
         else

@@ -51,7 +51,9 @@ public:
 
     // ---- the work field's zoom box (percent)
     static constexpr int kZoomMin = 20, kZoomMax = 200, kZoomStep = 10, kZoomLargeStep = 30;
-    int ZoomPercent() const { return m_zoom; }
+    // The box follows the scene's target zoom (a load's too): nearest(zoom x
+    // 20) x 5 percent, unless the box itself or the wheel set it.
+    int ZoomPercent() const;
     // The box changed by the user: to a multiple of 5 (downwards), the
     // pointer to (0, 0), the scene's target zoom to value / 100.
     void SetZoomPercent(int percent);
@@ -87,7 +89,9 @@ private:
     std::function<void()> m_repaint;
     THeaderButtonPlacement m_place;
     THit m_hot;
-    int m_zoom = 100;
+    void SyncZoom() const;
+    mutable int m_zoom = 100;
+    mutable double m_zoomOf = 1.0; // the target zoom m_zoom stands for
 };
 
 // Builds the toolbar for the main window and hooks it into the frame (after

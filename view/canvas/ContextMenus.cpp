@@ -401,13 +401,10 @@ void TCanvasContextMenus::PrepareObjectMenu(TSceneObject &o, TOrigin origin)
     enable("NEmptyTrash", !container || m_scene.HasChildren(container));
     const TContainerObject *parent = o.parent();
     show("itmRestoreToDesktop", parent && parent->SystemKind() == TSystemFolderKind::RecycleBin);
-    // Decided by the object alone, so no earlier menu's state is left on it.
-    bool findOnTimeline = !tree; // in the lists only an event with a date finds its day
-    if (o.SystemKind() != TSystemFolderKind::None)
-        findOnTimeline = false;
-    else if (event)
-        findOnTimeline = event->StartDate != 0;
-    enable("NFindObjectOnTimeline", findOnTimeline);
+    // Decided by the object alone, so no earlier menu's state is left on it:
+    // only an event with a start date has a day to find.
+    enable("NFindObjectOnTimeline",
+           o.SystemKind() == TSystemFolderKind::None && event && event->StartDate != 0);
     enable("NDelete", !bin);
 }
 

@@ -1,6 +1,7 @@
 #include "view/commands/ContactCommands.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
+#include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormTranslator.h"
 #include "scene/CommaText.h"
 #include "scene/Containers.h"
@@ -353,8 +354,7 @@ PimImportResult TContactCommands::Import(std::initializer_list<TObjectKind> kind
     MemoryPimSource store;
     if (!LoadFiles(files, &store, &total.error)) {
         logLine(QStringLiteral("Error: Can't import: ") + total.error);
-        m_host.ShowNotice(TNoticeKind::Error, QStringLiteral("Nothing was imported. ") + total.error, 8, true,
-                          false);
+        m_host.ShowNotice(TNoticeKind::Error, Texts().LNG_NothingImported + u' ' + total.error, 8, true, false);
         return total;
     }
     for (TObjectKind kind : kinds) {
@@ -362,9 +362,10 @@ PimImportResult TContactCommands::Import(std::initializer_list<TObjectKind> kind
         total.imported += r.imported;
         total.failed += r.failed;
     }
-    QString text = QStringLiteral("Imported: %1").arg(total.imported);
+    const QString marker = QStringLiteral("/N");
+    QString text = FillMarker(Texts().LNG_ImportedCount, marker, QString::number(total.imported));
     if (total.failed > 0)
-        text += QStringLiteral(", not imported (no room): %1").arg(total.failed);
+        text += FillMarker(Texts().LNG_ImportedNoRoom, marker, QString::number(total.failed));
     m_host.ShowNotice(total.failed > 0 ? TNoticeKind::Warning : TNoticeKind::Information, text, 4, true, false);
     m_host.RequestRepaint();
     return total;

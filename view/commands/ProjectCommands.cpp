@@ -22,6 +22,14 @@ TProjectCommands::TProjectCommands(TScene &scene, TProgramSettings &settings,
 {
 }
 
+bool TProjectCommands::SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
 bool TProjectCommands::IsServerProject() const { return m_scene.ServerProjectId != 0; }
 
 void TProjectCommands::ClearProject()
@@ -170,8 +178,9 @@ bool TProjectCommands::SaveProjectAs()
         m_host.AskSaveFileName(Texts().LNG_ProjectSaveDialogTitle, DialogFolder(), startName);
     if (file.isEmpty())
         return false;
-    // Saving over the open file is a plain save: there is no folder to copy.
-    if (!oldFile.isEmpty() && QFileInfo(file).absoluteFilePath() == QFileInfo(oldFile).absoluteFilePath())
+    // Saving over the open file, however its name is written (a link to it,
+    // "." or ".." on the way), is a plain save: there is no folder to copy.
+    if (!oldFile.isEmpty() && SameFile(file, oldFile))
         return SaveCurrentProject(true, true);
 
     if (!SaveTo(file, false)) {
@@ -255,4 +264,14 @@ bool TProjectCommands::SaveForShutdown()
     ProgramLog().Add(QStringLiteral("The project was saved at shutdown to ") + file);
     m_settings.SetCurrentProjectFile(file);
     return true;
+}
+
+bool TProjectCommands::OpenDroppedProject(const QString &path)
+{
+    TRunning running(*this);
+    bool loaded = false;
+    if (!m_settings.Locked && AskToSaveCurrentProject())
+        loaded = LoadProject(path);
+    m_host.AllowRendering();
+    return loaded;
 }

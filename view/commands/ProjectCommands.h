@@ -86,12 +86,17 @@ public:
         TProjectCommands &m_c;
     };
     bool Running() const { return m_running > 0; }
+    // A project file dropped on the window: asks to save the current project
+    // first. True when it was loaded.
+    bool OpenDroppedProject(const QString &path);
 
     // Loads a file into a cleared scene; a failure leaves a new empty project
     // with the default system folders, never a half-loaded one.
     bool LoadProject(const QString &path);
 
     static constexpr const char *kVersionText = "1.0.0.0";
+    // Whether two names lead to the same file.
+    static bool SameFile(const QString &a, const QString &b);
 
 private:
     bool SaveTo(const QString &file, bool backups);

@@ -158,7 +158,7 @@ void TTimelinePainter::DrawScaleRows(TFrame &f)
         bottomLevel = level == 3 || level == 4 ? 5 : level + 1;
         DrawTimeLine(f, 1, bottomLevel, false, true, secondary);
     }
-    if (!ReferenceDate)
+    if (!m_timeline.ReferenceDate)
         return;
     // With one scale row the highlight stays in that row and its periods: the
     // secondary level has no row of its own there.
@@ -299,8 +299,8 @@ void TTimelinePainter::DrawTimeLine(TFrame &f, int row, int level, bool highligh
         const int firstWorkHour = m_timeline.FirstWorkHour;
         const int lastWorkHour = f.graph.Settings().LastWorkHour;
         const int firstDayOfWeek = f.graph.Settings().FirstDayOfWeek;
-        const bool ref = ReferenceDate.has_value();
-        const double reference = ref ? *ReferenceDate : 0;
+        const bool ref = m_timeline.ReferenceDate.has_value();
+        const double reference = ref ? *m_timeline.ReferenceDate : 0;
         double start = StartOfPeriod(level, m_timeline.VisStartTime);
         bool previousWasReference = false;
         for (int i = 0; i < count; ++i) {

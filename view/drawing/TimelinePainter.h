@@ -17,7 +17,7 @@ class BitmapFont;
 
 // The timeline pane's contents in every frame: the header band with the
 // current moment, the two scale rows with their labels and grid lines, the
-// highlight of the reference period, and the occurrences of the window list
+// highlight of the timeline's reference period, and the occurrences of the window list
 // laid out in rows and drawn by their objects.
 class TTimelinePainter : public ITimelinePainter {
 public:
@@ -27,9 +27,6 @@ public:
     // second moves to another row, and the row height.
     int GridXTimeLine = 150;
     int GridYTimeLine = 18;
-    // The date whose period the scale rows highlight (a linear day number);
-    // unset: no highlight.
-    std::optional<double> ReferenceDate;
     // Weekend days by ISO weekday (1 Monday .. 7 Sunday).
     std::array<bool, 8> Weekend{false, false, false, false, false, false, true, true};
 

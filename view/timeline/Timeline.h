@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class IClock;
 
@@ -63,6 +64,11 @@ public:
     uint8_t ScaleLevel = 0;
     uint8_t SecondaryScaleLevel = 0;
     uint16_t FirstWorkHour = 9;
+    // The date whose period the scale rows highlight (a linear day number);
+    // unset: no highlight. In the program it is the current moment, kept up
+    // with the clock by FollowClock().
+    std::optional<double> ReferenceDate;
+    void FollowClock() { ReferenceDate = Now(); }
     TTimelineEvents &Events() { return *m_events; }
     const TTimelineEvents &Events() const { return *m_events; }
 

@@ -489,6 +489,15 @@ void TTrees::RepaintObject(TSceneObject &o)
         m->RepaintObject(o);
 }
 
+void TTrees::LanguageChanged()
+{
+    m_main.HeaderTextsChanged();
+    m_events.HeaderTextsChanged();
+    for (TObjectTreeModel *m : DayModels())
+        m->HeaderTextsChanged();
+    RepaintAll();
+}
+
 void TTrees::RepaintAll()
 {
     m_main.RepaintAll();

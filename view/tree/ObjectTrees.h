@@ -99,6 +99,8 @@ public:
     void SetMode(int mode);
     int Mode() const { return m_main.Mode(); }
     void Refill();
+    // The language changed: the headers and every row show its texts.
+    void LanguageChanged();
     // Fills a day list with the objects of the day's occurrences (0 = today);
     // the number of occurrences.
     int FillDay(TObjectTreeModel &list, double day);

@@ -68,6 +68,8 @@ public:
     // the node takes its new place among its siblings unless keepPlace.
     void UpdateObject(TSceneObject &o, bool keepPlace);
     void RepaintObject(const TSceneObject &o);
+    // The column captions come from the language: the headers draw them again.
+    void HeaderTextsChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
     void RepaintAll();
     // Every object of the scene's table, in table order, then sorted.
     void Refill();

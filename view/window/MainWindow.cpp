@@ -1,17 +1,22 @@
 #include "view/window/MainWindow.h"
+#include "foundation/DesktopIntegration.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/ProtectedSettings.h"
 #include "foundation/ui/DropQuestions.h"
 #include "foundation/ui/FormPasswordRequest.h"
+#include "foundation/ui/FormCalendar.h"
 #include "foundation/ui/FormQuery.h"
+#include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "platform/FileOperations.h"
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/canvas/CanvasInput.h"
 #include "view/canvas/CanvasToolbar.h"
+#include "view/canvas/FilesDrop.h"
 #include "view/canvas/ContextMenus.h"
 #include "view/drawing/FormGraph.h"
 #include "view/canvas/MainSceneView.h"
@@ -28,9 +33,13 @@
 #include "view/timeline/TimelineHost.h"
 #include "view/timeline/TimelineView.h"
 #include "view/window/ToolsPanel.h"
+#include "view/window/TrayPointer.h"
+#include "view/window/WindowSettings.h"
 #include "view/commands/UpdateCheck.h"
 #include "view/commands/ContactCommands.h"
 #include "view/commands/HelpLinks.h"
+#include "view/commands/LinkOpener.h"
+#include "view/dialogs/SearchingProgress.h"
 #include "view/drawing/LinkIconRebuild.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/timeline/Timeline.h"
@@ -64,6 +73,7 @@ constexpr int kPromptsTimerMs = 5000;
 constexpr int kAutosaveTimerMs = 120000;
 constexpr int kAfterStartupMs = 500;
 constexpr int kRenderOnRestoreMs = 300;
+constexpr int kPopupInTrayMs = 700;
 
 void log(const QString &line) { ProgramLog().Add(line); }
 
@@ -127,6 +137,9 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     // once applies the window's values too.
     ConnectSettingsHooks(m_options.settings.hooks);
     m_settings = std::make_unique<TProgramSettings>(m_options.settings);
+    // The fonts and the menu animation of the whole program: the windows made
+    // so far at once, every later one (and every menu) when it is first shown.
+    ApplyInterfaceSettings(*m_settings, nullptr);
     m_sceneSettings = std::make_unique<TSceneSettingsBridge>(*m_settings);
     m_projectState = std::make_unique<TProjectStateBridge>(*m_settings);
     m_recordSettings = std::make_unique<TRecordSettingsBridge>(*m_settings);
@@ -188,6 +201,7 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     CreateMenus();
     // The tools panel with the object tree and the lists, left of the render panel.
     InstallToolsArea(*this, *m_settings, m_languageMenu, [this] { m_graph->RequestRepaint(); });
+    WindowSettings::Apply(*this, ToolsAreaOf(this), *m_settings);
     // Keys go to the work field first (select all, delete, zoom), not to the
     // tree's search box.
     m_panelCanvas->setFocus(Qt::OtherFocusReason);
@@ -197,6 +211,8 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timelineHost->repaint = [this] { m_graph->RequestRepaint(); };
     m_timeline = std::make_unique<TTimeline>(*m_clock, *m_timelineHost);
     m_recordSettings->SetTimeline(m_timeline.get());
+    // The period of the current moment is the one the scale rows highlight.
+    m_timeline->FollowClock();
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
     m_sceneView = std::make_unique<TMainSceneView>(*m_layout);
@@ -216,6 +232,7 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     TimerAutosave = m_timers.Add(kAutosaveTimerMs, false, [this] { OnAutosave(); });
     TimerStartRenderOnRestore =
         m_timers.Add(kRenderOnRestoreMs, true, [this] { m_graph->SetMayRender(true); });
+    TimerPopupInTray = m_timers.Add(kPopupInTrayMs, true, [this] { TimerPopupInTrayTimer(); });
 
     m_errors.showError = [](const QString &message) {
         QMessageBox::critical(nullptr, QStringLiteral("Quorvane"), message);
@@ -229,7 +246,6 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
     TGuardedApplication::Active = &m_errors;
-    resize(1000, 700);
 }
 
 TFormMain::~TFormMain()
@@ -240,10 +256,12 @@ TFormMain::~TFormMain()
         log(QStringLiteral("Finality: Registry."));
         log(QStringLiteral("Finality: DragAccept."));
         m_panelCanvas->setAcceptDrops(false);
+        m_panelCanvas->onFilesDropped = nullptr;
         log(QStringLiteral("Finality: Scene close."));
         if (m_scene)
             FilesFolder::CleanForScene(*m_scene, m_settings->ProjectFile);
         log(QStringLiteral("Finality: Settings."));
+        SetKeyringNoticeHook({});
         m_timers.Stop(TimerAfterStartup);
         if (TGuardedApplication::Active == &m_errors)
             TGuardedApplication::Active = nullptr;
@@ -274,16 +292,13 @@ void TFormMain::ConnectSettingsHooks(TProgramSettingsHooks &h)
         ShowProjectContent(!locked);
         UpdateTrayIcon(1);
     };
-    h.applySettings = [this](const TProgramSettings &s) {
-        if (s.MainMaximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
-    };
+    // The window's own values are put on it once its tools panel exists.
     h.captureWindowState = [this](TProgramSettings &s) {
         if (m_layout) {
             s.SceneLayout = m_layout->Mode;
             s.SplitterMainPos = m_layout->SplitterPos;
         }
-        s.MainMaximized = isMaximized();
+        WindowSettings::Capture(*this, ToolsAreaOf(this), s);
     };
 }
 
@@ -374,6 +389,12 @@ void TFormMain::CreateTray()
 {
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
+    QAction *today = m_trayMenu->addAction(tr("Today Tasks"));
+    today->setObjectName(QStringLiteral("NTrayTodayTasks"));
+    connect(today, &QAction::triggered, this, [this] { NTrayTodayTasksClick(); });
+    QAction *calendar = m_trayMenu->addAction(tr("Calendar"));
+    calendar->setObjectName(QStringLiteral("NCalendar"));
+    connect(calendar, &QAction::triggered, this, [this] { NCalendarClick(); });
     m_lockAction = m_trayMenu->addAction(Texts().LNG_Lock);
     m_lockAction->setObjectName(QStringLiteral("NLockProgram"));
     QAction *restore = m_trayMenu->addAction(tr("Restore"));
@@ -399,6 +420,8 @@ void TFormMain::CreateTray()
         }
     });
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+        if (TFormCalendar *c = ExistingFormCalendar(); c && c->isVisible())
+            c->hide();
         const bool hasPassword = !m_settings->ProjectPassword.isEmpty();
         m_lockAction->setVisible(hasPassword);
         m_lockAction->setText(m_settings->Locked ? Texts().LNG_Unlock : Texts().LNG_Lock);
@@ -409,7 +432,49 @@ void TFormMain::CreateTray()
     m_tray->setContextMenu(m_trayMenu);
     m_tray->setToolTip(QStringLiteral("Quorvane"));
     connect(m_tray, &QSystemTrayIcon::activated, this, &TFormMain::TrayIconActivated);
+
+    m_trayPointer = new TTrayPointer(this);
+    m_trayPointer->drawState = [this](int state) { UpdateTrayIcon(state); };
+    m_trayPointer->startPopupTimer = [this] { m_timers.Start(TimerPopupInTray); };
+    m_trayPointer->stopPopupTimer = [this] { m_timers.Stop(TimerPopupInTray); };
+    m_trayPointer->checkColourDepth = [this] {
+        if (Desktop::ScreenColorDepth() != m_settings->ColorDepth)
+            m_settings->LoadIconSets();
+    };
 }
+
+void TFormMain::TimerPopupInTrayTimer()
+{
+    m_timers.Stop(TimerPopupInTray);
+    if (!m_settings || !m_trayMenu || m_trayMenu->isVisible())
+        return;
+    switch (m_settings->PopupInSystray) {
+    case 1:
+        FormCalendar()->CalendarPopupInMousePos(m_clock->Now());
+        break;
+    case 2:
+        if (m_upper.today)
+            m_upper.today->Popup(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::NTrayTodayTasksClick()
+{
+    if (m_upper.today)
+        m_upper.today->Popup(true);
+}
+
+void TFormMain::OpenLink(TLinkObject &link)
+{
+    if (m_linkOpener)
+        m_linkOpener->Open(link);
+    m_graph->RequestRepaint();
+}
+
+void TFormMain::NCalendarClick() { FormCalendar()->CalendarPopupInMousePos(m_clock->Now()); }
 
 void TFormMain::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
@@ -552,6 +617,19 @@ void TFormMain::CreateScene()
         int choice = 0;
         return AskCreateFromDrop(rows, choice) == mrOk ? choice : -1;
     };
+    m_linkOpener = std::make_unique<TLinkOpener>(*m_scene);
+    m_linkOpener->askYesNo = [this](const QString &text) {
+        return m_objectCommands->Host().AskYesNo(text, QString(), false);
+    };
+    m_linkOpener->notice = [this](TNoticeKind kind, const QString &text) {
+        m_graph->ShowGraphMessageBox(int(kind), text, 4, true, true);
+    };
+    m_linkOpener->progress = [this]() -> ISearchProgress * {
+        if (!m_searchProgress)
+            m_searchProgress = new TFormSearchingProgress(this);
+        return m_searchProgress;
+    };
+    m_canvasInput->OpenLink = [this](TLinkObject &link) { OpenLink(link); };
     m_panelCanvas->ForwardInput(*m_canvasInput);
     m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
                                                            *m_layout, *m_timeline, *m_graph, *m_canvasInput);
@@ -589,8 +667,20 @@ void TFormMain::CreateScene()
         m_settings->ViewModified = viewModified;
     };
     new TTreeCanvasDrop(*m_scene, *m_layout, *m_canvasInput, *m_panelCanvas);
-    InstallCanvasToolbar(*this, *m_scene, *m_layout, *m_timeline, m_objectCommands->Commands(), *m_canvasInput,
+    auto filesDrop = std::make_shared<TFilesDrop>(*m_layout, m_objectCommands->Commands(),
+                                                  [this](const QString &path) { return m_commands->OpenDroppedProject(path); });
+    m_panelCanvas->onFilesDropped = [filesDrop](const QStringList &paths, QPoint at) { filesDrop->Drop(paths, at); };
+    m_toolbar = InstallCanvasToolbar(*this, *m_scene, *m_layout, *m_timeline, m_objectCommands->Commands(), *m_canvasInput,
                          m_painters->Chrome(), [this] { m_graph->RequestRepaint(); });
+    // A stored password the keyring could not take is forgotten: the user is
+    // told on the notice box (also of what happened before the window was up).
+    SetKeyringNoticeHook([this](const QString &text) {
+        if (m_graph)
+            m_graph->ShowGraphMessageBox(int(TNoticeKind::Warning), text, 8, true, true);
+    });
+    m_folderNames = SystemFolderNames(*m_scene);
+    if (m_languageMenu)
+        connect(m_languageMenu, &TLanguageMenu::languageChanged, this, [this] { OnLanguageChanged(); });
     log(QStringLiteral("Creating scene: Done."));
 }
 
@@ -657,6 +747,7 @@ void TFormMain::FinishStartUp()
 void TFormMain::OnSceneTimer()
 {
     SceneTimerElapsed += m_timers.Interval(SceneTimer);
+    m_timeline->FollowClock();
     if (SceneTimerElapsed % 5000 == 0) {
         m_graph->RequestRepaint();
         UpdateTrayIcon(0);
@@ -684,6 +775,24 @@ void TFormMain::OnAutosave()
     // The first automatic update check comes with the first of these ticks.
     if (auto *update = findChild<TUpdateForm *>())
         update->AutomaticCheck();
+}
+
+void TFormMain::OnLanguageChanged()
+{
+    // The scale texts of the timeline are taken when its window is set.
+    m_timeline->SetDaySize(m_timeline->DaySize());
+    RenameSystemFolders(*m_scene, m_folderNames);
+    // A stored password the keyring could not take is forgotten: the user is
+    // told on the notice box (also of what happened before the window was up).
+    SetKeyringNoticeHook([this](const QString &text) {
+        if (m_graph)
+            m_graph->ShowGraphMessageBox(int(TNoticeKind::Warning), text, 8, true, true);
+    });
+    m_folderNames = SystemFolderNames(*m_scene);
+    if (TTrees *trees = TreesOf(this))
+        trees->LanguageChanged();
+    UpdateTrayIcon(0);
+    m_graph->RequestRepaint();
 }
 
 bool TFormMain::MinimizesToTray() const

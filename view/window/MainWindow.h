@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/ProgramSettings.h"
 #include "scene/ProjectFile.h"
+#include "scene/SystemFolders.h"
 #include "view/window/ErrorGuard.h"
 #include "view/window/MainTimers.h"
 #include "view/window/ProgramHooks.h"
@@ -30,6 +31,11 @@ class TTimeline;
 class TTimelineLink;
 class TViewPainters;
 class TTimelineViewOf;
+class TTrayPointer;
+class TCanvasToolbar;
+class TLinkObject;
+class TLinkOpener;
+class TFormSearchingProgress;
 class TCanvasInput;
 class TCanvasContextMenus;
 class IFileOperations;
@@ -78,6 +84,8 @@ public:
     TMainObjectCommands *ObjectCommands() const { return m_objectCommands.get(); }
     TCanvasContextMenus *ContextMenus() const { return m_contextMenus.get(); }
     TContactCommands *ContactCommands() const { return m_contactCommands.get(); }
+    // The header strips' buttons with the zoom and scale boxes.
+    TCanvasToolbar *Toolbar() const { return m_toolbar; }
     TPanelCanvas &PanelCanvas() const { return *m_panelCanvas; }
     TTimeline &Timeline() const { return *m_timeline; }
     TErrorGuard &Errors() { return m_errors; }
@@ -95,7 +103,18 @@ public:
     // after a restore (300 ms).
     TMainTimers &Timers() { return m_timers; }
     TMainTimers::Id TimerAfterStartup, SceneTimer, TimerProcessPrompts, TimerAutosave,
-        TimerStartRenderOnRestore;
+        TimerStartRenderOnRestore, TimerPopupInTray;
+    // 700 ms after the pointer came to rest on the tray icon: the calendar or
+    // the today window, as [OPTIONS TRAY] PopupInSystray says.
+    void TimerPopupInTrayTimer();
+    // The tray icon's pointer states (hover, pressed) and its pop-up timer.
+    TTrayPointer *TrayPointer() const { return m_trayPointer; }
+    // The tray menu's Today Tasks and Calendar.
+    void NTrayTodayTasksClick();
+    void NCalendarClick();
+    // A link double-clicked on the work field: its target opens; a file that
+    // has gone may be searched for first.
+    void OpenLink(TLinkObject &link);
 
     void UpdateTrayIcon(int state);
     // Loads the object tree's icons again and redraws the lists.
@@ -162,6 +181,9 @@ private:
     void OnSceneTimer();
     void OnProcessPrompts();
     void OnAutosave();
+    // A language chosen from the menu: the texts drawn or listed by the
+    // window itself follow it.
+    void OnLanguageChanged();
     void OnMinimize();
     void OnRestore();
     bool FormCloseQuery();
@@ -208,9 +230,14 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QAction *m_lockAction = nullptr;
+    TTrayPointer *m_trayPointer = nullptr;
+    TCanvasToolbar *m_toolbar = nullptr;
+    std::unique_ptr<TLinkOpener> m_linkOpener;
+    TFormSearchingProgress *m_searchProgress = nullptr;
     QMenu *m_languageItem = nullptr;
     TLanguageMenu *m_languageMenu = nullptr;
     TTrayIconImage m_trayImage;
+    TSystemFolderNames m_folderNames; // as the language before the next switch names them
     TErrorGuard m_errors;
     bool m_closingForReal = false;
     // The start-up figures of the log: the first frame shown at all, and the

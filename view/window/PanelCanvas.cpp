@@ -1,6 +1,11 @@
 #include "view/window/PanelCanvas.h"
 #include "view/canvas/CanvasInput.h"
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -158,4 +163,51 @@ void TPanelCanvas::keyPressEvent(QKeyEvent *e)
         e->accept();
     else
         QWidget::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- files dropped
+
+QStringList TPanelCanvas::DroppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+void TPanelCanvas::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (onFilesDropped && !DroppedPaths(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPanelCanvas::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (onFilesDropped && !DroppedPaths(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPanelCanvas::dropEvent(QDropEvent *e)
+{
+    const QStringList paths = DroppedPaths(e->mimeData());
+    if (!onFilesDropped || paths.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    // Never reported as a move: the dragging program must not delete what it
+    // dragged; a move into the project is the program's own work.
+    e->setDropAction(e->possibleActions() & Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction);
+    e->accept();
+    const QPoint at = e->position().toPoint();
+    QTimer::singleShot(0, this, [self = QPointer<TPanelCanvas>(this), paths, at] {
+        if (self && self->onFilesDropped)
+            self->onFilesDropped(paths, at);
+    });
 }

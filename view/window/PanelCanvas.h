@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class QMimeData;
 class TCanvasInput;
 
 // The render panel of the main window: shows the renderer's last frame, or
@@ -33,6 +34,12 @@ public:
     // True when taken; delta in 120ths of a notch.
     std::function<bool(int delta, int x, int y)> onWheel;
     std::function<bool(int key, Qt::KeyboardModifiers, bool autoRepeat)> onKeyDown;
+    // Files and folders dropped from the desktop, with the panel pixel of the
+    // drop. Called once the drop itself is over (the questions it asks must
+    // not keep the dragging program waiting).
+    std::function<void(const QStringList &paths, QPoint at)> onFilesDropped;
+    // The local paths a drag carries; empty when it carries none.
+    static QStringList DroppedPaths(const QMimeData *data);
     // Sends the input above to the canvas handlers and gives them the
     // panel's cursor shapes and mouse capture.
     void ForwardInput(TCanvasInput &input);
@@ -46,6 +53,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *) override;
     void wheelEvent(QWheelEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    void dragEnterEvent(QDragEnterEvent *) override;
+    void dragMoveEvent(QDragMoveEvent *) override;
+    void dropEvent(QDropEvent *) override;
 
 private:
     QImage m_frame;

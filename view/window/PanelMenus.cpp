@@ -65,6 +65,21 @@ void TPanelMenus::AddDebugMenu(QMainWindow &window)
     toggle("NDebugShadows", tr("Debug: Shadows"), &TSettingValues::ShowBorderShadow, true);
     toggle("NDebugBackColor", tr("Debug: Back color"), &TSettingValues::ColouredMaximizedContainer,
            false);
+    // The Debug menu's drawing switches and the View menu's are the same
+    // settings: each item shows what the other one set.
+    if (QMenu *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("NViewMenu"))) {
+        const std::pair<const char *, const char *> twins[] = {{"NDebugBackground", "NShowBackground"},
+                                                               {"NDebugOverlay", "NShowOverlay"},
+                                                               {"NDebugShadows", "NShowShadows"}};
+        for (const auto &[debugName, viewName] : twins) {
+            QAction *debug = m_debug->findChild<QAction *>(QString::fromLatin1(debugName));
+            QAction *shown = view->findChild<QAction *>(QString::fromLatin1(viewName));
+            if (!debug || !shown)
+                continue;
+            connect(debug, &QAction::toggled, shown, &QAction::setChecked);
+            connect(shown, &QAction::toggled, debug, &QAction::setChecked);
+        }
+    }
     QAction *hide = m_debug->addAction(tr("Hide panel"));
     hide->setObjectName(QStringLiteral("NDebugPanelHide"));
     connect(hide, &QAction::triggered, this, [this] {

@@ -49,6 +49,14 @@ void TToolsSection::SetExpanded(bool on)
     }
 }
 
+void TToolsSection::Restore(bool expanded, int height, int expandedHeight)
+{
+    m_expanded = expanded;
+    m_content->setVisible(expanded);
+    m_expandedHeight = std::max(expandedHeight, TToolsPanel::kMinSectionHeight);
+    resize(width(), expanded ? std::max(height, TToolsPanel::kMinSectionHeight) : kCaptionHeight);
+}
+
 // ---------------------------------------------------------------- panel
 
 TToolsPanel::TToolsPanel(TTrees &trees, QWidget *parent) : QWidget(parent), m_trees(trees)

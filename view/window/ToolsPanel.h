@@ -24,6 +24,11 @@ public:
     // Collapsed, a section is its caption only; expanded, it gets back the
     // height it had when it was collapsed.
     void SetExpanded(bool on);
+    // The height the section has when expanded (its height now, while it is).
+    int ExpandedHeight() const { return m_expanded ? height() : m_expandedHeight; }
+    // The stored state of the section: expanded or collapsed, its height, and
+    // the height it takes when expanded again.
+    void Restore(bool expanded, int height, int expandedHeight);
     // 1 only during the layout that follows a click on the caption.
     int Tag = 0;
 

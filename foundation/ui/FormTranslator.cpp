@@ -407,8 +407,7 @@ public:
         if (event->type() == QEvent::Polish && qobject_cast<QMenu *>(watched)) {
             auto *menu = static_cast<QMenu *>(watched);
             ApplyCurrentLanguageFont(menu);
-            if (interfaceOptions())
-                ApplyFontToComponents(menu, 1, false, false, true, false, interfaceOptions()->fontInMenus);
+            ApplyCurrentInterfaceOptions(menu);
         }
         return false;
     }

@@ -782,12 +782,6 @@ void TFormMain::OnLanguageChanged()
     // The scale texts of the timeline are taken when its window is set.
     m_timeline->SetDaySize(m_timeline->DaySize());
     RenameSystemFolders(*m_scene, m_folderNames);
-    // A stored password the keyring could not take is forgotten: the user is
-    // told on the notice box (also of what happened before the window was up).
-    SetKeyringNoticeHook([this](const QString &text) {
-        if (m_graph)
-            m_graph->ShowGraphMessageBox(int(TNoticeKind::Warning), text, 8, true, true);
-    });
     m_folderNames = SystemFolderNames(*m_scene);
     if (TTrees *trees = TreesOf(this))
         trees->LanguageChanged();

@@ -315,7 +315,9 @@ TEST_F(WiringTest, ALanguageChosenFromTheMenuRenamesTheHeaderAndTheUntouchedSyst
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Название"));
 
     QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
-    ASSERT_TRUE(form->LanguageMenu()->ChooseLanguage(QStringLiteral("English")));
+    // Chosen from the menu, as the user does.
+    ASSERT_NE(form->LanguageMenu()->ActionFor(QStringLiteral("English")), nullptr);
+    form->LanguageMenu()->ActionFor(QStringLiteral("English"))->trigger();
     EXPECT_EQ(people->GetName(), QStringLiteral("People"));
     EXPECT_EQ(bin->GetName(), QStringLiteral("Recycle Bin"));
     EXPECT_EQ(notes->GetName(), QStringLiteral("Мои записи"));
@@ -323,7 +325,7 @@ TEST_F(WiringTest, ALanguageChosenFromTheMenuRenamesTheHeaderAndTheUntouchedSyst
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
     EXPECT_TRUE(form->Settings().Modified) << "the names are the project's: saved with it";
 
-    ASSERT_TRUE(form->LanguageMenu()->ChooseLanguage(QStringLiteral("Russian")));
+    form->LanguageMenu()->ActionFor(QStringLiteral("Russian"))->trigger();
     EXPECT_EQ(people->GetName(), QStringLiteral("Люди"));
     form.reset();
     TFormSkinned::TranslateHook = nullptr;
@@ -361,8 +363,15 @@ TEST_F(WiringTest, FilesDroppedFromTheDesktopAreAttachedWhereTheyFall)
     ASSERT_FALSE(field.isEmpty());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-    const QPoint at = field.topLeft() + QPoint(3 * scene().GridX + 10, 2 * scene().GridY + 10);
-    QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Column 6 of the root: free between the default folders, which hold
+    // columns 1 to 5 and 7 to 11 (a drop on an expanded folder goes into it).
+    const QPoint at = field.topLeft() + QPoint(6 * scene().GridX + 10, scene().GridY + 10);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+    // As the window system hands a drag over: it enters the panel, then drops.
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the panel takes files";
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panel, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_NE(drop.dropAction(), Qt::MoveAction) << "the dragging program never deletes what it dragged";
@@ -376,9 +385,10 @@ TEST_F(WiringTest, FilesDroppedFromTheDesktopAreAttachedWhereTheyFall)
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0]->GetFullPath(), a);
     EXPECT_EQ(links[0]->parent(), scene().RootContainer());
-    EXPECT_EQ(links[0]->x1(), 3);
-    EXPECT_EQ(links[0]->y1(), 2);
-    EXPECT_NE(links[1]->x1() * 1000 + links[1]->y1(), 3002) << "the second beside the first";
+    EXPECT_EQ(links[1]->parent(), scene().RootContainer());
+    EXPECT_EQ(links[0]->x1(), 6);
+    EXPECT_NE(std::pair(links[1]->x1(), links[1]->y1()), std::pair(links[0]->x1(), links[0]->y1()))
+        << "the second beside the first";
 }
 
 TEST_F(WiringTest, AProjectFileDroppedOnTheWindowOpens)

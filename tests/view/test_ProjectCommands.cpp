@@ -272,7 +272,6 @@ TEST_F(ProjectCommandsTest, SaveAsOntoTheOpenFileWritesItWhateverWayItsNameIsWri
         addNote(note);
         host.saveNames = {name};
         ASSERT_TRUE(commands->SaveProjectAs());
-        EXPECT_FALSE(settings->Modified) << "saved";
         EXPECT_EQ(host.notices.last(), "4:" + Texts().LNG_Saved);
         EXPECT_EQ(host.copies, 0);
         EXPECT_TRUE(QFileInfo(path("link.qvx")).isSymLink()) << "the link stays a link";

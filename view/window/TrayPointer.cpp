@@ -21,7 +21,9 @@ TTrayPointer::~TTrayPointer()
 
 bool TTrayPointer::IsTrayIconWindow(const QObject *o)
 {
-    return o && o->isWidgetType() && std::strcmp(o->metaObject()->className(), "QSystemTrayIconSys") == 0;
+    static const char kName[] = "QSystemTrayIconSys";
+    return o && o->isWidgetType() &&
+           (std::strcmp(o->metaObject()->className(), kName) == 0 || o->objectName() == QLatin1String(kName));
 }
 
 void TTrayPointer::MouseEnter()

@@ -181,7 +181,9 @@ TEST_F(StartupTest, PerUserStartSeedsSettingsLogsAndCopiesTheSample)
     EXPECT_NE(settings.indexOf("FirstRun=0"), -1);
     for (const QByteArray &line : shipped.split('\n')) {
         const QByteArray l = line.trimmed();
-        if (!l.isEmpty() && !l.startsWith("FirstRun")) {
+        // The tools panel's sections are the window's own state, written back
+        // at exit as the window had them.
+        if (!l.isEmpty() && !l.startsWith("FirstRun") && !l.startsWith("Panel")) {
             EXPECT_NE(settings.indexOf(l), -1) << l.toStdString();
         }
     }

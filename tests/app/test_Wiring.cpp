@@ -376,8 +376,7 @@ TEST_F(WiringTest, FilesDroppedFromTheDesktopAreAttachedWhereTheyFall)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_NE(drop.dropAction(), Qt::MoveAction) << "the dragging program never deletes what it dragged";
     EXPECT_EQ(host.dropQuestions, 0) << "asked once the drop is over";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(host.dropQuestions, 1) << "one question for all the files";
+    QTRY_COMPARE_WITH_TIMEOUT(host.dropQuestions, 1, 2000); // one question for all the files
     std::vector<TShortCut *> links;
     for (int n = 1; n <= scene().MaxObjNum(); ++n)
         if (auto *l = dynamic_cast<TShortCut *>(scene().Object(n)))

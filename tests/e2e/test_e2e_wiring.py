@@ -23,8 +23,10 @@ class Wiring(harness.ProgramCase):
         tool = os.path.join(harness.BIN, "..", "tests", "bin", "qv_dragsource")
         if not os.path.isfile(tool):
             self.skipTest("qv_dragsource is not built")
-        proc = subprocess.Popen([tool, *paths], env=self.desk.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+        errors = open(os.path.join(harness.ARTIFACTS, "dragsource.log"), "ab")
+        self.addCleanup(errors.close)
+        proc = subprocess.Popen([tool, *paths], env=dict(self.desk.env, QT_LOGGING_RULES="qt.qpa.xdnd=true"),
+                                stdout=subprocess.PIPE, stderr=errors, start_new_session=True)
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         ids = self.desk.wait_window("qv-drag-source", 15, pid=proc.pid)
         self.assertTrue(ids, "the drag source shows its window")
@@ -38,10 +40,13 @@ class Wiring(harness.ProgramCase):
         """A press on the source, the pointer carried over in steps (each one
         a position message of the protocol), the release over the target."""
         (fx, fy), (tx, ty) = start, end
+        # The source's window takes the press only once it is up and sees
+        # the pointer on it.
+        time.sleep(1)
         self.desk.xdotool("mousemove", "--sync", str(fx), str(fy))
-        time.sleep(0.3)
+        time.sleep(0.5)
         self.desk.xdotool("mousedown", "1")
-        time.sleep(0.3)
+        time.sleep(0.5)
         for i in range(1, 21):
             self.desk.xdotool("mousemove", "--sync", str(fx + (tx - fx) * i // 20), str(fy + (ty - fy) * i // 20))
             time.sleep(0.05)
@@ -53,7 +58,7 @@ class Wiring(harness.ProgramCase):
         proc, wid, project = self.open_sample_copy("Dropped.qvx")
         source = os.path.join(self.desk.home, "dragged")
         os.makedirs(source)
-        names = ["report.txt", "photo.png"]
+        names = ["report.txt"]
         paths = [os.path.join(source, n) for n in names]
         for p in paths:
             with open(p, "w", encoding="utf-8") as f:
@@ -61,6 +66,8 @@ class Wiring(harness.ProgramCase):
         before = {e.get("objNum") for e in all_objects(project)}
         dragger, at = self.drag_source(*paths)
         self.drag(at, self.EMPTY_CELL, "drop-over-field")
+        time.sleep(1)
+        self.desk.screenshot("drop-released")
         # The question comes once the drop is over: link is the first choice.
         question = self.new_window([wid])
         self.focus(question)

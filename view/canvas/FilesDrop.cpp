@@ -1,5 +1,6 @@
 #include "view/canvas/FilesDrop.h"
 
+#include "foundation/ProgramLog.h"
 #include "view/canvas/SceneLayout.h"
 #include "view/commands/ObjectCommands.h"
 
@@ -31,6 +32,7 @@ void TFilesDrop::Drop(const QStringList &paths, QPoint at)
 {
     if (paths.isEmpty())
         return;
+    ProgramLog().Add(QStringLiteral("Files dropped: ") + paths.join(QStringLiteral(", ")));
     if (paths.size() == 1 && IsProjectFile(paths.front()) && m_openProject) {
         m_openProject(paths.front());
         return;

@@ -167,6 +167,10 @@ void TPanelCanvas::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------- files dropped
 
+namespace {
+constexpr int kDropHandlingDelayMs = 50;
+}
+
 QStringList TPanelCanvas::DroppedPaths(const QMimeData *data)
 {
     QStringList paths;
@@ -206,7 +210,9 @@ void TPanelCanvas::dropEvent(QDropEvent *e)
     e->setDropAction(e->possibleActions() & Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction);
     e->accept();
     const QPoint at = e->position().toPoint();
-    QTimer::singleShot(0, this, [self = QPointer<TPanelCanvas>(this), paths, at] {
+    // Handled after the drag is over: the dragging program waits for the
+    // drop's end while the questions are asked otherwise.
+    QTimer::singleShot(kDropHandlingDelayMs, this, [self = QPointer<TPanelCanvas>(this), paths, at] {
         if (self && self->onFilesDropped)
             self->onFilesDropped(paths, at);
     });

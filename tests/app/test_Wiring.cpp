@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,8 @@ protected:
     ScriptedHost host;
     CountingToday today;
     std::unique_ptr<TFormMain> form;
+    int passwordAsks = 0;
+    bool passwordRight = true;
 
     void SetUp() override
     {
@@ -132,7 +135,10 @@ protected:
         o.settings.idleSource = &idle;
         o.settings.clock = &timerClock;
         o.settings.desktopIntegration = false;
-        o.checkPassword = [](const QString &) { return true; };
+        o.checkPassword = [this](const QString &) {
+            ++passwordAsks;
+            return passwordRight;
+        };
         o.trayAvailable = [] { return true; };
         form = std::make_unique<TFormMain>(QStringList(), std::move(o));
         TUpperLayers layers = form->UpperLayers();
@@ -427,6 +433,53 @@ TEST_F(WiringTest, TheTrayMenuHasTodayTasksAndTheCalendar)
     // Opening the tray menu puts the calendar away.
     emit tray->aboutToShow();
     EXPECT_FALSE(ExistingFormCalendar()->isVisible());
+}
+
+// Locked, Today Tasks and Calendar ask for the password as the other tray
+// items do: a wrong one shows nothing and keeps the lock.
+TEST_F(WiringTest, ALockedProgramsTodayTasksAndCalendarAskThePasswordFirst)
+{
+    writeSettings("[POSITION]\r\nMainMaximized=0\r\n");
+    start();
+    form->Settings().SetProjectPassword(QStringLiteral("secret"));
+    QMenu *tray = form->TrayIcon()->contextMenu();
+    const auto calendarShown = [] { return ExistingFormCalendar() && ExistingFormCalendar()->isVisible(); };
+    const struct {
+        const char *item;
+        std::function<bool()> shown;
+    } cases[] = {{"NTrayTodayTasks", [this] { return !today.popups.isEmpty(); }}, {"NCalendar", calendarShown}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        today.popups.clear();
+        if (TFormCalendar *cal = ExistingFormCalendar())
+            cal->hide();
+        form->Settings().SetProgramLocked(true);
+        passwordAsks = 0;
+        passwordRight = false;
+        tray->findChild<QAction *>(c.item)->trigger();
+        EXPECT_EQ(passwordAsks, 1);
+        EXPECT_FALSE(c.shown()) << "a wrong password shows nothing";
+        EXPECT_TRUE(form->Settings().Locked);
+        passwordRight = true;
+        tray->findChild<QAction *>(c.item)->trigger();
+        EXPECT_EQ(passwordAsks, 2);
+        EXPECT_TRUE(c.shown());
+        EXPECT_FALSE(form->Settings().Locked);
+    }
+}
+
+// The pointer resting on the icon of a locked program brings no task of the
+// project, and asks no password for it.
+TEST_F(WiringTest, ThePointerRestingOnTheIconOfALockedProgramBringsNoTasks)
+{
+    writeSettings("[POSITION]\r\nMainMaximized=0\r\n[OPTIONS TRAY]\r\nPopupInSystray=2\r\n");
+    start();
+    form->Settings().SetProjectPassword(QStringLiteral("secret"));
+    form->Settings().SetProgramLocked(true);
+    form->TrayPointer()->MouseEnter();
+    advance(800);
+    EXPECT_TRUE(today.popups.isEmpty());
+    EXPECT_EQ(passwordAsks, 0);
 }
 
 TEST_F(WiringTest, ThePointerOnTheTrayIconShowsItsStatesAndAfterARestThePopUp)

@@ -2,18 +2,22 @@
 // manager does: a left press on it starts the drag (the X drag-and-drop
 // protocol), the pointer moved and released elsewhere ends it. When the drag
 // is over it prints the action the target took ("copy", "link", "move" or
-// "none") and ends. For the end-to-end runs, driven with xdotool.
+// "none"), goes on serving the dragged data for a while (the target fetches
+// it only once the drop has come, as from a file manager that stays open)
+// and ends. For the end-to-end runs, driven with xdotool.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
 
 namespace {
+
+constexpr int kServeAfterDropMs = 5000;
 
 class DragSource : public QWidget {
 public:
@@ -48,7 +52,8 @@ protected:
                                                     : "none";
         std::printf("%s\n", name);
         std::fflush(stdout);
-        QApplication::quit();
+        std::fprintf(stderr, "drag ended: %s\n", name);
+        QTimer::singleShot(kServeAfterDropMs, qApp, &QApplication::quit);
     }
 
 private:

@@ -75,7 +75,9 @@ class Wiring(harness.ProgramCase):
         self.desk.keys("Return")
         self.wait_closed(question)
         out, _ = dragger.communicate(timeout=20)
-        self.assertNotEqual(out.decode().strip(), "move", "the dragging program is never told to delete")
+        # The drag is over for the dragging program too, and never as a move
+        # (it would delete what it dragged).
+        self.assertIn(out.decode().strip(), ("copy", "link"))
         self.save_by_key(wid, project)
         self.desk.screenshot("after-drop")
         new = [e for e in all_objects(project) if e.get("objNum") not in before]

@@ -391,10 +391,17 @@ void TFormMain::CreateTray()
     m_trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
     QAction *today = m_trayMenu->addAction(tr("Today Tasks"));
     today->setObjectName(QStringLiteral("NTrayTodayTasks"));
-    connect(today, &QAction::triggered, this, [this] { NTrayTodayTasksClick(); });
     QAction *calendar = m_trayMenu->addAction(tr("Calendar"));
     calendar->setObjectName(QStringLiteral("NCalendar"));
-    connect(calendar, &QAction::triggered, this, [this] { NCalendarClick(); });
+    // While the program is locked they show nothing before the password.
+    connect(today, &QAction::triggered, this, [this] {
+        if (TrayItemAllowed())
+            NTrayTodayTasksClick();
+    });
+    connect(calendar, &QAction::triggered, this, [this] {
+        if (TrayItemAllowed())
+            NCalendarClick();
+    });
     m_lockAction = m_trayMenu->addAction(Texts().LNG_Lock);
     m_lockAction->setObjectName(QStringLiteral("NLockProgram"));
     QAction *restore = m_trayMenu->addAction(tr("Restore"));
@@ -453,7 +460,9 @@ void TFormMain::TimerPopupInTrayTimer()
         FormCalendar()->CalendarPopupInMousePos(m_clock->Now());
         break;
     case 2:
-        if (m_upper.today)
+        // The day's tasks are the project's: a locked program shows them
+        // only after the password, and a resting pointer asks for none.
+        if (m_upper.today && !m_settings->Locked)
             m_upper.today->Popup(true);
         break;
     default:

@@ -3,8 +3,6 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QPainter>
 #include <QKeyEvent>
@@ -167,10 +165,6 @@ void TPanelCanvas::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------- files dropped
 
-namespace {
-constexpr int kDropHandlingDelayMs = 50;
-}
-
 QStringList TPanelCanvas::DroppedPaths(const QMimeData *data)
 {
     QStringList paths;
@@ -182,38 +176,59 @@ QStringList TPanelCanvas::DroppedPaths(const QMimeData *data)
     return paths;
 }
 
+namespace {
+
+// Never reported as a move, over the panel or at the drop: the dragging
+// program must not delete what it dragged; a move into the project is the
+// program's own work, after its question.
+void acceptFiles(QDropEvent &e)
+{
+    e.setDropAction(e.possibleActions() & Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction);
+    e.accept();
+}
+
+} // namespace
+
 void TPanelCanvas::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (onFilesDropped && !DroppedPaths(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
+    // Asked of the dragging program once per drag: each look at the data is
+    // a round trip to it, and the pointer moves many times.
+    m_dragCarriesFiles = onFilesDropped && !DroppedPaths(e->mimeData()).isEmpty();
+    if (m_dragCarriesFiles)
+        acceptFiles(*e);
     else
         e->ignore();
 }
 
 void TPanelCanvas::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (onFilesDropped && !DroppedPaths(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
+    if (m_dragCarriesFiles && onFilesDropped)
+        acceptFiles(*e);
     else
         e->ignore();
 }
 
+void TPanelCanvas::dragLeaveEvent(QDragLeaveEvent *) { m_dragCarriesFiles = false; }
+
 void TPanelCanvas::dropEvent(QDropEvent *e)
 {
+    m_dragCarriesFiles = false;
     const QStringList paths = DroppedPaths(e->mimeData());
     if (!onFilesDropped || paths.isEmpty()) {
         e->ignore();
         return;
     }
-    // Never reported as a move: the dragging program must not delete what it
-    // dragged; a move into the project is the program's own work.
-    e->setDropAction(e->possibleActions() & Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction);
-    e->accept();
+    acceptFiles(*e);
     const QPoint at = e->position().toPoint();
-    // Handled after the drag is over: the dragging program waits for the
-    // drop's end while the questions are asked otherwise.
-    QTimer::singleShot(kDropHandlingDelayMs, this, [self = QPointer<TPanelCanvas>(this), paths, at] {
-        if (self && self->onFilesDropped)
-            self->onFilesDropped(paths, at);
-    });
+    // Handled from the event loop, once the window system has told the
+    // dragging program the drop is over: the drop's questions are modal, and
+    // a loop of their own run inside this event would keep the exchange open
+    // (the other program waiting, its pointer still dragging).
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths, at] {
+            if (onFilesDropped)
+                onFilesDropped(paths, at);
+        },
+        Qt::QueuedConnection);
 }

@@ -55,10 +55,12 @@ protected:
     void keyPressEvent(QKeyEvent *) override;
     void dragEnterEvent(QDragEnterEvent *) override;
     void dragMoveEvent(QDragMoveEvent *) override;
+    void dragLeaveEvent(QDragLeaveEvent *) override;
     void dropEvent(QDropEvent *) override;
 
 private:
     QImage m_frame;
+    bool m_dragCarriesFiles = false; // the drag over the panel now
     // Until the window system first shows the panel its size is not final
     // (a window manager maximizes a new window after mapping it): frames
     // drawn before then would be thrown away.

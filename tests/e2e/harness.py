@@ -150,6 +150,13 @@ class ProgramCase(unittest.TestCase):
         self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
         self.assertEqual(self.quit(proc), 1)
+        # The places the cases click were measured with the tools panel at
+        # its designed width and the object list at its designed height; the
+        # shipped settings give the panel 220 pixels and both lists 200.
+        self.write_setting("POSITION", "ToolsPanelWidth", "260")
+        for panel in ("PanelObjectsTree", "PanelTodayEvents"):
+            self.write_setting("TOOLSPANEL", panel + "_Height", "300")
+            self.write_setting("TOOLSPANEL", panel + "_ExpHeight", "300")
         project = os.path.join(self.desk.documents_folder, name)
         shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
         proc = self.start(project)

@@ -53,17 +53,17 @@ TEST_F(PanelCanvasDropTest, TheDraggedDataIsFetchedOnEnteringAndAtTheDropOnly)
 {
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
-    QDragEnterEvent enter(QPointF(10, 10), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &enter);
     ASSERT_TRUE(enter.isAccepted());
     for (int i = 0; i < 20; ++i) {
-        QDragMoveEvent move(QPointF(10 + i, 10 + i), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QDragMoveEvent move(QPoint(10 + i, 10 + i), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(&panel, &move);
         EXPECT_TRUE(move.isAccepted());
         EXPECT_NE(move.dropAction(), Qt::MoveAction) << "the dragging program is never told to delete";
     }
     EXPECT_EQ(data.fetches, 1);
-    QDropEvent drop(QPointF(40, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPoint(40, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_NE(drop.dropAction(), Qt::MoveAction);
@@ -79,13 +79,13 @@ TEST_F(PanelCanvasDropTest, TheDraggedDataIsFetchedOnEnteringAndAtTheDropOnly)
 TEST_F(PanelCanvasDropTest, ADragWithoutLocalFilesIsRefusedAndDroppedNowhere)
 {
     data.setUrls({QUrl(QStringLiteral("https://example.org/page"))});
-    QDragEnterEvent enter(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &enter);
     EXPECT_FALSE(enter.isAccepted());
-    QDragMoveEvent move(QPointF(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &move);
     EXPECT_FALSE(move.isAccepted());
-    QDropEvent drop(QPointF(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPoint(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &drop);
     EXPECT_FALSE(drop.isAccepted());
     QCoreApplication::processEvents();
@@ -96,13 +96,13 @@ TEST_F(PanelCanvasDropTest, ADragWithoutLocalFilesIsRefusedAndDroppedNowhere)
 TEST_F(PanelCanvasDropTest, ALeftDragIsForgotten)
 {
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
-    QDragEnterEvent enter(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &enter);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(&panel, &leave);
     QMimeData other; // a drag whose enter someone else took
     other.setText(QStringLiteral("text"));
-    QDragMoveEvent move(QPointF(12, 12), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(12, 12), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &move);
     EXPECT_FALSE(move.isAccepted());
 }

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 class DialogsSkinFolder
 {
@@ -95,11 +98,46 @@ inline QString DialogsScreenshot(const QString &name)
     return folder + "/" + name;
 }
 
-// Runs action on the next modal window once it is showing (call before
-// starting the modal window).
+namespace ModalWatchers {
+
+// The watchers of WhenModalShown still waiting for a window.
+inline std::vector<QPointer<QTimer>> &Waiting()
+{
+    static std::vector<QPointer<QTimer>> waiting;
+    return waiting;
+}
+
+// A watcher ends with its test: one left waiting (the window it was there for
+// never came) would act on the next test's first modal window, and write into
+// the finished test's variables.
+class EndWithTheirTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (const QPointer<QTimer> &timer : Waiting())
+            delete timer.data();
+        Waiting().clear();
+    }
+};
+
+inline void Keep(QTimer *timer)
+{
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EndWithTheirTest);
+        return true;
+    }();
+    (void)listening;
+    Waiting().emplace_back(timer);
+}
+
+} // namespace ModalWatchers
+
+// Runs action on the next modal window of the test once it is showing (call
+// before starting the modal window).
 inline void WhenModalShown(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
+    ModalWatchers::Keep(timer);
     auto tries = std::make_shared<int>(0);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {

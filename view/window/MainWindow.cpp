@@ -240,6 +240,7 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_errors.terminate = [this] {
         // A modified project is saved silently before the program gives up;
         // closing then asks nothing.
+        CancelOpenEditors();
         if ((m_settings->Modified || m_settings->ViewModified) && m_commands)
             m_commands->SaveForShutdown();
         m_closingForReal = true;
@@ -909,6 +910,7 @@ bool TFormMain::FormCloseQuery()
     m_settings->ExitRequested = false;
     if (!m_commands)
         return true;
+    CancelOpenEditors();
     // A project handed over while a question below is open waits for it.
     TProjectCommands::TRunning running(*m_commands);
     bool canClose = true;
@@ -941,6 +943,14 @@ bool TFormMain::FormCloseQuery()
     }
     RememberLastProject();
     return canClose;
+}
+
+void TFormMain::CancelOpenEditors()
+{
+    // Before the project is saved for closing: a new object whose editor is
+    // still open goes, as its Cancel would have it, and is not saved half made.
+    if (m_scene)
+        m_scene->Hooks().editors->CloseAllEditors();
 }
 
 void TFormMain::RememberLastProject()

@@ -215,6 +215,8 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timeline->FollowClock();
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
+    m_timelineLink->gridX = [this] { return GridXTimeLine(); };
+    m_timelineLink->gridY = [this] { return GridYTimeLine(); };
     m_sceneView = std::make_unique<TMainSceneView>(*m_layout);
     m_sceneView->mousePos = [this] {
         return m_canvasInput ? QPointF(m_canvasInput->MouseX, m_canvasInput->MouseY) : QPointF();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -215,6 +216,28 @@ TEST_F(ChatTest, LinksOpenOnlyThroughTheOpenerAndOnlyForWebAndMail)
         emit pane().anchorClicked(QUrl(QString::fromLatin1(u)));
     EXPECT_EQ(opened, QList<QUrl>({QUrl("http://example.com/"), QUrl("mailto:a@b.c")}));
     EXPECT_TRUE(pane().BodyHtml().isEmpty()) << "a click never navigates the page";
+}
+
+TEST(ChatBrowserImages, OnlyTheSmileysBelowTheImageRootAreLoaded)
+{
+    struct Probe : TChatBrowser {
+        using TChatBrowser::loadResource;
+    } browser;
+    QTemporaryDir dir;
+    const QString smileys = dir.path() + "/Data/Images/Smiles/";
+    ASSERT_TRUE(QDir().mkpath(smileys));
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(smileys + "smile.png"));
+    ASSERT_TRUE(image.save(dir.path() + "/secret.png"));
+    browser.imageRoot = dir.path() + "/Data/";
+    auto loads = [&](const QUrl &url) { return browser.loadResource(QTextDocument::ImageResource, url).isValid(); };
+    EXPECT_TRUE(loads(QUrl::fromLocalFile(smileys + "smile.png")));
+    EXPECT_FALSE(loads(QUrl::fromLocalFile(dir.path() + "/secret.png")));
+    EXPECT_FALSE(loads(QUrl::fromLocalFile(smileys + "../../../secret.png")));
+    EXPECT_FALSE(loads(QUrl("http://example.com/smile.png")));
+    EXPECT_FALSE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(smileys + "smile.png"))
+                     .isValid());
 }
 
 } // namespace

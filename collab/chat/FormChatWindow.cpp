@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 QPushButton *button(const char *name, QWidget *parent)
@@ -39,31 +42,22 @@ TFormChatWindow::TFormChatWindow(const TChatHistory &history, QWidget *parent)
     ButtonCancel()->hide();
 
     m_browser = new TChatBrowser(this);
-    m_browser->setGeometry(12, 40, 400, 280);
     m_users = new QLabel(this);
     m_users->setObjectName(QStringLiteral("lbl_users"));
     m_users->setTextFormat(Qt::PlainText);
-    m_users->setGeometry(420, 40, 128, 18);
     m_userList = new QListWidget(this);
     m_userList->setObjectName(QStringLiteral("lstUsers"));
-    m_userList->setGeometry(420, 60, 128, 260);
     m_input = new QTextEdit(this);
     m_input->setObjectName(QStringLiteral("edtMessage"));
     m_input->setAcceptRichText(false);
-    m_input->setGeometry(12, 326, 400, 44);
     m_input->installEventFilter(this);
     m_showHistory = new QCheckBox(this);
     m_showHistory->setObjectName(QStringLiteral("chkShowHistory"));
-    m_showHistory->setGeometry(420, 326, 128, 20);
     m_find = button("btnFind", this);
     m_saveAs = button("btnSaveAs", this);
     m_clear = button("btnClear", this);
     m_smiley = button("btnSmiley", this); // no action
-    int x = 12;
-    for (QPushButton *b : {m_find, m_saveAs, m_clear, m_smiley}) {
-        b->setGeometry(x, 376, 96, 24);
-        x += 100;
-    }
+    layoutControls();
     m_afterShow = new QTimer(this);
     m_afterShow->setObjectName(QStringLiteral("TimerAfterShow"));
     m_afterShow->setSingleShot(true);
@@ -75,6 +69,32 @@ TFormChatWindow::TFormChatWindow(const TChatHistory &history, QWidget *parent)
     connect(m_clear, &QPushButton::clicked, this, &TFormChatWindow::ClearChat);
     connect(m_find, &QPushButton::clicked, this, &TFormChatWindow::btnFindClick);
     askSaveFileName = [this] { return defaultSaveFileName(); };
+}
+
+void TFormChatWindow::resizeEvent(QResizeEvent *event)
+{
+    TFormSkinned::resizeEvent(event);
+    layoutControls();
+}
+
+// The page takes what the users list, the input and the buttons leave.
+void TFormChatWindow::layoutControls()
+{
+    if (!m_smiley)
+        return; // the base's resize while the controls are being made
+    const int top = HeaderHeight() + 8, right = width() - 12, listWidth = 128;
+    const int buttonsY = height() - 44, inputY = buttonsY - 52;
+    const int pageRight = right - listWidth - 8;
+    m_browser->setGeometry(12, top, pageRight - 12, inputY - 6 - top);
+    m_users->setGeometry(pageRight + 8, top, listWidth, 18);
+    m_userList->setGeometry(pageRight + 8, top + 20, listWidth, inputY - 26 - top);
+    m_input->setGeometry(12, inputY, pageRight - 12, 44);
+    m_showHistory->setGeometry(pageRight + 8, inputY, listWidth, 20);
+    int x = 12;
+    for (QPushButton *b : {m_find, m_saveAs, m_clear, m_smiley}) {
+        b->setGeometry(x, buttonsY, 96, 24);
+        x += 100;
+    }
 }
 
 void TFormChatWindow::FormShow()
@@ -134,18 +154,38 @@ void TFormChatWindow::chkShowHistoryClick()
     TimerAfterShowTimer();
 }
 
+QFileDialog *TFormChatWindow::MakeSaveLogDialog()
+{
+    auto *dialog = new QFileDialog(this, Texts().LNG_CHAT_SaveDialogTitle);
+    dialog->setObjectName(QStringLiteral("SaveLogDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog); // its name box follows the type
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({QStringLiteral("HTML files (*.html)"), QStringLiteral("Text files (*.txt)")});
+    dialog->setDefaultSuffix(QStringLiteral("html"));
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
+        SaveLogDialogTypeChange(*dialog, int(dialog->nameFilters().indexOf(filter)));
+    });
+    return dialog;
+}
+
+void TFormChatWindow::SaveLogDialogTypeChange(QFileDialog &dialog, int typeIndex)
+{
+    const QString suffix = typeIndex == 1 ? QStringLiteral("txt") : QStringLiteral("html");
+    dialog.setDefaultSuffix(suffix);
+    QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    const QString typed = name->text();
+    const qsizetype dot = typed.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && !typed.mid(dot).contains(QLatin1Char('/')))
+        name->setText(typed.left(dot + 1) + suffix);
+}
+
 QString TFormChatWindow::defaultSaveFileName()
 {
-    QFileDialog dialog(this, Texts().LNG_CHAT_SaveDialogTitle);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("HTML files (*.html)"), QStringLiteral("Text files (*.txt)")});
-    dialog.setDefaultSuffix(QStringLiteral("html"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-        dialog.setDefaultSuffix(filter.contains(QLatin1String("*.txt")) ? QStringLiteral("txt")
-                                                                        : QStringLiteral("html"));
-    });
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    std::unique_ptr<QFileDialog> dialog(MakeSaveLogDialog());
+    return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty() ? dialog->selectedFiles().first()
+                                                                                     : QString();
 }
 
 void TFormChatWindow::btnSaveAsClick()

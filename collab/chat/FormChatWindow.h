@@ -4,6 +4,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -49,6 +50,11 @@ public:
     // page) when the file cannot be written.
     bool SaveLogTo(const QString &fileName);
     void btnFindClick();
+    // The save dialog with its two types, HTML first.
+    QFileDialog *MakeSaveLogDialog();
+    // Another type chosen in the save dialog: its default extension, and the
+    // typed name's extension when it has one, follow the type.
+    static void SaveLogDialogTypeChange(QFileDialog &dialog, int typeIndex);
     void TimerAfterShowTimer();
     // Enter in the input: sends a text that is not empty and empties the input.
     void edtMessageKeyPress();
@@ -57,17 +63,19 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString defaultSaveFileName();
+    void layoutControls();
 
     const TChatHistory &m_history;
-    TChatBrowser *m_browser;
-    QTextEdit *m_input;
-    QCheckBox *m_showHistory;
-    QPushButton *m_find, *m_saveAs, *m_clear, *m_smiley;
-    QListWidget *m_userList;
-    QLabel *m_users;
-    QTimer *m_afterShow;
+    TChatBrowser *m_browser = nullptr;
+    QTextEdit *m_input = nullptr;
+    QCheckBox *m_showHistory = nullptr;
+    QPushButton *m_find = nullptr, *m_saveAs = nullptr, *m_clear = nullptr, *m_smiley = nullptr;
+    QListWidget *m_userList = nullptr;
+    QLabel *m_users = nullptr;
+    QTimer *m_afterShow = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,6 +202,23 @@ TEST_F(ChatTest, SavingWritesHtmlOrPlainTextByTheExtension)
     EXPECT_FALSE(window().SaveLogTo(dir.path() + "/no/such/folder/log.txt"));
     EXPECT_TRUE(window().ChatBrowser()->toPlainText().startsWith(QString::fromUtf8("Ошибка сохранения лога.")));
     window().close();
+}
+
+TEST_F(ChatTest, TheSaveDialogsTypeSetsTheExtension)
+{
+    std::unique_ptr<QFileDialog> dialog(window().MakeSaveLogDialog());
+    EXPECT_EQ(dialog->nameFilters(), QStringList({"HTML files (*.html)", "Text files (*.txt)"}));
+    EXPECT_EQ(dialog->defaultSuffix(), "html");
+    QLineEdit *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_TRUE(name);
+    name->setText("my log.html");
+    TFormChatWindow::SaveLogDialogTypeChange(*dialog, 1);
+    EXPECT_EQ(dialog->defaultSuffix(), "txt");
+    EXPECT_EQ(name->text(), "my log.txt");
+    name->setText("plain");
+    TFormChatWindow::SaveLogDialogTypeChange(*dialog, 0);
+    EXPECT_EQ(dialog->defaultSuffix(), "html");
+    EXPECT_EQ(name->text(), "plain") << "a name without an extension keeps it so";
 }
 
 TEST_F(ChatTest, LinksOpenOnlyThroughTheOpenerAndOnlyForWebAndMail)

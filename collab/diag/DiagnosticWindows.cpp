@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kMaxMemoLines = 20000;
 QPointer<TfrmLoading> g_loading;
 QPointer<TfrmMessageQueue> g_queue;
 QPointer<TfrmServerLog> g_log;
@@ -21,6 +22,8 @@ QPlainTextEdit *memo(const char *name, QWidget *parent)
     m->setObjectName(QString::fromLatin1(name));
     m->setReadOnly(true);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long session or a flood of messages drops the oldest lines, not the memory.
+    m->setMaximumBlockCount(kMaxMemoLines);
     m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m->setGeometry(12, 40, parent->width() - 24, parent->height() - 90);

@@ -14,13 +14,16 @@
 #include "collab/diag/DiagnosticWindows.h"
 #include "collab/live_fixture.h"
 #include "foundation/ProgramFolders.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/ui/InterfaceHooks.h"
 #include "scene/Scene.h"
 #include "view/window/MainWindow.h"
 #include "view/window/ToolsPanel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -121,6 +124,15 @@ TEST_F(ChatWiringTest, ChatLinesGoBothWaysAndTheDebugMenuShowsTheTrafficWithoutP
     const QString log = TfrmServerLog::Current()->Memo()->toPlainText();
     EXPECT_TRUE(log.startsWith("> 1,bob,***,\n< 1,")) << log.toStdString();
     EXPECT_FALSE(log.contains("pw-bob"));
+    QFileInfoList files = QDir(SettingsFolder()).entryInfoList(QDir::Files);
+    files << QFileInfo(ProgramLog().LogFolder() + ProgramLog().FileName());
+    for (const QFileInfo &file : files) {
+        if (!file.exists())
+            continue;
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("pw-bob")) << file.fileName().toStdString();
+    }
 
     db().OpenProject(created.id, 2, "Shared");
     ASSERT_TRUE(waitFor([&] { return scene().ServerProjectId == created.id && !db().Loading(); }, 10000));

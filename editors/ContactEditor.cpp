@@ -86,7 +86,9 @@ constexpr int kKindColumnWidth = 20;
 constexpr int kRowHeight = 20;
 constexpr int kMinGridHeight = 40;
 constexpr int kEllipsisHeight = 14;
-constexpr int kButtonWidth = 70;
+// The entry buttons stand in a row right of the "Contacts" label.
+constexpr int kButtonWidth = 64;
+constexpr int kButtonGap = 4;
 constexpr int kKindRole = Qt::UserRole;
 // Sky blue, $F0CAA6 in the program's colour layout.
 const QColor kSelected(0xA6, 0xCA, 0xF0);
@@ -115,7 +117,7 @@ TdetailContact::TdetailContact(QWidget *parent)
     MakePlainLabel(p, "lblContacts", QStringLiteral("Контакты"), QRect(0, kSharedFieldsEnd + 4, kLabelWidth, 20));
     m_grid = new QTableWidget(0, 2, p);
     m_grid->setObjectName(QStringLiteral("gridPhones"));
-    m_grid->setGeometry(0, kGridTop, 393 - kButtonWidth - 6, kMinGridHeight);
+    m_grid->setGeometry(0, kGridTop, p->width(), kMinGridHeight);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -134,11 +136,11 @@ TdetailContact::TdetailContact(QWidget *parent)
         gridPhonesMouseUp(m_grid->rowAt(at.y()), m_grid->viewport()->mapToGlobal(at));
     });
 
-    const int x = m_grid->geometry().right() + 7;
-    m_add = MakeButton(p, "btnAddPhone", QStringLiteral("Add"), QRect(x, kGridTop, kButtonWidth, 24));
-    m_remove = MakeButton(p, "btnRemovePhone", QStringLiteral("Remove"), QRect(x, kGridTop + 28, kButtonWidth, 24));
-    m_up = MakeButton(p, "btnUp", QStringLiteral("Up"), QRect(x, kGridTop + 56, kButtonWidth, 24));
-    m_down = MakeButton(p, "btnDown", QStringLiteral("Down"), QRect(x, kGridTop + 84, kButtonWidth, 24));
+    const QRect button(0, kSharedFieldsEnd + 1, kButtonWidth, 22);
+    m_add = MakeButton(p, "btnAddPhone", QStringLiteral("Add"), button);
+    m_remove = MakeButton(p, "btnRemovePhone", QStringLiteral("Remove"), button);
+    m_up = MakeButton(p, "btnUp", QStringLiteral("Up"), button);
+    m_down = MakeButton(p, "btnDown", QStringLiteral("Down"), button);
     connect(m_add, &QPushButton::clicked, this, &TdetailContact::btnAddPhoneClick);
     connect(m_remove, &QPushButton::clicked, this, &TdetailContact::btnRemovePhoneClick);
     connect(m_up, &QPushButton::clicked, this, &TdetailContact::btnUpClick);
@@ -196,9 +198,16 @@ void TdetailContact::LoadKindIcons()
 void TdetailContact::resizeEvent(QResizeEvent *event)
 {
     TdetailPerson::resizeEvent(event);
+    const int width = panelMain()->width();
     const int height = std::max(0, panelMain()->height() - kGridTop - kEllipsisHeight);
-    m_grid->resize(m_grid->width(), height);
+    m_grid->setGeometry(0, kGridTop, width, height);
     m_ellipsis->move(m_grid->x(), m_grid->geometry().bottom() + 1);
+    int x = width;
+    for (QPushButton *b : {m_down, m_up, m_remove, m_add}) {
+        x -= kButtonWidth;
+        b->move(x, b->y());
+        x -= kButtonGap;
+    }
 }
 
 std::vector<Entry> TdetailContact::Entries() const

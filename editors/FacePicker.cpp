@@ -7,7 +7,6 @@
 #include "scene/Scene.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +51,7 @@ QPoint FacePickerPosition(const QRect &image, const QSize &picker, const QRect &
     return at;
 }
 
+// A pop-up: a click anywhere else closes it, as losing the focus does.
 TForm_LookUpPick::TForm_LookUpPick(QWidget *parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form_LookUpPick"));
@@ -158,11 +158,4 @@ void TForm_LookUpPick::SkinButtonOkClick()
     if (m_picked)
         m_picked();
     hide();
-}
-
-bool TForm_LookUpPick::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowDeactivate)
-        hide();
-    return QWidget::event(event);
 }

@@ -49,9 +49,6 @@ public:
     void Radio11MouseDown();
     void SkinButtonOkClick();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     TPersonObject *Person() const;
     void DrawPreview(bool male, const kit::ImageList *faces);

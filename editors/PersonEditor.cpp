@@ -45,17 +45,18 @@ constexpr struct {
 
 int NameFieldsMode() { return ProgramSettingsExists() ? ProgramSettings().NameFieldsMode : 0; }
 
-// The face image: a click opens the face picker.
+// The face image: a press opens the face picker, as a drop-down opens (a
+// pop-up opened by the press takes the pointer over from it).
 class TFaceImage : public QLabel
 {
 public:
     TFaceImage(QWidget *parent, std::function<void()> clicked) : QLabel(parent), m_clicked(std::move(clicked)) {}
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    void mousePressEvent(QMouseEvent *event) override
     {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        QLabel::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
             m_clicked();
     }
 

@@ -44,7 +44,7 @@ TEST_P(FaceRecordsTest, ThePickedPartsDrawTheirRecords)
     o->SetMale(k.male);
     auto *e = open<TdetailIndividuality>(*o);
     ASSERT_NE(e, nullptr);
-    e->imgIconClick();
+    QTest::mousePress(e->imgIcon(), Qt::LeftButton);
     TForm_LookUpPick *picker = e->FacePicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isVisible());

@@ -133,6 +133,7 @@ TProgramParts::TProgramParts(TFormMain &main)
 {
     TEditorEnvironment environment;
     environment.icons = &m_main.Graph().IconSets;
+    environment.faces = &m_main.Graph().IcoFaces;
     m_details = std::make_unique<TDetailOpener>(environment);
     RegisterProgramEditors(*m_details);
     m_editors.details = m_details.get();

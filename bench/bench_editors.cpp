@@ -6,6 +6,8 @@
 #include "editors/DetailEditor.h"
 #include "editors/DetailOpener.h"
 #include "scene/Containers.h"
+#include "scene/CommaText.h"
+#include "scene/Persons.h"
 #include "foundation/ProgramFolders.h"
 #include "scene/Scene.h"
 #include "scene/Tasks.h"
@@ -24,6 +26,7 @@ struct Bench {
     std::unique_ptr<TScene> scene;
     TArea *folder = nullptr;
     TEventTask *task = nullptr;
+    TContact *contact = nullptr;
 
     Bench()
     {
@@ -45,6 +48,13 @@ struct Bench {
         task->rule.ruleType = Repetition::rtWeekly;
         task->rule.rrweekPattern = 3;
         task->rule.rrrTime = task->StartDate;
+        // A contact with 50 entries, phones and addresses in turn.
+        a.name = QStringLiteral("Many Entries");
+        contact = scene->Make<TContact>(a);
+        QStringList entries;
+        for (int i = 0; i < 50; ++i)
+            entries << (i % 2 ? QStringLiteral("i%1@example.org").arg(i) : QStringLiteral("b+1 555 01%1").arg(i));
+        contact->contacts = CommaText::encode(entries);
     }
 };
 
@@ -117,6 +127,15 @@ void BM_OpenTaskEditor(benchmark::State &state)
         state.SetIterationTime(openOnce(b, b.task));
 }
 BENCHMARK(BM_OpenTaskEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The contact editor with 50 entries in its list.
+void BM_OpenContactEditor50Entries(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state)
+        state.SetIterationTime(openOnce(b, b.contact));
+}
+BENCHMARK(BM_OpenContactEditor50Entries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

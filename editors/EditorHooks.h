@@ -3,6 +3,9 @@
 
 class TSceneObject;
 struct TIconSets;
+namespace kit {
+class ImageList;
+}
 
 // What the property editors take from the rest of the program. The program
 // fills it when it makes the opener; every entry may stay empty (tests, a
@@ -11,6 +14,8 @@ struct TEditorEnvironment {
     // The renderer's icons: the folder icon sheet with its names and the scene
     // icons' source pictures. Not owned; filled once the renderer starts.
     const TIconSets *icons = nullptr;
+    // The face archive's images, for the person editors' faces. Not owned.
+    const kit::ImageList *faces = nullptr;
 };
 
 // The object rights dialog of the collaboration client, behind the editors'

@@ -5,6 +5,8 @@
 #include "editors/PromptEditor.h"
 #include "editors/TaskEditor.h"
 #include "editors/LinkEditor.h"
+#include "editors/ContactEditor.h"
+#include "editors/IndividualityEditor.h"
 
 // Each object class names its editor here; a class without a line opens no
 // editor yet (its objects show a notice).
@@ -20,4 +22,6 @@ void RegisterProgramEditors(TDetailOpener &opener)
     opener.RegisterEditorClass("TEventFlag", &MakeEditor<TdetailHoliday>);
     for (const char *link : {"TFile", "TDirectory", "TShortCut"})
         opener.RegisterEditorClass(link, &MakeEditor<TdetailLocalLink>);
+    opener.RegisterEditorClass("TContact", &MakeEditor<TdetailContact>);
+    opener.RegisterEditorClass("TIndividuality", &MakeEditor<TdetailIndividuality>);
 }

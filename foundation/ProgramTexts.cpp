@@ -181,6 +181,7 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_RuleWeekdayNeeded);
     TEXT(LNG_RuleMonthNeeded);
     TEXT(LNG_RuleDateNeeded);
+    TEXT(LNG_DateIsNoDate);
 
     section = QStringLiteral("Network");
     TEXT(LNG_PasswordsDoNotMatch);

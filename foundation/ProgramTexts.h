@@ -223,6 +223,8 @@ struct TProgramTexts {
     QString LNG_RuleWeekdayNeeded = QStringLiteral("Weekly: choose a weekday!");
     QString LNG_RuleMonthNeeded = QStringLiteral("Monthly: choose a month!");
     QString LNG_RuleDateNeeded = QStringLiteral("Yearly: a date needed!");
+    // A typed date whose day, month and year form no date (31 April).
+    QString LNG_DateIsNoDate = QStringLiteral("This date does not exist!");
 
     // [Network]
     QString LNG_PasswordsDoNotMatch = QStringLiteral("Passwords do not match!");

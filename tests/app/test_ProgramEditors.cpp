@@ -11,8 +11,12 @@
 #include "editors/PromptEditor.h"
 #include "editors/TaskEditor.h"
 #include "editors/LinkEditor.h"
+#include "editors/ContactEditor.h"
+#include "editors/IndividualityEditor.h"
+#include "scene/Persons.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
+#include "foundation/ProgramTexts.h"
 #include "scene/Containers.h"
 #include "scene/Links.h"
 #include "scene/RecordsHooks.h"
@@ -31,6 +35,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +250,37 @@ TEST_F(ProgramEditorsTest, ALinkToAProgramAsksTheWindowsQuestionWithItsPath)
     EXPECT_TRUE(host.asked.first().contains(program));
     e->CancelAndClose();
     form->ObjectCommands()->SetHost(nullptr);
+}
+
+// Create > Contact and Create > Historic person open the person editors with
+// the renderer's face archive; OK without a name stays open, and the contact
+// stores what was typed.
+TEST_F(ProgramEditorsTest, TheCreateCommandsOpenThePersonEditors)
+{
+    form->Settings().ShowJustCreatedObjectProperties = true;
+    auto *contact = dynamic_cast<TContact *>(form->ObjectCommands()->Commands().Create(TCreateKind::Contact));
+    ASSERT_NE(contact, nullptr);
+    auto *e = dynamic_cast<TdetailContact *>(parts->Details().FindOpenEditor(*contact));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->Environment().faces, &form->Graph().IcoFaces);
+    e->edtFirstName()->clear();
+    e->edtLastName()->clear();
+    e->ButtonOkClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(e->Finished()) << "no name: the editor stays open";
+    EXPECT_EQ(e->lblMsg()->text(), Texts().LNG_EnterFirstOrLastName);
+    e->edtFirstName()->setText(QStringLiteral("Zoe"));
+    e->ButtonOkClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(contact->firstname, QStringLiteral("Zoe"));
+
+    TSceneObject *historic = form->ObjectCommands()->Commands().Create(TCreateKind::Individuality);
+    ASSERT_NE(historic, nullptr);
+    TfrmDetail *h = parts->Details().FindOpenEditor(*historic);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->objectName(), QLatin1String("detailIndividuality"));
+    h->CancelAndClose();
 }
 
 } // namespace

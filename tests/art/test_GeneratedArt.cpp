@@ -2,6 +2,7 @@
 // generator, read back with the kit's reader, and the icon folders on disk.
 
 #include "tools/assetgen/AssetSet.h"
+#include "tools/assetgen/ContactIconArt.h"
 #include "tools/assetgen/FaceArt.h"
 #include "tools/assetgen/FontArt.h"
 #include "tools/assetgen/IconArt.h"
@@ -17,6 +18,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -511,6 +513,21 @@ TEST(BuiltArt, LiesBesideTheProgramAndLoads)
     for (const IconArt::IconFile &f : IconArt::iconFiles())
         EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Icons/") + f.folder + QLatin1Char('/') + f.file))
             << f.file.toStdString();
+}
+
+// The contact editor's kind pictures: eighteen, 20 x 18, each its own.
+TEST(BuiltArt, ContactKindPicturesLieBesideTheProgram)
+{
+    const QString folder = QStringLiteral(QV_BUILT_DATA) + QStringLiteral("/Images/ContactIcons/");
+    std::set<QByteArray> distinct;
+    for (int i = 0; i < ContactIconArt::kCount; ++i) {
+        const QImage picture(folder + ContactIconArt::fileName(i));
+        ASSERT_FALSE(picture.isNull()) << i;
+        EXPECT_EQ(picture.size(), QSize(20, 18)) << i;
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        distinct.insert(QByteArray(reinterpret_cast<const char *>(argb.constBits()), int(argb.sizeInBytes())));
+    }
+    EXPECT_EQ(distinct.size(), size_t(ContactIconArt::kCount));
 }
 
 } // namespace

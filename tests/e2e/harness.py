@@ -152,14 +152,17 @@ class ProgramCase(unittest.TestCase):
             self.write_setting("TOOLSPANEL", panel + "_Height", "300")
             self.write_setting("TOOLSPANEL", panel + "_ExpHeight", "300")
 
-    def open_sample_copy(self, name):
-        """A first start copies the sample project; a copy of it is opened.
+    def open_sample_copy(self, name, settings=()):
+        """A first start copies the sample project; a copy of it is opened,
+        with the settings (section, key, value) written before.
         Returns the process, the main window and the copy's path."""
         proc = self.start()
         self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
         self.assertEqual(self.quit(proc), 1)
         self.use_designed_panels()
+        for section, key, value in settings:
+            self.write_setting(section, key, value)
         project = os.path.join(self.desk.documents_folder, name)
         shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
         proc = self.start(project)
@@ -197,6 +200,24 @@ class ProgramCase(unittest.TestCase):
         self.desk.screenshot(self.id().rsplit(".", 1)[1][:40] + "-question")
         self.desk.keys("space")
         self.wait_closed(question)
+
+    def frame(self, wid):
+        """A window's position and size on the screen."""
+        out = self.desk.xdotool("getwindowgeometry", wid)
+        x, y = out[out.index("Position:") + 1].split(",")
+        w, h = out[out.index("Geometry:") + 1].split("x")
+        return int(x), int(y), int(w), int(h)
+
+    def click_in(self, wid, place, button="1"):
+        """A click at a place given from the window's top-left corner."""
+        left, top, _, _ = self.frame(wid)
+        self.desk.click_at(left + place[0], top + place[1], button)
+        time.sleep(0.2)
+
+    def click_ok(self, editor):
+        """The OK button of a property editor, at its bottom right."""
+        _, _, width, height = self.frame(editor)
+        self.click_in(editor, (width - 105, height - 28))
 
     def object_by_num(self, project, num):
         return next(e for e in all_objects(project) if e.get("objNum") == num)

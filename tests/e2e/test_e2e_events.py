@@ -83,20 +83,8 @@ class EventEditorCase(harness.ProgramCase):
         self.focus(editor)
         return editor
 
-    def frame(self, wid):
-        out = self.desk.xdotool("getwindowgeometry", wid)
-        x, y = out[out.index("Position:") + 1].split(",")
-        w, h = out[out.index("Geometry:") + 1].split("x")
-        return int(x), int(y), int(w), int(h)
-
-    def click_in(self, wid, place):
-        left, top, _, _ = self.frame(wid)
-        self.desk.click_at(left + place[0], top + place[1])
-        time.sleep(0.2)
-
     def ok(self, editor):
-        _, _, width, height = self.frame(editor)
-        self.click_in(editor, (width - 105, height - 28))
+        self.click_ok(editor)
         self.wait_closed(editor)
 
     def newest(self, project, tag):

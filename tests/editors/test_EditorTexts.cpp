@@ -2,7 +2,9 @@
 // the folder editor and its memo page has its key, and the window shows the
 // language's texts, its hints with their short text.
 #include "editors/ColorBox.h"
+#include "editors/ContactEditor.h"
 #include "editors/FolderEditor.h"
+#include "editors/IndividualityEditor.h"
 #include "editors/MemoPage.h"
 #include "foundation/Langs.h"
 #include "foundation/ProgramTexts.h"
@@ -26,30 +28,46 @@ QString languageFolder(const char *name)
 
 class EditorTexts : public testing::TestWithParam<const char *> {};
 
-TEST_P(EditorTexts, EveryTextOfTheFolderEditorHasItsKey)
+// Each label and button of an editor has its text in the language file.
+void ExpectEveryTextHasItsKey(const IniFile &forms, QWidget &e)
 {
-    const std::optional<IniFile> forms = ReadLanguageFile(languageFolder(GetParam()), QStringLiteral("Forms.ini"));
-    ASSERT_TRUE(forms);
-    TdetailFolder e;
     const QString section = e.objectName();
-    EXPECT_TRUE(LookupFormTexts(*forms, section, section, true).caption) << "the window's title";
+    EXPECT_TRUE(LookupFormTexts(forms, section, section, true).caption) << "the window's title";
     for (QWidget *w : e.findChildren<QWidget *>()) {
         const QString name = w->objectName();
         if (name.contains(QLatin1String("_notranslat")) || name.isEmpty())
             continue;
-        const TTranslatedTexts t = LookupFormTexts(*forms, section, name, false);
+        const TTranslatedTexts t = LookupFormTexts(forms, section, name, false);
         if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty()) {
-            EXPECT_TRUE(t.caption) << name.toStdString();
+            EXPECT_TRUE(t.caption) << section.toStdString() << " " << name.toStdString();
         }
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             if (!button->text().isEmpty() && button->text() != QLatin1String("...")) {
-                EXPECT_TRUE(t.caption) << name.toStdString();
+                EXPECT_TRUE(t.caption) << section.toStdString() << " " << name.toStdString();
             }
             if (!button->toolTip().isEmpty()) {
-                EXPECT_TRUE(t.hint) << name.toStdString();
+                EXPECT_TRUE(t.hint) << section.toStdString() << " " << name.toStdString();
             }
         }
     }
+}
+
+// Every editor with texts of its own: the folder and the two person editors.
+std::vector<std::unique_ptr<QWidget>> textedEditors()
+{
+    std::vector<std::unique_ptr<QWidget>> editors;
+    editors.push_back(std::make_unique<TdetailFolder>());
+    editors.push_back(std::make_unique<TdetailContact>());
+    editors.push_back(std::make_unique<TdetailIndividuality>());
+    return editors;
+}
+
+TEST_P(EditorTexts, EveryTextOfTheEditorsHasItsKey)
+{
+    const std::optional<IniFile> forms = ReadLanguageFile(languageFolder(GetParam()), QStringLiteral("Forms.ini"));
+    ASSERT_TRUE(forms);
+    for (const std::unique_ptr<QWidget> &editor : textedEditors())
+        ExpectEveryTextHasItsKey(*forms, *editor);
 }
 
 TEST_P(EditorTexts, TheWindowAndItsMenuShowTheLanguagesTexts)

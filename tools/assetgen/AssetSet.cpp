@@ -1,6 +1,7 @@
 #include "AssetSet.h"
 
 #include "ArchiveOut.h"
+#include "ContactIconArt.h"
 #include "FaceArt.h"
 #include "FontArt.h"
 #include "IconArt.h"
@@ -69,6 +70,14 @@ bool writeAll(const QString &dataFolder, const std::vector<ArtArchive> &list, QS
         const QImage img = f.size == 128 ? IconArt::sceneIcon(f.motif) : IconArt::icon(f.motif, f.size);
         QSaveFile out(QDir(folder).filePath(f.file));
         if (!out.open(QIODevice::WriteOnly) || !straight(img).save(&out, "PNG") || !out.commit())
+            return fail(error, out.fileName() + QStringLiteral(": ") + out.errorString());
+    }
+    const QString contactIcons = data.filePath(QStringLiteral("Images/ContactIcons"));
+    if (!QDir().mkpath(contactIcons))
+        return fail(error, contactIcons + QStringLiteral(": cannot create the folder"));
+    for (int i = 0; i < ContactIconArt::kCount; ++i) {
+        QSaveFile out(QDir(contactIcons).filePath(ContactIconArt::fileName(i)));
+        if (!out.open(QIODevice::WriteOnly) || !straight(ContactIconArt::icon(i)).save(&out, "PNG") || !out.commit())
             return fail(error, out.fileName() + QStringLiteral(": ") + out.errorString());
     }
     for (const IconArt::Exchange &x : IconArt::exchanges()) {

@@ -142,7 +142,14 @@ void TPersonObject::SetBirthDate(int snapMode, double date)
     Changed(TChangeKind::Modified);
 }
 
-double TPersonObject::GetAgeDays() const { return std::max(0.0, Now() - BirthDate()); }
+bool TPersonObject::HasBirthYear() const
+{
+    const double b = BirthDate();
+    return b != 0 && DayCount::decodeDate(b).year != 1900;
+}
+
+// A contact whose year of birth is not known has no age to tell.
+double TPersonObject::GetAgeDays() const { return HasBirthYear() ? std::max(0.0, Now() - BirthDate()) : 0.0; }
 
 void TPersonObject::SetMale(bool male) { sex = male; }
 

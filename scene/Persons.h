@@ -32,6 +32,9 @@ public:
 
     // The birth date, with exactly 1 January 1900 counting as none.
     double BirthDate() const;
+    // A birth date of the year 1900 gives a day and month only: a birthday
+    // without an age or a life line.
+    bool HasBirthYear() const;
     // This year's birthday for the date's year; 29 February becomes 28 February
     // in a year without it. 0 without a birth date.
     double BirthdayInYear(double date) const;

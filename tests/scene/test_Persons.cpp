@@ -156,6 +156,17 @@ TEST_F(Persons, BirthDateInTheFutureBecomesToday)
     EXPECT_DOUBLE_EQ(c->birthdate, dt(1985, 7, 1));
 }
 
+TEST_F(Persons, AContactBornInNoKnownYearHasNoAge)
+{
+    TContact *c = contact("Yearless");
+    c->birthdate = dt(1900, 3, 20);
+    EXPECT_FALSE(c->HasBirthYear());
+    EXPECT_EQ(c->GetAgeDays(), 0);
+    c->birthdate = dt(1986, 5, 20);
+    EXPECT_TRUE(c->HasBirthYear());
+    EXPECT_DOUBLE_EQ(c->GetAgeDays(), fakes.clock.now - dt(1986, 5, 20));
+}
+
 TEST_F(Persons, AgeOfIndividualities)
 {
     TIndividuality *i = make<TIndividuality>(root(), "A");

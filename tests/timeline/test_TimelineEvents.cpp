@@ -175,6 +175,8 @@ TEST_F(TimelineEvents, Persons)
     leap->showontimeline = false;
     TContact *none = make<TContact>(root(), "None");
     none->birthdate = dt(1900, 1, 1); // counts as no birth date
+    TContact *yearless = make<TContact>(root(), "Yearless");
+    yearless->birthdate = dt(1900, 3, 20); // a day and month given without a year
 
     const TEventsArr &list = collect(dt(2026, 2, 1), dt(2026, 4, 1));
     auto ce = entriesOf(list, c);
@@ -196,6 +198,11 @@ TEST_F(TimelineEvents, Persons)
     EXPECT_EQ(le[0]->Kind, 3);
     EXPECT_DOUBLE_EQ(le[0]->Date, dt(2026, 2, 28)) << "29 February falls on 28 February";
     EXPECT_TRUE(entriesOf(list, none).empty());
+    auto ye = entriesOf(list, yearless);
+    ASSERT_EQ(ye.size(), 1u) << "a contact born in no known year has a birthday and no life line from 1900";
+    EXPECT_EQ(ye[0]->Kind, 3);
+    EXPECT_DOUBLE_EQ(ye[0]->Date, dt(2026, 3, 20));
+    EXPECT_EQ(ye[0]->Date2, 0) << "and no age";
     EXPECT_EQ(entriesOf(collect(dt(1849, 1, 1), dt(1849, 2, 1)), dead).size(), 1u);
 }
 

@@ -415,7 +415,7 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
                 const double dl = death != 0 ? ToLinear(death) : nowLin;
                 if (overlaps(b, dl, true, start, end, endOpen) && listable())
                     near.Offer(o, 0, birth, b, age, personTier);
-            } else if (d.contact) {
+            } else if (d.contact && person->HasBirthYear()) {
                 if (overlaps(b, nowLin, true, start, end, endOpen) && listable())
                     near.Offer(o, 0, birth, b, age, personTier);
             }

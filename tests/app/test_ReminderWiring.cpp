@@ -1,0 +1,137 @@
+// The reminder pop-ups and the today window as the program wires them: the
+// reminder scan of the main window opens a pop-up for a due event, the
+// scene's new-version notice opens one too, and the tray's Today item opens
+// the today window.
+#include "app/ProgramParts.h"
+#include "../foundation/fake_settings.h"
+#include "app_fixture.h"
+#include "editors/ReminderPopups.h"
+#include "editors/TodayWindow.h"
+#include "foundation/DayCount.h"
+#include "foundation/ProgramSettings.h"
+#include "foundation/ProgramTexts.h"
+#include "platform/FakeSoundPlayer.h"
+#include "scene/Events.h"
+#include "scene/RecordsHooks.h"
+#include "scene/Scene.h"
+#include "view/timeline/Timeline.h"
+#include "view/window/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FixedClock : IClock {
+    double now = DayCount::combine(DayCount::encodeDate(2026, 3, 9), DayCount::encodeTime(12, 0));
+    double Now() const override { return now; }
+};
+
+class ReminderWiring : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeKeyring keyring;
+    FakeIdleSource idle;
+    FixedClock clock;
+    FakeSoundPlayer sound;
+    std::unique_ptr<TFormMain> form;
+    std::unique_ptr<TProgramParts> parts;
+
+    void SetUp() override
+    {
+        if (!app_test::UseBuiltProgramFolders(dir))
+            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
+        TFormMainOptions o;
+        o.settings.keyring = &keyring;
+        o.settings.idleSource = &idle;
+        o.settings.desktopIntegration = false;
+        o.trayAvailable = [] { return false; };
+        o.clock = &clock;
+        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
+        parts = std::make_unique<TProgramParts>(*form);
+        RecordHooks().sound = &sound; // silent, in place of the desktop's player
+        form->CreateScene();
+        form->Scene().CreateDefaultFolders();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        parts.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RecordHooks() = RecordsHooks();
+        SetProgramFolders({});
+    }
+
+    TEventObject *eventDueAt(double start)
+    {
+        TCreateArgs a;
+        a.name = QStringLiteral("Dentist");
+        a.parent = form->Scene().RootContainer();
+        auto *e = form->Scene().Make<TEventObject>(a);
+        e->StartDate = start;
+        return e;
+    }
+};
+
+TEST_F(ReminderWiring, TheReminderScanOpensAPopupForADueEvent)
+{
+    TEventObject *e = eventDueAt(clock.now - 1.0 / 1440);
+    form->Timeline().Events().CheckReminders();
+    const auto open = parts->Reminders().OpenPopups();
+    ASSERT_EQ(open.size(), 1u);
+    TFormReminder *w = open[0];
+    EXPECT_EQ(w->Event(), e);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_DOUBLE_EQ(w->Due(), e->StartDate);
+    EXPECT_EQ(w->findChild<QLabel *>("LabelText_notranslate")->text(), "Dentist");
+    ASSERT_EQ(sound.played.size(), 1);
+    EXPECT_TRUE(sound.played[0].endsWith("Data/Sounds/qBell.wav")) << sound.played[0].toStdString();
+    // Shown once: the next scan opens no second window.
+    form->Timeline().Events().CheckReminders();
+    EXPECT_EQ(parts->Reminders().OpenPopups().size(), 1u);
+}
+
+TEST_F(ReminderWiring, APopupOpenWhenTheWindowGoesNamesNothing)
+{
+    eventDueAt(clock.now);
+    form->Timeline().Events().CheckReminders();
+    ASSERT_EQ(parts->Reminders().OpenPopups().size(), 1u);
+    QPointer<TFormReminder> w = parts->Reminders().OpenPopups()[0];
+    form.reset();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Event(), nullptr);
+    w->TimerProcessQueueTimer();
+    parts.reset();
+    EXPECT_FALSE(w);
+}
+
+TEST_F(ReminderWiring, TheTraysTodayItemOpensTheTodayWindow)
+{
+    QAction *item = form->findChild<QAction *>("NTrayTodayTasks");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(form->UpperLayers().today, &parts->Today());
+    item->trigger();
+    EXPECT_TRUE(parts->Today().isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReminderWiring, TheNewVersionNoticeOpensAPopupWithItsDetailsLine)
+{
+    form->Scene().AddUpdateNotice("9.9", "A faster timeline<br>and more");
+    const auto open = parts->Reminders().OpenPopups();
+    ASSERT_EQ(open.size(), 1u);
+    TFormReminder *w = open[0];
+    EXPECT_TRUE(w->findChild<QLabel *>("LabelText_notranslate")->text().contains("9.9"));
+    EXPECT_EQ(w->findChild<QLabel *>("Notes1")->text(), "A faster timeline...");
+    EXPECT_EQ(w->findChild<QLabel *>("Notes2")->text(), "(" + Texts().LNG_REMINDER_PRESS_HERE + ")");
+    EXPECT_EQ(w->Color(), TReminderColor::Red); // important, due now
+}
+
+} // namespace

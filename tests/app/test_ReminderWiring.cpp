@@ -135,3 +135,19 @@ TEST_F(ReminderWiring, TheNewVersionNoticeOpensAPopupWithItsDetailsLine)
 }
 
 } // namespace
+
+namespace {
+
+// The new-version notice's click opens only a web address made from the
+// settings' site, the language's page and the update query.
+TEST(DownloadPage, IsTheSitesPageOfTheLanguageOrNothing)
+{
+    EXPECT_EQ(DownloadPageUrl("https://quorvane.example/", "en", "?from=quorvane_v100&lang=", "English"),
+              "https://quorvane.example/locales/en/download.shtml?from=quorvane_v100&lang=English");
+    EXPECT_EQ(DownloadPageUrl("https://quorvane.example", "r u/../x", "?from=q&lang=", "Рус"),
+              "https://quorvane.example/locales/r%20u%2F..%2Fx/download.shtml?from=q&lang=%D0%A0%D1%83%D1%81");
+    for (const char *site : {"file:///etc/passwd", "javascript:alert(1)", "", "https://"})
+        EXPECT_TRUE(DownloadPageUrl(site, "en", "?q=", "English").isEmpty()) << site;
+}
+
+} // namespace

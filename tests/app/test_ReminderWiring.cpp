@@ -15,10 +15,12 @@
 #include "scene/RecordsHooks.h"
 #include "scene/Scene.h"
 #include "view/timeline/Timeline.h"
+#include "view/tree/TreeModel.h"
 #include "view/window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -37,6 +39,7 @@ protected:
     FakeKeyring keyring;
     FakeIdleSource idle;
     FixedClock clock;
+    FakeClock timerClock;
     FakeSoundPlayer sound;
     std::unique_ptr<TFormMain> form;
     std::unique_ptr<TProgramParts> parts;
@@ -45,13 +48,22 @@ protected:
     {
         if (!app_test::UseBuiltProgramFolders(dir))
             GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
+        make();
+    }
+    // The window and the parts as start-up makes them, with the command line.
+    void make(const QStringList &arguments = {})
+    {
+        // As the program ends: the window (and its scene) first, then the parts.
+        form.reset();
+        parts.reset();
         TFormMainOptions o;
+        o.timerClock = &timerClock;
         o.settings.keyring = &keyring;
         o.settings.idleSource = &idle;
         o.settings.desktopIntegration = false;
         o.trayAvailable = [] { return false; };
         o.clock = &clock;
-        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
+        form = std::make_unique<TFormMain>(arguments, std::move(o));
         parts = std::make_unique<TProgramParts>(*form);
         RecordHooks().sound = &sound; // silent, in place of the desktop's player
         form->CreateScene();
@@ -107,6 +119,29 @@ TEST_F(ReminderWiring, APopupOpenWhenTheWindowGoesNamesNothing)
     w->TimerProcessQueueTimer();
     parts.reset();
     EXPECT_FALSE(w);
+}
+
+// A start hidden in the tray, with a project whose day holds an event, shows
+// the day's list once the project is loaded.
+TEST_F(ReminderWiring, AHiddenStartShowsTheTodayWindowAfterTheLoad)
+{
+    const QString project = dir.path() + "/Day.qvx";
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<scene Progname=\"Quorvane\" VerMajor=\"1\" VerMinor=\"0\" VerProject=\"2\" LastObjNum=\"2\" "
+            "DateSep=\".\" DateFormat=\"dd.MM.yyyy\" TimeFormat=\"hh:nn\" DigitSeparator=\".\">"
+            "<TEventPrompt objNum=\"2\" parent=\"1\" name=\"Dentist\" x1=\"1\" y1=\"1\" "
+            "StartDate=\"09.03.2026 15:00:00\" RemindedOnStart=\"False\" ruleType=\"0\"/></scene>");
+    f.close();
+    make({project});
+    form->StartTimers(); // not shown: the start is hidden
+    for (int i = 0; i < 10; ++i) {
+        timerClock.now += 100;
+        form->Timers().Poll();
+    }
+    ASSERT_NE(form->Scene().Object(2), nullptr) << "the project was loaded";
+    EXPECT_TRUE(parts->Today().isVisible());
+    EXPECT_EQ(parts->Today().List().NodeCount(), 1);
 }
 
 TEST_F(ReminderWiring, TheTraysTodayItemOpensTheTodayWindow)

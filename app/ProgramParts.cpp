@@ -12,6 +12,15 @@
 #include "editors/DetailOpener.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramTexts.h"
+#include "editors/ReminderPopups.h"
+#include "editors/SoundChooser.h"
+#include "editors/TodayWindow.h"
+#include "foundation/Langs.h"
+#include "platform/SoundPlayer.h"
+#include "scene/RecordsHooks.h"
+#include "view/tree/ObjectTrees.h"
+#include <QDesktopServices>
+#include <QUrl>
 #include "platform/IniFile.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
@@ -37,10 +46,10 @@ void TProgramEditors::ShowDetails(TSceneObject &obj, bool isNew)
         details->ShowDetails(obj, isNew);
 }
 
-void TProgramEditors::PopupReminder(TSceneObject &obj, int kind)
+void TProgramEditors::PopupReminder(TSceneObject &obj, int kind, double due)
 {
     if (reminders)
-        reminders->PopupReminder(obj, kind);
+        reminders->PopupReminder(obj, kind, due);
 }
 
 void TProgramEditors::ObjectsFreed(TScene &scene)
@@ -150,6 +159,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     layers.editors = &m_editors;
     layers.server = m_db.get();
     layers.autoLogin = [this] { AutoLogin(); };
+    createReminders(layers);
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
     createChat();
@@ -275,4 +285,76 @@ void TProgramParts::createDiagnosticItems()
     queue->setObjectName(QStringLiteral("NUndoRedoFill"));
     QObject::connect(queue, &QAction::triggered, &m_main,
                      [this] { TfrmMessageQueue::ShowMessageQueue(m_main.Scene().UndoList); });
+}
+
+namespace {
+
+// The desktop's player, made when the first sound plays: a program that
+// never reminds of anything opens no audio output.
+class TLazySoundPlayer final : public ISoundPlayer {
+public:
+    bool play(const QString &filePath) override
+    {
+        if (!m_player)
+            m_player = createMediaSoundPlayer();
+        return m_player->play(filePath);
+    }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
+    bool isPlaying() const override { return m_player && m_player->isPlaying(); }
+
+private:
+    std::unique_ptr<ISoundPlayer> m_player;
+};
+
+} // namespace
+
+QString DownloadPageUrl(const QString &site, const QString &webMainPage, const QString &updateQuery,
+                        const QString &languageName)
+{
+    const QUrl base(site.trimmed(), QUrl::StrictMode);
+    const QString scheme = base.scheme().toLower();
+    if (!base.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        base.host().isEmpty())
+        return QString();
+    QByteArray url = base.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    while (url.endsWith('/'))
+        url.chop(1);
+    // Only the site comes from outside the program: the rest is encoded.
+    url += "/locales/" + QUrl::toPercentEncoding(webMainPage.trimmed()) + "/download.shtml" +
+           QUrl::toPercentEncoding(updateQuery, "?&=") + QUrl::toPercentEncoding(languageName);
+    return QString::fromLatin1(url);
+}
+
+void TProgramParts::createReminders(TUpperLayers &layers)
+{
+    m_sound = std::make_unique<TLazySoundPlayer>();
+    RecordHooks().sound = m_sound.get();
+    TFormMain &main = m_main;
+    TReminderContext c;
+    c.firstWorkHour = [&main] { return main.Settings().FirstWorkHour; };
+    // The renderer rests while a pop-up slides; it draws again after, unless
+    // the window is minimized or still hidden in the tray.
+    c.pauseRendering = [&main](bool pause) {
+        main.Graph().SetMayRender(!pause && main.isVisible() && !main.isMinimized());
+    };
+    c.openDownloadPage = [&main] {
+        const QString url = DownloadPageUrl(main.Settings().WebSite, Langs().WebMainPage(),
+                                            main.Settings().UpdateQuery, Langs().CurrentLanguageName());
+        if (!url.isEmpty())
+            QDesktopServices::openUrl(QUrl(url));
+    };
+    c.icons = &main.Graph().IconSets;
+    m_reminders = std::make_unique<TReminderPopups>(c);
+    m_editors.reminders = m_reminders.get();
+    m_today = std::make_unique<TFormToday>(TreesOf(&main), m_reminders->Context(),
+                                           [&main] { return main.Scene().Hooks().clock->Now(); });
+    m_reminders->SetTodayWindow(m_today.get());
+    layers.today = m_today.get();
+    m_soundChooser = std::make_unique<TFormSetCustomSound>();
+    m_soundChooser->setDefaultSound = [&main](const QString &path) { main.Settings().DefaultReminderSoundPath = path; };
+    layers.sounds = m_soundChooser.get();
 }

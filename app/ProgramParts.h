@@ -1,6 +1,7 @@
 #pragma once
 #include "collab/CollabWindows.h"
 #include "scene/SceneHooks.h"
+#include "view/window/UpperLayers.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,12 @@
 class QAction;
 class QMenu;
 class TChat;
+
+class ISoundPlayer;
 class TDetailOpener;
+class TFormSetCustomSound;
+class TFormToday;
+class TReminderPopups;
 class TdmDB;
 class TFormMain;
 class TProgramSettings;
@@ -24,6 +30,12 @@ QString RememberedPassword(const TProgramSettings &settings);
 // arguments.
 QString HandedOverProject(const QStringList &arguments, const QString &workingFolder);
 
+// The download page the new-version notice opens: the web site's page of the
+// language, with the update query and the language name; empty for a site
+// that is not an http(s) address.
+QString DownloadPageUrl(const QString &site, const QString &webMainPage, const QString &updateQuery,
+                        const QString &languageName);
+
 // The scene's editor hook as the program answers it: an object's properties
 // go to the property editors, a reminder to the reminder pop-ups. Either may
 // be missing; then that call does nothing.
@@ -33,7 +45,7 @@ public:
     IEditorOpener *reminders = nullptr;
 
     void ShowDetails(TSceneObject &obj, bool isNew) override;
-    void PopupReminder(TSceneObject &obj, int kind) override;
+    void PopupReminder(TSceneObject &obj, int kind, double due) override;
     void ObjectsFreed(TScene &scene) override;
     void CloseAllEditors() override;
 };
@@ -96,6 +108,10 @@ public:
     void ConnectToServer(int mode, const QString &userName, const QString &password);
     TChat &Chat() const { return *m_chat; }
 
+    // The reminder pop-ups and the today window.
+    TReminderPopups &Reminders() const { return *m_reminders; }
+    TFormToday &Today() const { return *m_today; }
+
 private:
     void createNetworkMenu();
     void createChat();
@@ -108,4 +124,9 @@ private:
     std::unique_ptr<TMainCollabWindows> m_windows;
     std::unique_ptr<TChat> m_chat;
     QMenu *m_network = nullptr;
+    void createReminders(TUpperLayers &layers);
+    std::unique_ptr<ISoundPlayer> m_sound;
+    std::unique_ptr<TReminderPopups> m_reminders; // before the today window, which reads its context
+    std::unique_ptr<TFormToday> m_today;
+    std::unique_ptr<TFormSetCustomSound> m_soundChooser;
 };

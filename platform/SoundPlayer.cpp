@@ -16,9 +16,14 @@ public:
         if (!QFileInfo(filePath).isFile())
             return false;
         m_player.stop();
-        m_player.setSource(QUrl::fromLocalFile(filePath));
+        // The same file again (a reminder's repeat) keeps its loaded source:
+        // only a new file builds the decoding anew.
+        const QUrl source = QUrl::fromLocalFile(filePath);
+        if (m_player.source() != source || m_player.error() != QMediaPlayer::NoError)
+            m_player.setSource(source);
         if (m_player.error() != QMediaPlayer::NoError)
             return false;
+        m_player.setPosition(0);
         m_player.play();
         return true;
     }

@@ -276,6 +276,9 @@ void TEventObject::SaveToXML(pugi::xml_node parent)
     // events without one stay as they were; older files lack it.
     if (RemindedOccurrence != 0)
         XmlAttr::writeDate(e, "RemindedOccurrence", RemindedOccurrence);
+    // Likewise only while a snooze waits.
+    if (SnoozedUntil != 0)
+        XmlAttr::writeDate(e, "SnoozedUntil", SnoozedUntil);
     XmlAttr::writeBool(e, "VisibleOnTimeLine", VisibleOnTimeLine);
 }
 
@@ -299,6 +302,7 @@ void TEventObject::LoadFromXML(const pugi::xml_node &e)
     RemindedOnStart = XmlAttr::readBool(e, "RemindedOnStart", false);
     RemindedOnEnd = XmlAttr::readBool(e, "RemindedOnEnd", false);
     RemindedOccurrence = XmlAttr::readDate(e, "RemindedOccurrence");
+    SnoozedUntil = XmlAttr::readDate(e, "SnoozedUntil");
     VisibleOnTimeLine = XmlAttr::readBool(e, "VisibleOnTimeLine", true);
 }
 

@@ -55,6 +55,9 @@ public:
     // 0 = not known (older files): the marks belong to the occurrence the
     // reminder scan meets first.
     double RemindedOccurrence = 0;
+    // A snoozed occurrence of a repeating event is reminded of again at this
+    // moment, the series keeping its start; 0 = nothing snoozed.
+    double SnoozedUntil = 0;
     bool VisibleOnTimeLine = true;
 
 protected:

@@ -147,7 +147,9 @@ class IEditorOpener {
 public:
     virtual ~IEditorOpener() = default;
     virtual void ShowDetails(TSceneObject &, bool isNew) {}
-    virtual void PopupReminder(TSceneObject &, int kind) {}
+    // kind 1: the reminder at the start, 0 any other; due: the moment it
+    // reminds of (0: the event's start or end by kind).
+    virtual void PopupReminder(TSceneObject &, int kind, double due) {}
     // Objects of the scene were freed (deleted for good, or the whole project
     // cleared): windows kept for objects that are gone close, touching nothing.
     virtual void ObjectsFreed(TScene &) {}

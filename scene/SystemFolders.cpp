@@ -74,7 +74,7 @@ void addUpdateNotice(TScene &s, const QString &version, const QString &message)
     task->SetCompletedFlag(false);
     task->autoShowMemos = true;
     task->Changed(TChangeKind::Modified);
-    s.Hooks().editors->PopupReminder(*task, 1);
+    s.Hooks().editors->PopupReminder(*task, 1, 0);
     // Shown now: the reminder scan must not show it again.
     task->RemindedEarlier = task->RemindedOnStart = task->RemindedOnEnd = true;
 }

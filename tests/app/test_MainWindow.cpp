@@ -62,7 +62,7 @@ struct FakeDayClock : IClock {
 
 struct RecordingEditors : IEditorOpener {
     std::vector<std::pair<int, int>> reminders; // object number, kind
-    void PopupReminder(TSceneObject &o, int kind) override { reminders.push_back({o.objNum(), kind}); }
+    void PopupReminder(TSceneObject &o, int kind, double) override { reminders.push_back({o.objNum(), kind}); }
 };
 
 // Forwards to the window's own link and counts the deferred refreshes.

@@ -529,8 +529,14 @@ void TTimelineEvents::CheckReminders()
             return;
         if (d.task && !d.rep)
             carryForward(*d.task, nowLin);
-        // Early reminders about later days: the day list holds only today.
         TEventObject *ev = d.ev;
+        // A snoozed occurrence comes back once its snooze time is reached.
+        if (ev->SnoozedUntil != 0 && nowLin >= ToLinear(ev->SnoozedUntil) && !m_scene->Object(n)->InRecycleBin()) {
+            const double at = ev->SnoozedUntil;
+            ev->SnoozedUntil = 0;
+            open(ev, 1, at);
+        }
+        // Early reminders about later days: the day list holds only today.
         if (!ev->HasReminder() || (ev->RemindedEarlier && !d.rep) || ToLinear(ev->RemindOn) > nowLin)
             return;
         double date = ev->StartDate;

@@ -12,6 +12,7 @@
 #include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/LanguageMenu.h"
 #include "platform/FileOperations.h"
+#include "scene/Events.h"
 #include "scene/FilesFolder.h"
 #include "scene/Scene.h"
 #include "view/canvas/CanvasInput.h"
@@ -646,6 +647,8 @@ void TFormMain::CreateScene()
     m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
                                                            *m_layout, *m_timeline, *m_graph, *m_canvasInput);
     m_contextMenus->ExportSelectedContacts = [this] { m_contactCommands->ExportSelectedContacts(); };
+    if (m_upper.sounds)
+        m_contextMenus->ChooseReminderSound = [this](TEventObject &e) { m_upper.sounds->ShowForm(e); };
     if (TTrees *trees = TreesOf(this)) {
         trees->onContextMenu = [this, trees](const TTreeMenuContext &c) {
             // Delete of this menu acts on the list it was opened on.
@@ -739,6 +742,10 @@ void TFormMain::OnAfterStartup()
         m_settings->SetProjectModified(false);
         log(QStringLiteral("Create new project: Done."));
     }
+    // A start hidden in the tray or minimized shows the day's list (when the
+    // day has anything) in place of the window.
+    if (loaded && m_upper.today && (!isVisible() || WindowMinimized))
+        m_upper.today->Popup(false);
     // Projects handed over meanwhile are taken now, after this one.
     m_startUpLoad.reset();
     m_projectFrameDue = true;

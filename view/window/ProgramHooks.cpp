@@ -54,10 +54,10 @@ int TRecordSettingsBridge::TimelineGridY() const { return m_s.TimelineGridY; }
 QString TRecordSettingsBridge::ProgramFolder() const { return ::ProgramFolder(); }
 QString TRecordSettingsBridge::DataFolder() const { return ::DataFolder(); }
 
-void TReminderPopupsBridge::OpenReminder(int objNum, int kind, double)
+void TReminderPopupsBridge::OpenReminder(int objNum, int kind, double due)
 {
     if (TSceneObject *obj = m_scene.Object(objNum))
-        m_scene.Hooks().editors->PopupReminder(*obj, kind);
+        m_scene.Hooks().editors->PopupReminder(*obj, kind, due);
 }
 
 int TTimelineHostBridge::PaneLeft() const { return m_layout.TimelineLeft; }

@@ -5,6 +5,7 @@
 #include "collab/login/LoginDialog.h"
 #include "collab/login/RegistrationDialog.h"
 #include "foundation/ProgramSettings.h"
+#include "editors/DesktopNote.h"
 #include "editors/DetailOpener.h"
 #include "foundation/ProgramTexts.h"
 #include "platform/IniFile.h"
@@ -103,6 +104,23 @@ void TMainCollabWindows::ApplyTimeline(int gridX, int gridY, double daySize, dou
     m_main.ApplyTimeline(gridX, gridY, daySize, visibleStart);
 }
 
+namespace {
+
+// A desktop note's Find on the work field: the window comes up first. A
+// minimized or hidden window is restored as from the tray (a locked program
+// asks its password there); a shown one comes to the front unless locked.
+void ShowMainWindowForNote(TFormMain &main)
+{
+    if (main.isMinimized() || !main.isVisible())
+        main.RestoreApplicationFromTray();
+    else if (!main.Settings().Locked) {
+        main.raise();
+        main.activateWindow();
+    }
+}
+
+} // namespace
+
 TProgramParts::TProgramParts(TFormMain &main)
     : m_main(main), m_db(std::make_unique<TdmDB>()), m_windows(std::make_unique<TMainCollabWindows>(main))
 {
@@ -111,6 +129,9 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_details = std::make_unique<TDetailOpener>(environment);
     RegisterProgramEditors(*m_details);
     m_editors.details = m_details.get();
+    m_desktopNotes = std::make_unique<TDesktopNotes>();
+    m_desktopNotes->Shared.setLastNoteColor = [&main](TColor colour) { main.Settings().LastNoteColor = colour; };
+    m_desktopNotes->Shared.showMainWindow = [&main] { ShowMainWindowForNote(main); };
 
     // Messages come only after a connect, which the user asks for once the
     // window and its scene stand.
@@ -123,6 +144,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     TUpperLayers layers;
     layers.editors = &m_editors;
     layers.server = m_db.get();
+    layers.desktopNotes = m_desktopNotes.get();
     layers.autoLogin = [this] { AutoLogin(); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();

@@ -5,6 +5,7 @@
 #include "editors/PromptEditor.h"
 #include "editors/TaskEditor.h"
 #include "editors/LinkEditor.h"
+#include "editors/NoteEditor.h"
 
 // Each object class names its editor here; a class without a line opens no
 // editor yet (its objects show a notice).
@@ -20,4 +21,5 @@ void RegisterProgramEditors(TDetailOpener &opener)
     opener.RegisterEditorClass("TEventFlag", &MakeEditor<TdetailHoliday>);
     for (const char *link : {"TFile", "TDirectory", "TShortCut"})
         opener.RegisterEditorClass(link, &MakeEditor<TdetailLocalLink>);
+    opener.RegisterEditorClass("TNote", &MakeEditor<TdetailNote>);
 }

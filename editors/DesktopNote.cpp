@@ -120,7 +120,7 @@ TfrmDesktopNote::TfrmDesktopNote(TNote &note, TDesktopNoteShared &shared)
     setMouseTracking(true);
     // Takes the focus away from the text when the note is stuck again.
     m_dumb = new QPushButton(this);
-    m_dumb->setObjectName(QStringLiteral("DumbButton_notranslate"));
+    m_dumb->setObjectName(QStringLiteral("DumbButton"));
     m_dumb->setGeometry(-50, -50, 10, 10);
 
     m_editor = new TRichEditTrans(this);

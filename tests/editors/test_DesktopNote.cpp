@@ -342,6 +342,24 @@ TEST_F(DesktopNoteTest, AlwaysOnTopHideAndDeleteReachTheNote)
     EXPECT_TRUE(gone.isNull());
 }
 
+TEST_F(DesktopNoteTest, FindOnTheWorkFieldBringsTheMainWindowUpAndShowsTheNoteThere)
+{
+    TArea *f = folder(QStringLiteral("inner"), nullptr, 5, 5);
+    TCreateArgs a;
+    a.name = QStringLiteral("deep");
+    a.parent = f;
+    a.mode = TPlaceMode::ExactCell;
+    TNote *n = scene->Make<TNote>(a);
+    ASSERT_NE(n, nullptr);
+    TfrmDesktopNote *w = shown(n);
+    ASSERT_NE(w, nullptr);
+    int raised = 0;
+    desktop.Shared.showMainWindow = [&] { ++raised; };
+    w->itmFindObjectOnSceneClick();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(scene->TopContainer(), f) << "the field opens the folder the note lies in";
+}
+
 TEST_F(DesktopNoteTest, AnEditOfTheNoteElsewhereShowsUnlessTheWindowIsBeingEdited)
 {
     TNote *n = note();

@@ -71,7 +71,9 @@ class NoteCase(harness.ProgramCase):
         return found[0]
 
     def geometry(self, wid):
-        out = self.desk.xdotool("getwindowgeometry", wid)
+        out = self.desk._wait(lambda: (o := self.desk.xdotool("getwindowgeometry", wid)) and "Position:" in o and o,
+                              10, step=0.2)
+        self.assertTrue(out, "window %s has a geometry" % wid)
         x, y = out[out.index("Position:") + 1].split(",")
         w, h = out[out.index("Geometry:") + 1].split("x")
         return (int(x), int(y)), (int(w), int(h))
@@ -94,7 +96,9 @@ class NoteCase(harness.ProgramCase):
         self.assertIn(hex(int(note)), managed, "in the window manager's list")
         # A tool window first (the older kinds after it are fallbacks for
         # window managers that do not know it): no task bar entry of its own.
-        kinds = self.desk.window_type(note).split("=", 1)[1].split(",")
+        typed = self.desk._wait(lambda: "=" in (t := self.desk.window_type(note)) and t, 10, step=0.2)
+        self.assertTrue(typed, "the note's window names its kind")
+        kinds = typed.split("=", 1)[1].split(",")
         self.assertEqual(kinds[0].strip(), "_NET_WM_WINDOW_TYPE_UTILITY", kinds)
         extents = self.prop(note, "_NET_FRAME_EXTENTS")
         self.assertTrue("= 0, 0, 0, 0" in extents or "not found" in extents, "no frame: " + extents)
@@ -116,7 +120,7 @@ class NoteCase(harness.ProgramCase):
         self.desk.click_at(*self.ELSEWHERE)
         time.sleep(0.5)
         self.save_by_key(wid, project)
-        memo = self.note_element(project, num).get("memos")
+        memo = self.note_element(project, num).get("memos") or ""
         self.assertIn("First line typed here", memo, "the typed text is in the saved file")
         self.assertTrue(memo.lstrip().startswith("{\\rtf"), "stored as rich text")
 

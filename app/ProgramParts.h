@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class TChat;
 class TDesktopNotes;
 class TDetailOpener;
 class TdmDB;
@@ -56,6 +57,14 @@ public:
     void SetCaption(const QString &caption) override;
     void SetOffline(bool offline) override;
     void ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart) override;
+    // The chat and the diagnostic windows.
+    TChat *chat = nullptr;
+    void AddChatMessage(const QString &text, bool isOwn) override;
+    void ShowLoading(const QString &text) override;
+    void SetLoadingText(const QString &text) override;
+    void CloseLoading() override;
+    void MessageReceived(const QStringList &fields) override;
+    void MessageSent(const QStringList &shownFields) override;
 
 private:
     void showCaption();
@@ -87,9 +96,12 @@ public:
     // Connects with the last login and the remembered password (start-up).
     void AutoLogin();
     void ConnectToServer(int mode, const QString &userName, const QString &password);
+    TChat &Chat() const { return *m_chat; }
 
 private:
     void createNetworkMenu();
+    void createChat();
+    void createDiagnosticItems();
 
     TFormMain &m_main;
     std::unique_ptr<TDetailOpener> m_details;
@@ -97,5 +109,6 @@ private:
     std::unique_ptr<TDesktopNotes> m_desktopNotes;
     std::unique_ptr<TdmDB> m_db;
     std::unique_ptr<TMainCollabWindows> m_windows;
+    std::unique_ptr<TChat> m_chat;
     QMenu *m_network = nullptr;
 };

@@ -317,7 +317,9 @@ void TMessageDispatcher::objectRight(const QStringList &f)
         TSceneObject *o = s->Object(i);
         if (!o || o->ServerId != *id)
             continue;
-        o->SetAccessLevel(*level);
+        // The server sends each user the level that user has now: it is the
+        // own level, never the one the object shares with everyone.
+        o->self_access = *level;
         const QString name = o->GetName();
         m_db.notice(TNoticeKind::Information,
                     QStringLiteral("%1 changed your access right for object %2.").arg(text(f, 3), name), 4);

@@ -91,8 +91,22 @@ class Network(harness.ProgramCase):
         # New, Open..., Save, Save As..., Network Menu: its second item.
         self.focus(wid)
         self.menu_item(5, "network-menu-reconnect", submenu_downs=1)
-        # Nobody has logged in: the server is reached and refuses the empty login.
+        # Nobody has logged in and no password is remembered: Reconnect asks
+        # for the login, and the server refuses a user it does not know.
+        login = self.new_window([wid])
+        self.focus(login)
+        self.desk.type_text("nobody")
+        self.desk.keys("Tab")
+        self.desk.type_text("not-a-password")
+        self.desk.screenshot("network-login")
+        self.desk.keys("Return")
         self.assertTrue(self.desk._wait(lambda: "login refused" in self.server_text(), 15), self.server_text())
+        self.assertNotIn("not-a-password", self.server_text(), "the server's log never shows a password")
+        # The refused login brings the login dialog back; the user gives up.
+        again = self.new_window([wid])
+        self.focus(again)
+        self.desk.keys("Escape")
+        self.wait_closed(again)
         self.desk.screenshot("network-connected")
 
         self.focus(wid)

@@ -9,6 +9,7 @@
 #include "collab/login/LoginDialog.h"
 #include "collab/login/RegistrationDialog.h"
 #include "foundation/ProgramSettings.h"
+#include "editors/DesktopNote.h"
 #include "editors/DetailOpener.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramTexts.h"
@@ -137,6 +138,23 @@ void TMainCollabWindows::MessageReceived(const QStringList &fields)
 
 void TMainCollabWindows::MessageSent(const QStringList &shownFields) { TfrmServerLog::AddSent(shownFields); }
 
+namespace {
+
+// A desktop note's Find on the work field: the window comes up first. A
+// minimized or hidden window is restored as from the tray (a locked program
+// asks its password there); a shown one comes to the front unless locked.
+void ShowMainWindowForNote(TFormMain &main)
+{
+    if (main.isMinimized() || !main.isVisible())
+        main.RestoreApplicationFromTray();
+    else if (!main.Settings().Locked) {
+        main.raise();
+        main.activateWindow();
+    }
+}
+
+} // namespace
+
 TProgramParts::TProgramParts(TFormMain &main)
     : m_main(main), m_db(std::make_unique<TdmDB>()), m_windows(std::make_unique<TMainCollabWindows>(main))
 {
@@ -146,6 +164,9 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_details = std::make_unique<TDetailOpener>(environment);
     RegisterProgramEditors(*m_details);
     m_editors.details = m_details.get();
+    m_desktopNotes = std::make_unique<TDesktopNotes>();
+    m_desktopNotes->Shared.setLastNoteColor = [&main](TColor colour) { main.Settings().LastNoteColor = colour; };
+    m_desktopNotes->Shared.showMainWindow = [&main] { ShowMainWindowForNote(main); };
 
     // Messages come only after a connect, which the user asks for once the
     // window and its scene stand.
@@ -158,6 +179,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     TUpperLayers layers;
     layers.editors = &m_editors;
     layers.server = m_db.get();
+    layers.desktopNotes = m_desktopNotes.get();
     layers.autoLogin = [this] { AutoLogin(); };
     createReminders(layers);
     m_main.PlugUpperLayers(layers);

@@ -13,6 +13,8 @@ class QMenu;
 class TChat;
 
 class ISoundPlayer;
+
+class TDesktopNotes;
 class TDetailOpener;
 class TFormSetCustomSound;
 class TFormToday;
@@ -97,6 +99,7 @@ public:
     TProgramParts &operator=(const TProgramParts &) = delete;
 
     TDetailOpener &Details() const { return *m_details; }
+    TDesktopNotes &DesktopNotes() const { return *m_desktopNotes; }
     TdmDB &Server() const { return *m_db; }
     // The network menu of the Project menu ("Login on server", "Reconnect to
     // current project", "Disconnect"); hidden until Ctrl+Shift+N.
@@ -120,6 +123,7 @@ private:
     TFormMain &m_main;
     std::unique_ptr<TDetailOpener> m_details;
     TProgramEditors m_editors;
+    std::unique_ptr<TDesktopNotes> m_desktopNotes;
     std::unique_ptr<TdmDB> m_db;
     std::unique_ptr<TMainCollabWindows> m_windows;
     std::unique_ptr<TChat> m_chat;

@@ -216,7 +216,7 @@ void TMemoPage::ButtonClick(int tag)
     case 1:
     case 2:
     case 3:
-    case 4: ToggleStyle(tag); break;
+    case 4: ToggleCharStyle(*m_memo, tag); break;
     case 5: SetAlignment(Qt::AlignLeft); break;
     case 6: SetAlignment(Qt::AlignHCenter); break;
     case 7: SetAlignment(Qt::AlignRight); break;
@@ -228,9 +228,9 @@ void TMemoPage::ButtonClick(int tag)
     m_memo->setFocus();
 }
 
-void TMemoPage::ToggleStyle(int tag)
+void TMemoPage::ToggleCharStyle(QTextEdit &memo, int tag)
 {
-    const QTextCharFormat current = m_memo->currentCharFormat();
+    const QTextCharFormat current = memo.currentCharFormat();
     QTextCharFormat f;
     switch (tag) {
     case 1: f.setFontWeight(RichText::isBold(current) ? QFont::Normal : QFont::Bold); break;
@@ -239,7 +239,7 @@ void TMemoPage::ToggleStyle(int tag)
     case 4: f.setFontStrikeOut(!current.fontStrikeOut()); break;
     default: return;
     }
-    m_memo->mergeCurrentCharFormat(f);
+    memo.mergeCurrentCharFormat(f);
 }
 
 void TMemoPage::SetAlignment(Qt::Alignment alignment)
@@ -273,33 +273,42 @@ void TMemoPage::ToggleBullets()
     c.endEditBlock();
 }
 
+QFont TMemoPage::SelectionFont(const QTextEdit &memo)
+{
+    // The selection's font, with the memo's own font where the runs name none.
+    const QTextCharFormat current = memo.currentCharFormat();
+    const QFont memoFont = memo.document()->defaultFont();
+    QFont font = memoFont;
+    const QString family = RichText::familyOf(current);
+    font.setFamilies(QStringList{family.isEmpty() ? memoFont.family() : family});
+    font.setPointSizeF(current.fontPointSize() > 0 ? current.fontPointSize() : memoFont.pointSizeF());
+    font.setBold(RichText::isBold(current));
+    font.setItalic(current.fontItalic());
+    font.setUnderline(current.fontUnderline());
+    font.setStrikeOut(current.fontStrikeOut());
+    return font;
+}
+
+QTextCharFormat TMemoPage::FontFormat(const QFont &font)
+{
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{font.family()});
+    f.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(font.italic());
+    f.setFontUnderline(font.underline());
+    f.setFontStrikeOut(font.strikeOut());
+    if (font.pointSizeF() > 0)
+        f.setFontPointSize(font.pointSizeF());
+    return f;
+}
+
 void TMemoPage::ChooseFont()
 {
     if (!AskFont)
         return;
-    // The selection's font, with the memo's own font where the runs name none.
-    const QTextCharFormat current = m_memo->currentCharFormat();
-    const QFont memoFont = m_memo->document()->defaultFont();
-    QFont initial = memoFont;
-    const QString family = RichText::familyOf(current);
-    initial.setFamilies(QStringList{family.isEmpty() ? memoFont.family() : family});
-    initial.setPointSizeF(current.fontPointSize() > 0 ? current.fontPointSize() : memoFont.pointSizeF());
-    initial.setBold(RichText::isBold(current));
-    initial.setItalic(current.fontItalic());
-    initial.setUnderline(current.fontUnderline());
-    initial.setStrikeOut(current.fontStrikeOut());
-    const std::optional<QFont> chosen = AskFont(initial, window());
-    if (!chosen)
-        return;
-    QTextCharFormat f;
-    f.setFontFamilies(QStringList{chosen->family()});
-    f.setFontWeight(chosen->bold() ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(chosen->italic());
-    f.setFontUnderline(chosen->underline());
-    f.setFontStrikeOut(chosen->strikeOut());
-    if (chosen->pointSizeF() > 0)
-        f.setFontPointSize(chosen->pointSizeF());
-    m_memo->mergeCurrentCharFormat(f);
+    const std::optional<QFont> chosen = AskFont(SelectionFont(*m_memo), window());
+    if (chosen)
+        m_memo->mergeCurrentCharFormat(FontFormat(*chosen));
 }
 
 void TMemoPage::clPickerSelectedColorChange()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QTextCharFormat>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -55,6 +56,13 @@ public:
     TColorBox *clPicker() const { return m_color; }
     QMenu *PopupMenuEdit() const { return m_menu; }
 
+    // The memos' formatting, for every rich-text memo of the editors: a
+    // style of the selection toggled (Tag 1..4), the selection's font as the
+    // font dialog starts with it, and a font chosen there as a format.
+    static void ToggleCharStyle(QTextEdit &memo, int tag);
+    static QFont SelectionFont(const QTextEdit &memo);
+    static QTextCharFormat FontFormat(const QFont &font);
+
     // The font dialog, filled with the selection's font; nothing when
     // cancelled. The platform's dialog unless a test answers instead.
     static std::function<std::optional<QFont>(const QFont &initial, QWidget *parent)> AskFont;
@@ -65,7 +73,6 @@ protected:
 private:
     void MakeToolbar();
     void MakeMenu();
-    void ToggleStyle(int tag);
     void SetAlignment(Qt::Alignment alignment);
     void ToggleBullets();
     void ChooseFont();

@@ -8,6 +8,8 @@
 #include "editors/ContactEditor.h"
 #include "editors/IndividualityEditor.h"
 
+#include "editors/NoteEditor.h"
+
 // Each object class names its editor here; a class without a line opens no
 // editor yet (its objects show a notice).
 void RegisterProgramEditors(TDetailOpener &opener)
@@ -24,4 +26,6 @@ void RegisterProgramEditors(TDetailOpener &opener)
         opener.RegisterEditorClass(link, &MakeEditor<TdetailLocalLink>);
     opener.RegisterEditorClass("TContact", &MakeEditor<TdetailContact>);
     opener.RegisterEditorClass("TIndividuality", &MakeEditor<TdetailIndividuality>);
+
+    opener.RegisterEditorClass("TNote", &MakeEditor<TdetailNote>);
 }

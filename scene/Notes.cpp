@@ -98,6 +98,12 @@ void TNote::SetDesktopSize(const QSize &s)
         DesktopWindow->SetSize(s);
 }
 
+void TNote::DesktopNoteChanged()
+{
+    if (DesktopWindow)
+        DesktopWindow->NoteChanged();
+}
+
 QString TNote::SaveToStrings()
 {
     TNotedObject::SaveToStrings();
@@ -123,6 +129,7 @@ void TNote::LoadFromStrings(const NameValueRecord &r)
     AlwaysOnTop = r.boolean(QStringLiteral("always_ontop"));
     DesktopSize = QSize(int(r.integer(QStringLiteral("desktop_sx"))),
                         int(r.integer(QStringLiteral("desktop_sy"))));
+    DesktopNoteChanged();
 }
 
 void TNote::SaveToXML(pugi::xml_node parent)
@@ -168,4 +175,6 @@ void TNote::LoadFromXML(const pugi::xml_node &el)
     desktopWindowColor = XmlAttr::readColor(el, "desktopWindowColor", 0xFFAAAAFF);
     AlwaysOnTop = XmlAttr::readBool(el, "AlwaysOnTop", false);
     SetDesktopOnTop(AlwaysOnTop);
+    // The window was made before the stored colour was read.
+    DesktopNoteChanged();
 }

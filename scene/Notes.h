@@ -33,6 +33,9 @@ public:
     QSize GetDesktopSize() const;
     void SetDesktopPosition(const QPoint &p);
     void SetDesktopSize(const QSize &s);
+    // Tells the desktop window (when there is one) that the memo or the colour
+    // changed.
+    void DesktopNoteChanged();
 
     bool showOnDesktop = false;
     std::unique_ptr<IDesktopNoteWindow> DesktopWindow;

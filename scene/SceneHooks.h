@@ -216,6 +216,9 @@ public:
     virtual QSize Size() const { return QSize(); }
     virtual void SetPosition(const QPoint &) {}
     virtual void SetSize(const QSize &) {}
+    // The note's text or colour changed elsewhere (its editor, a record, a
+    // project read): the window shows them anew.
+    virtual void NoteChanged() {}
 };
 
 class IDesktopNotes {

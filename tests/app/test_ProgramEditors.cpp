@@ -14,13 +14,18 @@
 #include "editors/ContactEditor.h"
 #include "editors/IndividualityEditor.h"
 #include "scene/Persons.h"
+#include "editors/DesktopNote.h"
+#include "editors/NoteEditor.h"
+#include "foundation/ui/SkinButtons.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
 #include "scene/Containers.h"
 #include "scene/Links.h"
-#include "scene/RecordsHooks.h"
+#include "scene/Notes.h"
 #include "scene/ProjectFile.h"
+#include "view/dialogs/DialogControls.h"
+#include "scene/RecordsHooks.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
 #include "view/commands/ObjectCommandMenus.h"
@@ -39,6 +44,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -281,6 +287,63 @@ TEST_F(ProgramEditorsTest, TheCreateCommandsOpenThePersonEditors)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->objectName(), QLatin1String("detailIndividuality"));
     h->CancelAndClose();
+}
+
+// A note's editor switches it onto the desktop; the desktop note is saved
+// with its project, goes when the project is closed and comes back with it at
+// its place, in its own colour. Reading the project leaves the colour last
+// chosen for new notes as it was.
+TEST_F(ProgramEditorsTest, ADesktopNoteClosesAndOpensWithItsProjectAtItsPlace)
+{
+    TCreateArgs a;
+    a.name = QStringLiteral("pinned");
+    a.parent = form->Scene().RootContainer();
+    a.mode = TPlaceMode::ExactCell;
+    a.x = 2;
+    a.y = 2;
+    TNote *n = form->Scene().Make<TNote>(a);
+    ASSERT_NE(n, nullptr);
+    n->SetMemoText(QStringLiteral("on the desk"));
+    n->ShowDetails(false);
+    auto *e = dynamic_cast<TdetailNote *>(parts->Details().FindOpenEditor(*n));
+    ASSERT_NE(e, nullptr) << "notes open their editor";
+    e->chkShowOnDesktop()->setChecked(true);
+    e->ButtonOk()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *w = dynamic_cast<TfrmDesktopNote *>(n->DesktopWindow.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const auto savedAsk = TColorPicker::AskColor;
+    TColorPicker::AskColor = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(0xFF, 0xE0, 0xC0)); };
+    w->itmSelectColorClick();
+    TColorPicker::AskColor = savedAsk;
+    EXPECT_EQ(form->Settings().LastNoteColor, 0x00C0E0FFu) << "the colour chosen is the next note's";
+    w->move(150, 120);
+    w->resize(240, 160);
+
+    const QString file = dir.path() + "/Documents/notes.qvx";
+    ProjectFile writer(form->Scene(), *form);
+    ASSERT_TRUE(writer.SaveToFile(file, QStringLiteral("1.0.0.0"), false));
+    QPointer<TfrmDesktopNote> first(w);
+    form->Commands().ClearProject();
+    EXPECT_TRUE(first.isNull()) << "the desktop note closes with its project";
+
+    form->Settings().LastNoteColor = 0x0080FFFF;
+    ASSERT_TRUE(form->Commands().LoadProject(file));
+    TNote *read = nullptr;
+    for (int i = 1; i <= form->Scene().MaxObjNum(); ++i)
+        if (auto *o = dynamic_cast<TNote *>(form->Scene().Object(i)); o && o->GetName() == QLatin1String("pinned"))
+            read = o;
+    ASSERT_NE(read, nullptr);
+    auto *again = dynamic_cast<TfrmDesktopNote *>(read->DesktopWindow.get());
+    ASSERT_NE(again, nullptr) << "it opens with the project";
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->pos(), QPoint(150, 120));
+    EXPECT_EQ(again->size(), QSize(240, 160));
+    EXPECT_EQ(again->BackgroundColor(), 0x00C0E0FFu) << "in its own colour";
+    EXPECT_EQ(read->desktopWindowColor, 0x00C0E0FFu);
+    EXPECT_EQ(again->Editor()->toPlainText(), QStringLiteral("on the desk"));
+    EXPECT_EQ(form->Settings().LastNoteColor, 0x0080FFFFu) << "a read sets no colour for new notes";
 }
 
 } // namespace

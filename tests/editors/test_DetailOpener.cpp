@@ -48,8 +48,9 @@ TEST_F(EditorsFixture, EditorsOfDifferentObjectsStandSideBySide)
 TEST_F(EditorsFixture, AnObjectWithoutAnEditorClassShowsANoticeAndOpensNothing)
 {
     TNote *n = note();
-    n->ShowDetails(false);
-    EXPECT_TRUE(opener.OpenEditors().empty());
+    TDetailOpener bare; // knows no editor class
+    bare.ShowDetails(*n, false);
+    EXPECT_TRUE(bare.OpenEditors().empty());
     ASSERT_EQ(fakes.notices.shown.size(), 1u);
     EXPECT_EQ(fakes.notices.last(), Texts().LNG_NoPropertiesWindow);
     EXPECT_EQ(fakes.notices.shown.back().kind, TNoticeKind::Information);

@@ -593,6 +593,8 @@ void TFormMain::CreateScene()
         hooks.editors = m_upper.editors;
     if (m_upper.server)
         hooks.server = m_upper.server;
+    if (m_upper.desktopNotes)
+        hooks.desktopNotes = m_upper.desktopNotes;
     m_scene = std::make_unique<TScene>(hooks);
     if (TTrees *trees = TreesOf(this)) {
         trees->SetScene(m_scene.get());

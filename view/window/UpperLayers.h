@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class IDesktopNotes;
 class IEditorOpener;
 class IServerLink;
 class TSceneObject;
@@ -30,6 +31,8 @@ struct TUpperLayers {
     IServerLink *server = nullptr;
     ITodayWindow *today = nullptr;
     ISoundChooser *sounds = nullptr;
+    // The windows of the notes shown on the desktop.
+    IDesktopNotes *desktopNotes = nullptr;
     // Start-up's automatic login (with the last login and the remembered
     // password); empty: there is no server client.
     std::function<void()> autoLogin;

@@ -4,8 +4,11 @@
 #include "collab/login/ConnectWindow.h"
 #include "collab/login/LoginDialog.h"
 #include "collab/login/RegistrationDialog.h"
+#include "collab/projects/ProjectWindows.h"
 #include "foundation/ProgramSettings.h"
 #include "editors/DetailOpener.h"
+#include "editors/EditorHooks.h"
+#include "scene/Scene.h"
 #include "foundation/ProgramTexts.h"
 #include "platform/IniFile.h"
 #include "view/drawing/FormGraph.h"
@@ -103,6 +106,40 @@ void TMainCollabWindows::ApplyTimeline(int gridX, int gridY, double daySize, dou
     m_main.ApplyTimeline(gridX, gridY, daySize, visibleStart);
 }
 
+void TMainCollabWindows::ShowProjectList(int userId)
+{
+    if (projectList)
+        projectList(userId);
+}
+
+void TMainCollabWindows::AddProjectRow(int projectId, const QString &name, double created, int level,
+                                       const QString &users)
+{
+    ProjectWindows::AddProjectRow(projectId, name, created, level, users);
+}
+
+void TMainCollabWindows::SetProjectDetails(const QString &name, const QString &description, double created,
+                                           int level, int defaultLevel, bool isPublic)
+{
+    ProjectWindows::SetProjectDetails(name, description, created, level, defaultLevel, isPublic);
+}
+
+void TMainCollabWindows::SetCreatedProjectId(int projectId) { ProjectWindows::SetCreatedProjectId(projectId); }
+
+void TMainCollabWindows::AddProjectUserRow(int level, const QString &userName, int userId, int rightsId)
+{
+    ProjectWindows::AddProjectUserRow(level, userName, userId, rightsId);
+}
+
+void TMainCollabWindows::SetFoundUserId(int userId) { ProjectWindows::SetFoundUserId(userId); }
+
+void TMainCollabWindows::AddObjectRightRow(const QString &userName, int level, int userId)
+{
+    ProjectWindows::AddObjectRightRow(userName, level, userId);
+}
+
+void TMainCollabWindows::SetObjectGrantLevel(int level) { ProjectWindows::SetObjectGrantLevel(level); }
+
 TProgramParts::TProgramParts(TFormMain &main)
     : m_main(main), m_db(std::make_unique<TdmDB>()), m_windows(std::make_unique<TMainCollabWindows>(main))
 {
@@ -120,6 +157,8 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_db->serverPort = [&main] { return main.Settings().ServerPort; };
     m_db->savedPassword = [&main] { return RememberedPassword(main.Settings()); };
     m_windows->loginDialog = [this] { ShowLogin(); };
+    m_windows->projectList = [this](int userId) { ProjectWindows::ShowProjectList(*m_db, userId, false); };
+    ProjectWindows::InstallObjectRightsDialog(*m_db);
     TUpperLayers layers;
     layers.editors = &m_editors;
     layers.server = m_db.get();
@@ -128,7 +167,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     createNetworkMenu();
 }
 
-TProgramParts::~TProgramParts() = default;
+TProgramParts::~TProgramParts() { ObjectRightsDialog() = nullptr; }
 
 namespace {
 const QString kUsers = QStringLiteral("USERS");
@@ -157,6 +196,17 @@ void TProgramParts::AutoLogin()
     ConnectToServer(TfrmConnect::ModeAutoLogin, user, RememberedPassword(s));
 }
 
+void TProgramParts::ShowProjects(bool upload)
+{
+    if (m_db->UserID != 0) {
+        ProjectWindows::ShowProjectList(*m_db, m_db->UserID, upload);
+        return;
+    }
+    if (upload)
+        m_main.Scene().Hooks().notices->ShowNotice(TNoticeKind::Warning, QStringLiteral("Please login!"), 3, false,
+                                                   false);
+}
+
 void TProgramParts::ConnectToServer(int mode, const QString &userName, const QString &password)
 {
     TfrmConnect::ConnectToServer(
@@ -181,6 +231,11 @@ void TProgramParts::createNetworkMenu()
         return a;
     };
     item("NLoginOnServer", QObject::tr("Login on server"), [this] { ShowLogin(); });
+    QAction *projects = item("itmShowProjects", QObject::tr("Show Projects"), [this] { ShowProjects(false); });
+    item("itmUploadScene", QObject::tr("Upload Scene to server"), [this] { ShowProjects(true); });
+    // Without a login the list has nothing to show.
+    QObject::connect(m_network, &QMenu::aboutToShow, &m_main,
+                     [this, projects] { projects->setEnabled(m_db->UserID != 0); });
     item("NReconnect", QObject::tr("Reconnect to current project"), [this] { m_db->Reconnect(); });
     item("NDisconnect", QObject::tr("Disconnect"), [this] { m_db->Disconnect(); });
 

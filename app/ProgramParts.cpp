@@ -163,6 +163,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     layers.editors = &m_editors;
     layers.server = m_db.get();
     layers.autoLogin = [this] { AutoLogin(); };
+    layers.newServerProject = [this] { ProjectWindows::NewServerProject(*m_db); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
 }

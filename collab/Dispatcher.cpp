@@ -317,7 +317,9 @@ void TMessageDispatcher::objectRight(const QStringList &f)
         TSceneObject *o = s->Object(i);
         if (!o || o->ServerId != *id)
             continue;
-        o->SetAccessLevel(*level);
+        // The server tells each user the level of their own; the level the
+        // others share stays as it is.
+        o->self_access = *level;
         const QString name = o->GetName();
         m_db.notice(TNoticeKind::Information,
                     QStringLiteral("%1 changed your access right for object %2.").arg(text(f, 3), name), 4);

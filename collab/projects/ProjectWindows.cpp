@@ -70,6 +70,11 @@ void SetObjectGrantLevel(int level)
         g->SetChosenLevel(level);
 }
 
+void NewServerProject(TdmDB &db)
+{
+    TdetailServerProjects::ShowServerProjectDetails(db, -1, AccessLevels::kAdmin, true);
+}
+
 void InstallObjectRightsDialog(TdmDB &db)
 {
     ObjectRightsDialog() = [&db](TSceneObject &object) { TfrmObjectRights::ShowObjectRights(db, object); };

@@ -19,6 +19,8 @@ void SetFoundUserId(int userId);
 void AddObjectRightRow(const QString &userName, int level, int userId);
 void SetObjectGrantLevel(int level);
 
+// The properties of a new server project (New while one is open).
+void NewServerProject(TdmDB &db);
 // Puts the object rights dialog behind the editors' Access button.
 void InstallObjectRightsDialog(TdmDB &db);
 

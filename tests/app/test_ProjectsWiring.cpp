@@ -1,7 +1,8 @@
 // The server projects as the program wires them, against the real server: a
 // login opens the project list, Create opens the properties whose Add User
 // finds a user through the grant dialog, OK makes the project on the server
-// with both users, and Open loads it. "Show Projects" needs a login, and the
+// with both users, and Open loads it; New then asks for another server
+// project. "Show Projects" needs a login, and the
 // editors' Access button reaches the object rights dialog.
 #include "app/ProgramParts.h"
 #include "../foundation/fake_settings.h"
@@ -158,6 +159,18 @@ TEST_F(ProjectsWiringTest, ALoginOpensTheListWhereAProjectIsCreatedWithAUserAndO
     EXPECT_EQ(form->windowTitle(), "Server scene Team - Quorvane (anna)");
     emit network->aboutToShow();
     EXPECT_TRUE(action("itmShowProjects")->isEnabled());
+
+    // New while the server project is open asks for a new server project.
+    bool asked = false;
+    Script newProject({{[&] { return shown(details()); },
+                        [&] {
+                            asked = details()->IsNewProject && details()->ProjectId == -1;
+                            details()->ButtonCancelClick();
+                        }}});
+    action("NNewProject")->trigger();
+    ASSERT_TRUE(waitFor([&] { return newProject.done() && !details(); }));
+    EXPECT_TRUE(asked);
+    EXPECT_NE(form->Scene().ServerProjectId, 0) << "cancelled: the project stays open";
 
     // bob was granted Full on it.
     bob.windows.events.clear();

@@ -69,6 +69,17 @@ protected:
     }
     QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
     TdmDB &db() const { return parts->Server(); }
+    // A note at the top of the window's scene.
+    TSceneObject *note(const QString &name, int x)
+    {
+        TCreateArgs a;
+        a.x = x;
+        a.y = 2;
+        a.name = name;
+        a.mode = TPlaceMode::ExactCell;
+        a.parent = form->Scene().RootContainer();
+        return ObjectFactory::Instance().Create(form->Scene(), QStringLiteral("TNote"), a);
+    }
 };
 
 // Runs the steps one after the other from the event loop, each once its
@@ -180,18 +191,63 @@ TEST_F(ProjectsWiringTest, ALoginOpensTheListWhereAProjectIsCreatedWithAUserAndO
               QStringList({QStringLiteral("project row %1 Team 2").arg(form->Scene().ServerProjectId)}));
 }
 
+TEST_F(ProjectsWiringTest, UploadSceneSendsTheLocalObjectsIntoANewServerProject)
+{
+    QTemporaryDir serverDir;
+    ServerProcess server(serverDir.filePath("server.sqlite"));
+    ASSERT_TRUE(server.start());
+    Client check(server.port()); // registers anna, and later looks at what arrived
+    ASSERT_TRUE(check.connectAndLogin("anna", true));
+
+    start();
+    form->Settings().ServerPort = QString::number(server.port());
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(note(QStringLiteral("u%1").arg(i), 3 * i));
+    auto list = [] { return TfrmServerProjects::Current(); };
+    auto details = [] { return TdetailServerProjects::Current(); };
+    auto target = [&]() -> QTreeWidgetItem * {
+        const auto rows = list() ? list()->gridProjects()->findItems("Target", Qt::MatchExactly,
+                                                                     TfrmServerProjects::ColName)
+                                 : QList<QTreeWidgetItem *>();
+        return rows.isEmpty() ? nullptr : rows.first();
+    };
+    int projectId = 0;
+    Script script({
+        // The list that the login opens is closed; the upload opens its own.
+        {[&] { return shown(list()) && !list()->UploadMode(); }, [&] { list()->ButtonCancelClick(); }},
+        {[&] { return !list(); }, [&] { action("itmUploadScene")->trigger(); }},
+        {[&] { return shown(list()) && list()->UploadMode(); }, [&] { list()->btnCreateProject()->click(); }},
+        {[&] { return shown(details()); },
+         [&] {
+             details()->edtName()->setText("Target");
+             details()->ButtonOk()->click();
+         }},
+        {[&] { return !details() && target(); },
+         [&] {
+             projectId = target()->text(TfrmServerProjects::ColId).toInt();
+             list()->gridProjects()->setCurrentItem(target());
+             EXPECT_EQ(list()->btnOpen()->text(), "Upload");
+             list()->btnOpen()->click();
+         }},
+    });
+    ASSERT_TRUE(db().Connect(form->Settings().ServerIP));
+    db().Login("anna", "pw-anna");
+    ASSERT_TRUE(waitFor([&] { return script.done() && !list(); }, 20000)) << "stopped before step " << script.next();
+    ASSERT_NE(projectId, 0);
+    EXPECT_EQ(form->Scene().ServerProjectId, projectId);
+    ASSERT_TRUE(waitFor([&] { return db().PendingObjects().empty(); }));
+
+    ASSERT_TRUE(check.open(projectId));
+    for (const char *name : {"u1", "u2", "u3"})
+        EXPECT_TRUE(check.named(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(ProjectsWiringTest, TheEditorsAccessButtonReachesTheObjectRightsDialogWhileTheProgramRuns)
 {
     start();
     ASSERT_TRUE(bool(ObjectRightsDialog()));
-    TCreateArgs a;
-    a.x = 3;
-    a.y = 3;
-    a.name = "note";
-    a.mode = TPlaceMode::ExactCell;
-    a.parent = form->Scene().RootContainer();
-    TSceneObject *note = ObjectFactory::Instance().Create(form->Scene(), QStringLiteral("TNote"), a);
-    ASSERT_TRUE(note);
+    TSceneObject *plain = note("note", 3);
+    ASSERT_TRUE(plain);
     bool opened = false, levelButtons = true;
     QTimer::singleShot(0, [&] {
         waitFor([] { return TfrmObjectRights::Current() && TfrmObjectRights::Current()->isVisible(); }, 3000);
@@ -201,7 +257,7 @@ TEST_F(ProjectsWiringTest, TheEditorsAccessButtonReachesTheObjectRightsDialogWhi
             r->ButtonCancelClick();
         }
     });
-    ObjectRightsDialog()(*note);
+    ObjectRightsDialog()(*plain);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(levelButtons) << "a plain note has none";
     form.reset();

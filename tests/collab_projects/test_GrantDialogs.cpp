@@ -62,6 +62,20 @@ TEST_F(GrantDialogsTest, TheProjectGrantFindsByNameAndItsLevelsAreTheItemIndex)
     EXPECT_EQ(d.edtUID()->text(), "6");
 }
 
+TEST_F(GrantDialogsTest, EnterInTheNameFindsTheUserAndMovesOnToTheLevel)
+{
+    TfrmGrantUserAccess d(db);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.activateWindow();
+    d.edtUname()->setFocus();
+    QTest::keyClicks(d.edtUname(), "bob");
+    QTest::keyClick(d.edtUname(), Qt::Key_Return);
+    EXPECT_EQ(sent(1), QList<QByteArray>({"16,bob"}));
+    EXPECT_TRUE(d.isVisible()) << "Enter is the lookup, not OK";
+    EXPECT_TRUE(waitFor([&] { return d.cmbAccess()->hasFocus(); }, 1000));
+}
+
 TEST_F(GrantDialogsTest, TheObjectGrantAsksTheLevelForTheIdTheBoxHeldAndYieldsTheCheckedOne)
 {
     TSceneObject &folder = makeObject("TArea");

@@ -54,6 +54,12 @@ TEST_F(ProjectListTest, ARowShowsTheLevelNameAndKeepsIdAndLevelHidden)
                   TfrmServerProjects::ColOpenLevel})
         EXPECT_TRUE(list->gridProjects()->isColumnHidden(c)) << c;
     EXPECT_EQ(list->gridProjects()->topLevelItem(3)->text(TfrmServerProjects::ColAccess), "Admin");
+
+    // A level the client does not know opens nothing.
+    list->AddProjectRow(20, "odd", 46000, 7, "");
+    select(*list, 4);
+    EXPECT_EQ(list->gridProjects()->topLevelItem(4)->text(TfrmServerProjects::ColAccess), "None");
+    EXPECT_FALSE(list->btnOpen()->isEnabled());
 }
 
 struct ButtonCase {

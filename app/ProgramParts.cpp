@@ -232,13 +232,10 @@ void TProgramParts::createNetworkMenu()
         return a;
     };
     item("NLoginOnServer", QObject::tr("Login on server"), [this] { ShowLogin(); });
-    QAction *projects = item("itmShowProjects", QObject::tr("Show Projects"), [this] { ShowProjects(false); });
-    item("itmUploadScene", QObject::tr("Upload Scene to server"), [this] { ShowProjects(true); });
-    // Without a login the list has nothing to show.
-    QObject::connect(m_network, &QMenu::aboutToShow, &m_main,
-                     [this, projects] { projects->setEnabled(m_db->UserID != 0); });
+    item("itmShowProjects", QObject::tr("Show Projects"), [this] { ShowProjects(false); });
     item("NReconnect", QObject::tr("Reconnect to current project"), [this] { m_db->Reconnect(); });
     item("NDisconnect", QObject::tr("Disconnect"), [this] { m_db->Disconnect(); });
+    item("itmUploadScene", QObject::tr("Upload Scene to server"), [this] { ShowProjects(true); });
 
     // Above the separator before Exit.
     QAction *before = nullptr;

@@ -151,7 +151,7 @@ void TdetailServerProjects::Prepare(int projectId, int level, bool isNew)
     ProjectId = projectId;
     IsNewProject = isNew;
     Level = AccessLevels::IsLevel(level) ? level : AccessLevels::kNone;
-    enableFor(Level, true);
+    enableFor(Level);
     if (isNew) {
         m_level->setText(AccessLevels::LevelName(AccessLevels::kAdmin));
         m_created->setText(DateTimeToStr(DayCount::now()));
@@ -164,16 +164,11 @@ void TdetailServerProjects::Prepare(int projectId, int level, bool isNew)
 
 // What a level may change is what the server lets it: only an Admin changes
 // the project or its users.
-void TdetailServerProjects::enableFor(int level, bool membersToo)
+void TdetailServerProjects::enableFor(int level)
 {
     const bool admin = level == AccessLevels::kAdmin;
-    ButtonOk()->setEnabled(admin);
-    m_add->setEnabled(admin);
-    m_delete->setEnabled(admin);
-    m_users->setEnabled(admin);
-    if (!membersToo)
-        return;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_public, m_admin, m_full, m_readOnly, m_memo, m_name})
+    for (QWidget *w : std::initializer_list<QWidget *>{ButtonOk(), m_add, m_delete, m_users, m_public, m_admin,
+                                                      m_full, m_readOnly, m_memo, m_name})
         w->setEnabled(admin);
 }
 
@@ -188,7 +183,8 @@ void TdetailServerProjects::SetProjectDetails(const QString &name, const QString
     m_level->setText(AccessLevels::LevelName(level));
     TLevelButtons{m_admin, m_full, m_readOnly}.Check(defaultLevel);
     m_public->setChecked(isPublic);
-    enableFor(level, false);
+    Level = level; // the server's word on it
+    enableFor(level);
 }
 
 void TdetailServerProjects::SetCreatedProjectId(int projectId)

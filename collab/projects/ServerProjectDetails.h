@@ -83,7 +83,7 @@ protected:
     void FormShow() override;
 
 private:
-    void enableFor(int level, bool membersToo);
+    void enableFor(int level);
     void refreshUsers();
     void addUserRow(int level, const QString &userName, int userId, int rightsId);
     QTreeWidgetItem *selectedUser() const;

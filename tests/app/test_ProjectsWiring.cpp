@@ -124,12 +124,10 @@ TEST_F(ProjectsWiringTest, ALoginOpensTheListWhereAProjectIsCreatedWithAUserAndO
 
     start();
     form->Settings().ServerPort = QString::number(server.port());
-    QMenu *network = action("itmNetworkMenu")->menu();
-    ASSERT_TRUE(network);
-    emit network->aboutToShow();
-    EXPECT_FALSE(action("itmShowProjects")->isEnabled()) << "no login, nothing to show";
-
     auto list = [] { return TfrmServerProjects::Current(); };
+    // Without a login Show Projects shows nothing.
+    action("itmShowProjects")->trigger();
+    EXPECT_FALSE(list());
     auto details = [] { return TdetailServerProjects::Current(); };
     auto grant = [] { return TfrmGrantUserAccess::Current(); };
     auto rowNamed = [&](const QString &name) -> QTreeWidgetItem * {
@@ -168,8 +166,6 @@ TEST_F(ProjectsWiringTest, ALoginOpensTheListWhereAProjectIsCreatedWithAUserAndO
     ASSERT_TRUE(waitFor([&] { return script.done() && !list(); }, 20000)) << "stopped before step " << script.next();
     ASSERT_TRUE(waitFor([&] { return form->Scene().ServerProjectId != 0 && !db().Loading(); }, 10000));
     EXPECT_EQ(form->windowTitle(), "Server scene Team - Quorvane (anna)");
-    emit network->aboutToShow();
-    EXPECT_TRUE(action("itmShowProjects")->isEnabled());
 
     // New while the server project is open asks for a new server project.
     bool asked = false;

@@ -93,6 +93,8 @@ TEST_F(ProjectDetailsTest, AnExistingProjectAsksForItsDetailsAndUsersAndShowsThe
     EXPECT_EQ(d->DefaultLevel(), 1);
     EXPECT_FALSE(d->chkPublic()->isChecked());
     EXPECT_FALSE(d->ButtonOk()->isEnabled()) << "the server says Full: nothing to change";
+    EXPECT_FALSE(d->edtName()->isEnabled());
+    EXPECT_EQ(d->Level, 2);
     EXPECT_EQ(users(*d), QStringList({"Admin anna 5 70", "Full bob 6 71"}));
 }
 

@@ -1,6 +1,10 @@
 #include "app/ProgramParts.h"
 
 #include "collab/DataModule.h"
+#include "collab/chat/Chat.h"
+#include "collab/chat/ChatPane.h"
+#include "collab/diag/DiagnosticWindows.h"
+#include "collab/protocol/MessageCodes.h"
 #include "collab/login/ConnectWindow.h"
 #include "collab/login/LoginDialog.h"
 #include "collab/login/RegistrationDialog.h"
@@ -8,11 +12,13 @@
 #include "foundation/ProgramSettings.h"
 #include "editors/DetailOpener.h"
 #include "editors/EditorHooks.h"
-#include "scene/Scene.h"
+#include "foundation/ProgramFolders.h"
 #include "foundation/ProgramTexts.h"
 #include "platform/IniFile.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
+#include "view/window/ToolsPanel.h"
+#include "scene/Scene.h"
 
 #include <QAction>
 #include <QDir>
@@ -140,6 +146,24 @@ void TMainCollabWindows::AddObjectRightRow(const QString &userName, int level, i
 
 void TMainCollabWindows::SetObjectGrantLevel(int level) { ProjectWindows::SetObjectGrantLevel(level); }
 
+void TMainCollabWindows::AddChatMessage(const QString &text, bool isOwn)
+{
+    if (chat)
+        chat->AddChatMessage(text, isOwn);
+}
+
+void TMainCollabWindows::ShowLoading(const QString &text) { TfrmLoading::ShowLoading(text); }
+void TMainCollabWindows::SetLoadingText(const QString &text) { TfrmLoading::SetLoadingText(text); }
+void TMainCollabWindows::CloseLoading() { TfrmLoading::CloseLoading(); }
+
+void TMainCollabWindows::MessageReceived(const QStringList &fields)
+{
+    TfrmMessageQueue::AddMessage(fields);
+    TfrmServerLog::AddReceived(fields);
+}
+
+void TMainCollabWindows::MessageSent(const QStringList &shownFields) { TfrmServerLog::AddSent(shownFields); }
+
 TProgramParts::TProgramParts(TFormMain &main)
     : m_main(main), m_db(std::make_unique<TdmDB>()), m_windows(std::make_unique<TMainCollabWindows>(main))
 {
@@ -166,9 +190,15 @@ TProgramParts::TProgramParts(TFormMain &main)
     layers.newServerProject = [this] { ProjectWindows::NewServerProject(*m_db); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
+    createChat();
+    createDiagnosticItems();
 }
 
-TProgramParts::~TProgramParts() { ObjectRightsDialog() = nullptr; }
+TProgramParts::~TProgramParts()
+{
+    m_windows->chat = nullptr;
+    ObjectRightsDialog() = nullptr;
+}
 
 namespace {
 const QString kUsers = QStringLiteral("USERS");
@@ -250,4 +280,51 @@ void TProgramParts::createNetworkMenu()
     toggle->setAutoRepeat(false);
     toggle->setContext(Qt::WindowShortcut);
     QObject::connect(toggle, &QShortcut::activated, &m_main, [menu] { menu->setVisible(!menu->isVisible()); });
+}
+
+// The chat lives in the tools panel's chat section. Its menu item shows once
+// a server project is open; "Refresh Users" works only while one is.
+void TProgramParts::createChat()
+{
+    TToolsArea *area = ToolsAreaOf(&m_main);
+    TChat::TPlace place;
+    place.paneParent = area ? area->Panel()->PanelChat->Content() : nullptr;
+    place.listColour = m_main.Settings().ColorLists;
+    place.dataFolder = DataFolder();
+    place.historyFile = SettingsFolder() + QStringLiteral("Chat.log");
+    place.showHistory = [this] { return m_main.Settings().ShowHistoryInChat; };
+    place.storeShowHistory = [this](bool on) {
+        m_main.Settings().ShowHistoryInChat = on;
+        WriteSettingString(kUsers, QStringLiteral("ShowHistoryInChat"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    m_chat = std::make_unique<TChat>(*m_db, std::move(place));
+    m_windows->chat = m_chat.get();
+
+    QAction *users = m_chat->Pane().PopupMenuChat()->findChild<QAction *>(QStringLiteral("itmGetUsers"));
+    users->setEnabled(false);
+    auto follow = [this, users] {
+        const TScene *scene = m_db->Scene();
+        const bool open = m_db->Connected && scene && scene->ServerProjectId != 0;
+        users->setEnabled(open);
+        if (open)
+            if (QAction *item = m_main.findChild<QAction *>(QStringLiteral("NPanelChat")))
+                item->setVisible(true);
+    };
+    QObject::connect(m_db.get(), &TdmDB::messageHandled, &m_main, follow);
+    QObject::connect(m_db.get(), &TdmDB::connectionLost, &m_main, follow);
+}
+
+// "Server log" and "Undo/Redo fill" at the end of the debug menu.
+void TProgramParts::createDiagnosticItems()
+{
+    QMenu *debug = m_main.menuBar()->findChild<QMenu *>(QStringLiteral("NDebugMenu"));
+    if (!debug)
+        return;
+    QAction *log = debug->addAction(QObject::tr("Server log"));
+    log->setObjectName(QStringLiteral("NServerLog"));
+    QObject::connect(log, &QAction::triggered, &m_main, [] { TfrmServerLog::ShowServerLog(); });
+    QAction *queue = debug->addAction(QObject::tr("Undo/Redo fill"));
+    queue->setObjectName(QStringLiteral("NUndoRedoFill"));
+    QObject::connect(queue, &QAction::triggered, &m_main,
+                     [this] { TfrmMessageQueue::ShowMessageQueue(m_main.Scene().UndoList); });
 }

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class TChat;
 class TDetailOpener;
 class TdmDB;
 class TFormMain;
@@ -66,6 +67,14 @@ public:
     void SetFoundUserId(int userId) override;
     void AddObjectRightRow(const QString &userName, int level, int userId) override;
     void SetObjectGrantLevel(int level) override;
+    // The chat and the diagnostic windows.
+    TChat *chat = nullptr;
+    void AddChatMessage(const QString &text, bool isOwn) override;
+    void ShowLoading(const QString &text) override;
+    void SetLoadingText(const QString &text) override;
+    void CloseLoading() override;
+    void MessageReceived(const QStringList &fields) override;
+    void MessageSent(const QStringList &shownFields) override;
 
 private:
     void showCaption();
@@ -99,14 +108,18 @@ public:
     // "Show Projects" (nothing without a login) and "Upload Scene to server"
     // ("Please login!" without one).
     void ShowProjects(bool upload);
+    TChat &Chat() const { return *m_chat; }
 
 private:
     void createNetworkMenu();
+    void createChat();
+    void createDiagnosticItems();
 
     TFormMain &m_main;
     std::unique_ptr<TDetailOpener> m_details;
     TProgramEditors m_editors;
     std::unique_ptr<TdmDB> m_db;
     std::unique_ptr<TMainCollabWindows> m_windows;
+    std::unique_ptr<TChat> m_chat;
     QMenu *m_network = nullptr;
 };

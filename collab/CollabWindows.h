@@ -51,4 +51,6 @@ public:
     // Every message received, for the message-queue window (which shows the
     // fields joined by commas while it is open).
     virtual void MessageReceived(const QStringList &fields) {}
+    // Every message sent, for the server log window; passwords already masked.
+    virtual void MessageSent(const QStringList &shownFields) {}
 };

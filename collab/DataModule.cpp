@@ -181,6 +181,7 @@ bool TdmDB::SendFields(const QStringList &fields)
         return false;
     }
     m_socket->write(Wire::Frame(fields));
+    windows->MessageSent(Wire::MaskPasswords(fields));
     return true;
 }
 

@@ -317,8 +317,8 @@ void TMessageDispatcher::objectRight(const QStringList &f)
         TSceneObject *o = s->Object(i);
         if (!o || o->ServerId != *id)
             continue;
-        // The server tells each user the level of their own; the level the
-        // others share stays as it is.
+        // The server sends each user the level that user has now: it is the
+        // own level, never the one the object shares with everyone.
         o->self_access = *level;
         const QString name = o->GetName();
         m_db.notice(TNoticeKind::Information,

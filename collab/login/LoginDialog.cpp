@@ -28,7 +28,7 @@ TfrmUserNamePassword::TfrmUserNamePassword(TProgramSettings &settings, QWidget *
 {
     setObjectName(QStringLiteral("frmUserNamePassword"));
     setWindowTitle(QStringLiteral("Login on server"));
-    resize(380, 250);
+    resize(380, 284); // the Register button stands clear of the bottom bar
 
     m_userLabel = new QLabel(this);
     m_userLabel->setObjectName(QStringLiteral("lblUserName"));
@@ -41,6 +41,8 @@ TfrmUserNamePassword::TfrmUserNamePassword(TProgramSettings &settings, QWidget *
     m_drop->setObjectName(QStringLiteral("cmbUsernameButton"));
     m_drop->setArrowType(Qt::DownArrow);
     m_drop->setGeometry(330, 68, 24, 24);
+    // The name and its list are one field: Tab goes on to the password.
+    m_drop->setFocusPolicy(Qt::NoFocus);
 
     m_passwordLabel = new QLabel(this);
     m_passwordLabel->setObjectName(QStringLiteral("lblPassword"));

@@ -1,6 +1,5 @@
 #include "collab/login/LoginRules.h"
 
-#include "collab/protocol/MessageCodes.h"
 #include "scene/CommaText.h"
 
 #include <algorithm>
@@ -51,15 +50,6 @@ QStringList LoginMenuNames(const QString &commaText)
     QStringList names = SavedLogins(commaText);
     std::reverse(names.begin(), names.end());
     return names;
-}
-
-QStringList MaskPasswords(const QStringList &fields)
-{
-    QStringList shown = fields;
-    const int code = fields.isEmpty() ? 0 : fields.first().trimmed().toInt();
-    if ((code == Msg::CLogin || code == Msg::CRegister) && shown.size() > 2)
-        shown[2] = QStringLiteral("***");
-    return shown;
 }
 
 } // namespace LoginRules

@@ -21,8 +21,4 @@ QString AddSavedLogin(const QString &commaText, const QString &name);
 // The names as the login menu lists them: descending.
 QStringList LoginMenuNames(const QString &commaText);
 
-// The fields of a message the client sends as they may be shown or logged:
-// the password of a login (1) and of a registration (8) becomes asterisks.
-QStringList MaskPasswords(const QStringList &fields);
-
 } // namespace LoginRules

@@ -1,5 +1,7 @@
 #include "collab/protocol/WireFormat.h"
 
+#include "collab/protocol/MessageCodes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -238,6 +240,15 @@ std::optional<int> ParseLevel(QStringView s)
     if (!v || *v < 0 || *v > 3)
         return std::nullopt;
     return *v;
+}
+
+QStringList MaskPasswords(const QStringList &fields)
+{
+    QStringList shown = fields;
+    const int code = fields.isEmpty() ? 0 : fields.first().trimmed().toInt();
+    if ((code == Msg::CLogin || code == Msg::CRegister) && shown.size() > 2)
+        shown[2] = QStringLiteral("***");
+    return shown;
 }
 
 } // namespace Wire

@@ -65,4 +65,8 @@ std::optional<double> ParseReal(QStringView s);
 // An access level 0..3.
 std::optional<int> ParseLevel(QStringView s);
 
+// The fields of a message the client sends as they may be shown or logged:
+// the password of a login (1) and of a registration (8) becomes asterisks.
+QStringList MaskPasswords(const QStringList &fields);
+
 } // namespace Wire

@@ -77,6 +77,8 @@ struct CountingTimeline : ITimelineLink {
     }
     void FillDay() override { inner->FillDay(); }
     double DaySize() const override { return inner->DaySize(); }
+    int GridXTimeLine() const override { return inner->GridXTimeLine(); }
+    int GridYTimeLine() const override { return inner->GridYTimeLine(); }
     double VisStartTimeTarget() const override { return inner->VisStartTimeTarget(); }
 };
 

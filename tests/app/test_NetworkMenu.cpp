@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@ protected:
         parts = std::make_unique<TProgramParts>(*form);
         InstallInterfaceHooks();
         form->CreateScene();
+        app_test::CloseProjectLists(form.get());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -100,9 +102,7 @@ TEST_F(NetworkMenuTest, CtrlShiftNShowsTheNetworkMenuOfTheProjectMenuInTheWindow
 
 // The real server, one user who made the project and a note in it, and the
 // program logged in as another member of it.
-// Off for now: the Save As file dialog, answered from a timer, never takes the
-// answer offscreen, and the test runs into its time limit.
-TEST_F(NetworkMenuTest, DISABLED_AfterDisconnectTheProjectStaysEditableSaysOfflineAndSaveAsWritesItLocally)
+TEST_F(NetworkMenuTest, AfterDisconnectTheProjectStaysEditableSaysOfflineAndSaveAsWritesItLocally)
 {
     QTemporaryDir serverDir;
     ServerProcess server(serverDir.filePath("server.sqlite"));
@@ -154,12 +154,15 @@ TEST_F(NetworkMenuTest, DISABLED_AfterDisconnectTheProjectStaysEditableSaysOffli
     // Save As through its file dialog.
     const QString file = dir.filePath("offline copy.qvx");
     // Until the dialog takes the answer: one that comes while it is still
-    // being laid out is not taken.
+    // being laid out is not taken. The name is typed into its name box:
+    // selectFile leaves the box alone while it has the focus, as it has in a
+    // save dialog that is showing, and the dialog would save under its folder.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
-                d->selectFile(file);
+                if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
                 QMetaObject::invokeMethod(d, "accept");
             }
     });

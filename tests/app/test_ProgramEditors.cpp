@@ -16,12 +16,17 @@
 #include "scene/Containers.h"
 #include "scene/Links.h"
 #include "scene/RecordsHooks.h"
+#include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 #include "support/TestEnv.h"
 #include "view/commands/ObjectCommandMenus.h"
 #include "view/commands/ObjectCommands.h"
 #include "view/drawing/FormGraph.h"
+#include "view/commands/ProjectCommands.h"
 #include "view/window/MainWindow.h"
+#include "foundation/ui/FormQuery.h"
+#include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/dialogs_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +34,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +132,60 @@ TEST_F(ProgramEditorsTest, AnEditorOpenWhenTheWindowGoesClosesQuietly)
     form.reset();
     EXPECT_TRUE(parts->Details().OpenEditors().empty());
     EXPECT_TRUE(!e || e->Finished());
+}
+
+int objectsNamedIn(const QString &file, const QString &name)
+{
+    TScene back;
+    back.NewProject();
+    IProjectFileHost host;
+    if (!ProjectFile(back, host).LoadFromFile(file, false))
+        return -1;
+    int n = 0;
+    for (int i = 1; i <= back.MaxObjNum(); ++i)
+        if (TSceneObject *o = back.Object(i); o && o->GetName() == name)
+            ++n;
+    return n;
+}
+
+// A new object whose editor is still open when the project is saved on the
+// way out (its save question before a dropped or a handed-over project is
+// loaded, the close at the session's end) is cancelled first, as the
+// editor's Cancel does: the saved file does not hold it.
+TEST_F(ProgramEditorsTest, EditorsStillOpenAreCancelledBeforeTheProjectIsSavedOnTheWayOut)
+{
+    // The start-up step over: a handed-over project no longer waits for it.
+    form->StartTimers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Commands().Running(); }, 5000));
+    const QString saved = dir.filePath("Open.qvx"), other = dir.filePath("Other.qvx");
+    IProjectFileHost plain;
+    ASSERT_TRUE(ProjectFile(form->Scene(), plain).SaveToFile(other, QStringLiteral("1.0.0.0"), false));
+    auto answerYes = [] {
+        WhenModalShown([](QWidget *) { QTest::mouseClick(FormQuery()->ButtonYes(), Qt::LeftButton); });
+    };
+    const struct {
+        const char *label;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a dropped project", [&] { answerYes(); form->Commands().OpenDroppedProject(other); }},
+        {"a handed-over project", [&] { answerYes(); form->OpenRequestedProject(other); }},
+        {"the session's end", [&] { form->ShutdownPending = true; form->close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TArea *f = newFolder();
+        ASSERT_NE(f, nullptr);
+        f->SetName(QStringLiteral("half made"));
+        f->ShowDetails(true);
+        ASSERT_NE(parts->Details().FindOpenEditor(*f), nullptr);
+        form->Settings().SetCurrentProjectFile(saved);
+        form->Settings().SetProjectModified(true);
+        QFile::remove(saved);
+        c.leave();
+        EXPECT_TRUE(parts->Details().OpenEditors().empty());
+        EXPECT_EQ(objectsNamedIn(saved, QStringLiteral("half made")), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The Create commands, with the properties of a just-created object shown,

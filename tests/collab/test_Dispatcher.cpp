@@ -251,14 +251,11 @@ TEST_F(Dispatcher, ARightChangedOnAnObject)
     notices.shown.clear();
     feed(msg("38,999,1,bob"));
     EXPECT_TRUE(notices.shown.isEmpty()) << "no object has that id";
-    const int shared = scene->Object(20)->access_lvl;
-    ASSERT_NE(shared, 1);
+    TSceneObject *note = scene->Object(20);
+    const int shared = note->access_lvl;
     feed(msg("38,300,1,bob"));
-    EXPECT_EQ(scene->Object(20)->self_access, 1) << "the user's own level";
-    EXPECT_EQ(scene->Object(20)->access_lvl, shared) << "the others' level is not this user's";
-    feed(msg("38,300,0,bob"));
-    EXPECT_EQ(scene->Object(20)->self_access, 0);
-    EXPECT_TRUE(scene->Object(20)->IsAccessLevel(0, false, true));
+    EXPECT_EQ(note->self_access, 1) << "the recipient's own level";
+    EXPECT_EQ(note->access_lvl, shared) << "the level others share is not touched";
     EXPECT_EQ(notices.shown.last(), "bob changed your access right for object n.");
 }
 

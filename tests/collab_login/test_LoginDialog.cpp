@@ -7,8 +7,10 @@
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProtectedSettings.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/SkinGeometry.h"
 #include "platform/IniFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -113,6 +115,22 @@ TEST_F(LoginDialogTest, RefusedCharactersTypedIntoTheNameAreDropped)
     dialog->cmbUsername()->setFocus();
     QTest::keyClicks(dialog->cmbUsername(), "a\"b*c,d/e:f;g<h>i?j\\k|l m.n");
     EXPECT_EQ(dialog->cmbUsername()->text(), "abcdefghijkl m.n");
+}
+
+TEST_F(LoginDialogTest, TabGoesFromTheNameToThePasswordAndEveryFieldStandsAboveTheButtons)
+{
+    open();
+    dialog->cmbUsername()->setFocus();
+    QTest::keyClick(dialog->cmbUsername(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edtPassword());
+
+    const int bar = dialog->height() - SkinGeometry::kBottomBarHeight;
+    for (const char *name : {"cmbUsername", "cmbUsernameButton", "edtPassword", "chkAutoLogin", "chkRememberPass",
+                             "btnRegisterNewUser"}) {
+        const QWidget *w = dialog->findChild<QWidget *>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_LE(w->geometry().bottom(), bar) << name << " reaches into the OK and Cancel bar";
+    }
 }
 
 TEST_F(LoginDialogTest, TheMenuListsTheSavedLoginsDescendingAndPutsTheChosenOneInTheBox)

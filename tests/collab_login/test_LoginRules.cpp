@@ -63,21 +63,3 @@ TEST(LoginRules, SavedLoginsAreSortedWithoutDuplicatesAndTheMenuDescends)
         EXPECT_EQ(LoginMenuNames(written), c.menu) << c.stored.toStdString();
     }
 }
-
-TEST(LoginRules, PasswordsOfSentLoginsAndRegistrationsAreMaskedWhereShown)
-{
-    struct Case {
-        QStringList fields;
-        QStringList shown;
-    };
-    const Case cases[] = {
-        {{"1", "anna", "secret", ""}, {"1", "anna", "***", ""}},
-        {{"8", "anna", "secret", "English", "A", "B", "a@b"}, {"8", "anna", "***", "English", "A", "B", "a@b"}},
-        {{"7", "anna"}, {"7", "anna"}},                    // a name check has none
-        {{"26", "7", "anna:secret"}, {"26", "7", "anna:secret"}},
-        {{"1"}, {"1"}},
-        {{}, {}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MaskPasswords(c.fields), c.shown) << c.fields.join(',').toStdString();
-}

@@ -143,6 +143,15 @@ class ProgramCase(unittest.TestCase):
         with open(ini, "w", encoding="utf-8") as f:
             f.write("\r\n".join(out) + "\r\n")
 
+    def use_designed_panels(self):
+        """The places the cases click were measured with the tools panel at
+        its designed width and the object list at its designed height; the
+        shipped settings give the panel 220 pixels and both lists 200."""
+        self.write_setting("POSITION", "ToolsPanelWidth", "260")
+        for panel in ("PanelObjectsTree", "PanelTodayEvents"):
+            self.write_setting("TOOLSPANEL", panel + "_Height", "300")
+            self.write_setting("TOOLSPANEL", panel + "_ExpHeight", "300")
+
     def open_sample_copy(self, name):
         """A first start copies the sample project; a copy of it is opened.
         Returns the process, the main window and the copy's path."""
@@ -150,13 +159,7 @@ class ProgramCase(unittest.TestCase):
         self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
         self.assertEqual(self.quit(proc), 1)
-        # The places the cases click were measured with the tools panel at
-        # its designed width and the object list at its designed height; the
-        # shipped settings give the panel 220 pixels and both lists 200.
-        self.write_setting("POSITION", "ToolsPanelWidth", "260")
-        for panel in ("PanelObjectsTree", "PanelTodayEvents"):
-            self.write_setting("TOOLSPANEL", panel + "_Height", "300")
-            self.write_setting("TOOLSPANEL", panel + "_ExpHeight", "300")
+        self.use_designed_panels()
         project = os.path.join(self.desk.documents_folder, name)
         shutil.copyfile(os.path.join(self.desk.documents_folder, "Sample Project.qvx"), project)
         proc = self.start(project)

@@ -17,6 +17,18 @@ START_DATE_BUTTON = (229, 122)
 REMIND_CHECK = (131, 242)
 REMIND_BUTTON = (312, 270)
 WEEKLY_RULE = (36, 143)
+YEARLY_RULE = (36, 195)
+# The buttons of the yearly rule's week, weekday and month boxes.
+WEEK_BOX = (366, 90)
+WEEKDAY_BOX = (366, 120)
+MONTH_BOX = (366, 150)
+DAILY_RULE = (36, 117)
+COLOUR_BOX = (170, 336)
+PROPERTIES_BUTTON = (156, 46)
+# The sample's New Year holiday on the field of the maximized window.
+NEW_YEAR_FLAG = (965, 207)
+# A task's Completed box, below its kind.
+COMPLETED_BOX = (142, 407)
 
 
 def weekday_box(index):
@@ -113,6 +125,79 @@ class EventEditorCase(harness.ProgramCase):
         self.assertEqual(event.get("rrweekPattern"), "3")
         lead = day_count(event.get("StartDate")) - day_count(event.get("RemindOn"))
         self.assertAlmostEqual(lead * 1440, 15, delta=0.5)
+        self.quit(proc)
+
+    def pick_from_box(self, editor, box, index):
+        """Opens a menu box of the editor and takes its index-th item."""
+        self.click_in(editor, box)
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
+                        "the box at %d,%d opens its menu" % box)
+        self.desk.keys(*["Down"] * (index + 1))
+        self.desk.keys("Return")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2))
+
+    def cancel(self, editor):
+        _, _, width, height = self.frame(editor)
+        self.click_in(editor, (width - 45, height - 28))
+        self.wait_closed(editor)
+
+    def test_a_yearly_rule_on_the_last_friday_of_november(self):
+        proc, wid, project = self.open_copy("Last Friday.qvx")
+        editor = self.create_event(wid, 4)
+        self.click_in(editor, RECURRENCE_BUTTON)
+        self.click_in(editor, YEARLY_RULE)
+        self.desk.screenshot("event-yearly-rule")
+        self.pick_from_box(editor, WEEK_BOX, 4)      # Last
+        self.pick_from_box(editor, WEEKDAY_BOX, 4)   # Friday
+        self.pick_from_box(editor, MONTH_BOX, 10)    # November
+        self.desk.screenshot("event-last-friday")
+        self.ok(editor)
+        self.save_by_key(wid, project)
+        event = self.newest(project, "TEventFlag")
+        rule = {k: event.get(k) for k in ("ruleType", "rrweekNo", "rrweekPattern", "rrmonthPattern")}
+        self.assertEqual(rule, {"ruleType": "4", "rrweekNo": "5", "rrweekPattern": "32", "rrmonthPattern": "1024"},
+                         self.desk.log_text()[-2000:])
+        self.quit(proc)
+
+    def test_a_repeated_task_ticked_completes_only_todays_occurrence(self):
+        proc, wid, project = self.open_copy("Daily task.qvx")
+        editor = self.create_event(wid, 1)
+        self.click_in(editor, RECURRENCE_BUTTON)
+        self.click_in(editor, DAILY_RULE)
+        self.click_in(editor, PROPERTIES_BUTTON)
+        self.click_in(editor, COMPLETED_BOX)
+        self.desk.screenshot("task-ticked")
+        self.ok(editor)
+        self.save_by_key(wid, project)
+        task = self.newest(project, "TEventTask")
+        self.assertEqual(task.get("ruleType"), "1", self.desk.log_text()[-2000:])
+        self.assertEqual(task.get("eventCompleted"), "False", "the series stays open")
+        done = task.get("CompletedList") or ""
+        self.assertEqual(len(done.split(",")), 1, done)
+        self.assertIn(datetime.date.today().strftime("%d.%m.%Y"), done, "today's occurrence is completed")
+        self.quit(proc)
+
+    def test_a_colour_changed_then_cancelled_leaves_the_stored_colour(self):
+        proc, wid, project = self.open_copy("Colour cancel.qvx")
+        flag = next(e for e in all_objects(project)
+                    if e.tag == "TEventHoliday" and e.get("name", "").startswith("New Year"))
+        stored = flag.get("barColor")
+        # The sample's New Year holiday, in the expanded Home folder.
+        self.desk.xdotool("mousemove", "--sync", *map(str, NEW_YEAR_FLAG))
+        self.desk.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        editor = self.new_window([wid])
+        self.focus(editor)
+        # The colour list opens on the holiday's own colour, its last entry:
+        # three entries up is a basic colour.
+        self.click_in(editor, COLOUR_BOX)
+        time.sleep(0.5)
+        self.desk.screenshot("flag-colour-list")
+        self.desk.keys("Up", "Up", "Up", "Return")
+        time.sleep(0.5)
+        self.desk.screenshot("flag-colour-live")
+        self.cancel(editor)
+        self.save_by_key(wid, project)
+        self.assertEqual(self.object_by_num(project, flag.get("objNum")).get("barColor"), stored)
         self.quit(proc)
 
     def test_the_calendar_button_picks_a_date(self):

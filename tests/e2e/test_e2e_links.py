@@ -44,6 +44,7 @@ class LinkCase(harness.ProgramCase):
         self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
         self.assertEqual(self.quit(proc), 1)
+        self.use_designed_panels()
         docs = self.desk.documents_folder
         project = os.path.join(docs, name + ".qvx")
         shutil.copyfile(os.path.join(docs, "Sample Project.qvx"), project)

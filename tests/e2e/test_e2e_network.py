@@ -92,8 +92,22 @@ class Network(harness.ProgramCase):
         # Login on server and Show Projects).
         self.focus(wid)
         self.menu_item(5, "network-menu-reconnect", submenu_downs=2)
-        # Nobody has logged in: the server is reached and refuses the empty login.
+        # Nobody has logged in and no password is remembered: Reconnect asks
+        # for the login, and the server refuses a user it does not know.
+        login = self.new_window([wid])
+        self.focus(login)
+        self.desk.type_text("nobody")
+        self.desk.keys("Tab")
+        self.desk.type_text("not-a-password")
+        self.desk.screenshot("network-login")
+        self.desk.keys("Return")
         self.assertTrue(self.desk._wait(lambda: "login refused" in self.server_text(), 15), self.server_text())
+        self.assertNotIn("not-a-password", self.server_text(), "the server's log never shows a password")
+        # The refused login brings the login dialog back; the user gives up.
+        again = self.new_window([wid])
+        self.focus(again)
+        self.desk.keys("Escape")
+        self.wait_closed(again)
         self.desk.screenshot("network-connected")
 
         self.focus(wid)

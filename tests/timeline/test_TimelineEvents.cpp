@@ -199,6 +199,32 @@ TEST_F(TimelineEvents, Persons)
     EXPECT_EQ(entriesOf(collect(dt(1849, 1, 1), dt(1849, 2, 1)), dead).size(), 1u);
 }
 
+// The birthdays one pass works out are kept for the next: a changed birth
+// date, the turn of the year and another person in a freed slot each give the
+// day as worked out afresh.
+TEST_F(TimelineEvents, ABirthdayFollowsItsDateAndTheYearFromPassToPass)
+{
+    TContact *c = make<TContact>(root(), "Ann");
+    c->birthdate = dt(1986, 3, 20);
+    const auto birthdayOf = [&](const TSceneObject *o) {
+        for (const TEvent &e : collect(dt(2026, 1, 1), dt(2028, 1, 1)))
+            if (e.Obj == o && e.Kind == 3)
+                return e.Date;
+        return 0.0;
+    };
+    EXPECT_DOUBLE_EQ(birthdayOf(c), dt(2026, 3, 20));
+    c->birthdate = dt(1986, 3, 22);
+    EXPECT_DOUBLE_EQ(birthdayOf(c), dt(2026, 3, 22)) << "a new birth date";
+    fakes.clock.now = dt(2027, 1, 2, 12);
+    EXPECT_DOUBLE_EQ(birthdayOf(c), dt(2027, 3, 22)) << "a new year";
+    const int num = c->objNum();
+    c->Delete(true);
+    TContact *d = make<TContact>(root(), "Bob");
+    d->birthdate = dt(1992, 2, 29);
+    ASSERT_EQ(d->objNum(), num) << "the freed slot is taken again";
+    EXPECT_DOUBLE_EQ(birthdayOf(d), dt(2027, 2, 28)) << "another person in the slot";
+}
+
 TEST_F(TimelineEvents, NothingInTheRecycleBinIsListed)
 {
     TEventObject *e = event<TEventHoliday>(dt(2026, 3, 9, 10));

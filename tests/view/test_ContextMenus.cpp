@@ -17,6 +17,7 @@
 #include "scene/Tasks.h"
 #include "view/drawing/FormGraph.h"
 #include "view/window/MainWindow.h"
+#include "view/canvas/HitTest.h"
 #include "view/canvas/MouseVars.h"
 #include "view/commands/ObjectCommandMenus.h"
 #include "view/window/PanelCanvas.h"
@@ -537,6 +538,50 @@ TEST_F(ContextMenusTest, TimelineCreateItemsUseTheClickedDateAndRow)
         // Snapped, by the scale or to the day: within a day of the pointer's date.
         EXPECT_LE(std::abs(e->StartDate - view.DateAtPixel(300)), 1.0);
     }
+}
+
+// A project drawn with rows of 24 pixels while the options hold 18: the
+// timeline menu's Create and an object dragged there from the field land in
+// the row the pointer is over as it is drawn (bars of row r start at
+// 21 + 24 r below the pane's top; a dragged object is previewed one row
+// above the pointer).
+TEST_F(ContextMenusTest, CreatingAndDroppingOnTheTimelineTakeTheDrawnRow)
+{
+    window->Settings().TimelineGridY = 18;
+    window->ApplyTimeline(150, 24, window->DaySize(), window->VisStartTimeTarget());
+    ASSERT_EQ(window->GridYTimeLine(), 24);
+    const int row = 3, barTop = 21 + 24 * row;
+
+    const QPoint click = timelinePoint(300, barTop + 12);
+    ASSERT_EQ(menus().RightClickOn(nullptr, mpTimeline, nullptr, click.x(), click.y()), menus().MenuTimeline());
+    editors.shown.clear();
+    item("NTimelineCreateTask")->trigger();
+    ASSERT_EQ(editors.shown.size(), 1u);
+    auto *created = dynamic_cast<TEventObject *>(scene().Object(editors.shown[0].first));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->timelineY, row) << "created from the menu";
+
+    TCreateArgs a;
+    a.name = QStringLiteral("dragged");
+    a.parent = scene().RootContainer();
+    a.mode = TPlaceMode::ExactCell;
+    a.x = a.y = 1;
+    auto *task = scene().Make<TEventTask>(a);
+    ASSERT_NE(task, nullptr);
+    const double startBefore = task->StartDate;
+    const double z = scene().Scale > 0 ? scene().Scale : 1;
+    const QPointF origin = DrawnChildrenOrigin(TFieldHitContext{scene(), layout(), 0, 0}, scene().TopContainer());
+    const QPoint from(int((origin.x() + task->x1() * scene().GridX + scene().GridX / 2) * z),
+                      int((origin.y() + task->y1() * scene().GridY + scene().GridY / 3) * z));
+    const QPoint to = timelinePoint(300, barTop + 24 + 4);
+    TPanelCanvas &panel = window->PanelCanvas();
+    panel.onMouseMove(Qt::NoButton, Qt::NoModifier, from.x(), from.y());
+    panel.onMouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+    panel.onMouseMove(Qt::LeftButton, Qt::NoModifier, from.x() + 5, from.y() + 5);
+    panel.onMouseMove(Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+    panel.onMouseUp(Qt::LeftButton, Qt::NoButton, Qt::NoModifier, to.x(), to.y());
+    ASSERT_NE(task->StartDate, startBefore) << "the drop put the task on the timeline";
+    EXPECT_EQ(task->timelineY, row) << "dropped from the field";
 }
 
 TEST_F(ContextMenusTest, TheListsOpenTheObjectMenuByTheirOwnRules)

@@ -76,10 +76,14 @@ QPointF TCanvasInput::ObjectPanelPos(const TSceneObject *o) const
 
 void TCanvasInput::ReadSettings()
 {
-    if (!Settings)
-        return;
-    ScrollInvert = Settings->ScrollInvert;
-    TimelineGeometry.rowHeight = Settings->TimelineGridY;
+    // Hits and drops go by the row height the timeline is drawn with, so a
+    // bar lands in the row its preview showed.
+    if (const int drawn = m_scene.Hooks().timeline->GridYTimeLine(); drawn > 0)
+        TimelineGeometry.rowHeight = drawn;
+    else if (Settings)
+        TimelineGeometry.rowHeight = Settings->TimelineGridY;
+    if (Settings)
+        ScrollInvert = Settings->ScrollInvert;
 }
 
 void TCanvasInput::Cursor(TCanvasCursor c)

@@ -250,7 +250,9 @@ TSceneObject *TObjectCommands::CreateOnTimeline(TCreateKind kind)
         const bool wholeDays = kind == TCreateKind::Event || kind == TCreateKind::Holiday;
         e->SetStart(wholeDays ? kSnapToDay : kSnapByScale, m_timeline->DateAtPixel(PopupPointX));
     }
-    const int rowHeight = std::max(1, m_settings.TimelineGridY);
+    // The row under the click as the timeline draws its rows.
+    const int drawn = m_scene.Hooks().timeline->GridYTimeLine();
+    const int rowHeight = std::max(1, drawn > 0 ? drawn : m_settings.TimelineGridY);
     e->SetTimelineY(std::max(0, PopupPointY / rowHeight - 1));
     e->Changed(TChangeKind::Modified);
     AfterCreate(e, true);

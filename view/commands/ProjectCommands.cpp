@@ -270,8 +270,12 @@ bool TProjectCommands::OpenDroppedProject(const QString &path)
 {
     TRunning running(*this);
     bool loaded = false;
-    if (!m_settings.Locked && AskToSaveCurrentProject())
-        loaded = LoadProject(path);
+    if (!m_settings.Locked) {
+        // Editors still open are cancelled before the save question, so a
+        // half-made new object is not saved with the project.
+        m_scene.Hooks().editors->CloseAllEditors();
+        loaded = AskToSaveCurrentProject() && LoadProject(path);
+    }
     m_host.AllowRendering();
     return loaded;
 }

@@ -232,6 +232,16 @@ bool TTimelineEvents::Classify(int n, Dated &d)
     return true;
 }
 
+double TTimelineEvents::BirthdayInYear(int n, const TPersonObject &person, double date, int year)
+{
+    if (size_t(n) >= m_birthdays.size())
+        m_birthdays.resize(std::max(m_slots.size(), size_t(n) + 1));
+    Birthday &b = m_birthdays[size_t(n)];
+    if (b.year != year || b.birth != person.birthdate)
+        b = Birthday{person.birthdate, year, person.BirthdayInYear(date)};
+    return b.day;
+}
+
 namespace {
 
 bool inRange(double v, double start, double end, bool endOpen)
@@ -351,6 +361,7 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
     reps.reserve(kMaxPerObject + 8);
 
     const double centre = (start + end) / 2;
+    const int year = DayCount::decodeDate(now).year;
     const int count = m_scene->TableLength();
     Dated d;
     for (int n = 0; n < count; ++n) {
@@ -410,7 +421,7 @@ void TTimelineEvents::Collect(TEventsArr &list, int &lastIndex, double start, do
             }
         }
         if (person->celebratebirthday) {
-            const double bd = person->BirthdayInYear(now);
+            const double bd = BirthdayInYear(n, *person, now, year);
             const double bl = ToLinear(bd);
             if (bd != 0 && inRange(bl, start, end, endOpen) && listable())
                 near.Offer(o, 3, bd, bl, age, personTier);

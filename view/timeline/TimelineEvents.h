@@ -4,6 +4,7 @@
 
 class IClock;
 class IReminderPopups;
+class TPersonObject;
 class TScene;
 class TSceneObject;
 class TTimeline;
@@ -66,6 +67,14 @@ private:
         uint32_t generation = 0;
         uint8_t category = 0;
     };
+    // This year's birthday of a person, as the slot worked it out last: the
+    // same birth date in the same year gives the same day, pass after pass.
+    struct Birthday {
+        double birth = 0;
+        int year = 0;
+        double day = 0;
+    };
+    double BirthdayInYear(int objNum, const TPersonObject &person, double date, int year);
     bool Classify(int objNum, Dated &d);
     bool KnownUndated(int objNum) const;
     void Prefetch(int objNum) const;
@@ -75,6 +84,7 @@ private:
     void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen, Visit &&visit);
     template <class Visit> void CollectDayVisiting(double day, Visit &&visit);
     std::vector<Slot> m_slots;
+    std::vector<Birthday> m_birthdays; // by slot, read for persons only
     const TTimeline &m_timeline;
     IClock &m_clock;
     TScene *m_scene = nullptr;

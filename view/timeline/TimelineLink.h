@@ -22,6 +22,12 @@ public:
     // The objects of a day's occurrences (0 = today) in list order, each
     // once, and the number of occurrences.
     std::vector<TSceneObject *> CollectDayObjects(double day, int *count);
+    // The column width and row height the timeline is drawn with (the
+    // project's values, kept by its painter); the pointer and the commands
+    // place what they put on the timeline by these.
+    std::function<int()> gridX, gridY;
+    int GridXTimeLine() const override { return gridX ? gridX() : 0; }
+    int GridYTimeLine() const override { return gridY ? gridY() : 0; }
     double DaySize() const override { return m_timeline.DaySize(); }
     double VisStartTimeTarget() const override { return m_timeline.VisStartTimeTarget; }
 

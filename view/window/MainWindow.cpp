@@ -215,6 +215,8 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_timeline->FollowClock();
     m_timelineLink = std::make_unique<TTimelineLink>(*m_timeline);
     m_painters = std::make_unique<TViewPainters>(*m_graph, *m_layout, *m_timeline, *m_clock);
+    m_timelineLink->gridX = [this] { return GridXTimeLine(); };
+    m_timelineLink->gridY = [this] { return GridYTimeLine(); };
     m_sceneView = std::make_unique<TMainSceneView>(*m_layout);
     m_sceneView->mousePos = [this] {
         return m_canvasInput ? QPointF(m_canvasInput->MouseX, m_canvasInput->MouseY) : QPointF();
@@ -240,6 +242,7 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_errors.terminate = [this] {
         // A modified project is saved silently before the program gives up;
         // closing then asks nothing.
+        CancelOpenEditors();
         if ((m_settings->Modified || m_settings->ViewModified) && m_commands)
             m_commands->SaveForShutdown();
         m_closingForReal = true;
@@ -909,6 +912,7 @@ bool TFormMain::FormCloseQuery()
     m_settings->ExitRequested = false;
     if (!m_commands)
         return true;
+    CancelOpenEditors();
     // A project handed over while a question below is open waits for it.
     TProjectCommands::TRunning running(*m_commands);
     bool canClose = true;
@@ -941,6 +945,14 @@ bool TFormMain::FormCloseQuery()
     }
     RememberLastProject();
     return canClose;
+}
+
+void TFormMain::CancelOpenEditors()
+{
+    // Before the project is saved for closing: a new object whose editor is
+    // still open goes, as its Cancel would have it, and is not saved half made.
+    if (m_scene)
+        m_scene->Hooks().editors->CloseAllEditors();
 }
 
 void TFormMain::RememberLastProject()

@@ -192,6 +192,7 @@ private:
     void OnMinimize();
     void OnRestore();
     bool FormCloseQuery();
+    void CancelOpenEditors();
     bool CheckPassword();
     // While the program is locked nothing of the project shows: not the work
     // field and timeline, the tools panel nor the menus.

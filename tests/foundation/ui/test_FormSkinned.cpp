@@ -141,6 +141,24 @@ TEST(FormSkinnedTest, SkinFilesAreFoundWithoutRegardToCase)
     EXPECT_EQ(form.PanelTop()->Left().size(), QSize(30, 41));
 }
 
+// Every window of a kind shows the same skin files: each is decoded once and
+// its pixels shared, until the file is written again.
+TEST(FormSkinnedTest, ASkinImageIsDecodedOnceAndSharedUntilItsFileChanges)
+{
+    DialogsSkinFolder skin;
+    skin.WriteImage("Windows/TopLeft.bmp", QSize(30, 41), Qt::red);
+    for (auto load : {&LoadSkinImage, &LoadSkinImageTransparent}) {
+        const QImage first = load(QStringLiteral("Windows/TopLeft.bmp"));
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(load(QStringLiteral("windows\\topleft.BMP")).constBits(), first.constBits());
+    }
+    skin.WriteImage("Windows/TopLeft.bmp", QSize(20, 41), Qt::blue);
+    const QImage changed = LoadSkinImage(QStringLiteral("Windows/TopLeft.bmp"));
+    EXPECT_EQ(changed.size(), QSize(20, 41));
+    EXPECT_EQ(changed.pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(LoadSkinImageTransparent(QStringLiteral("Windows/TopLeft.bmp")).size(), QSize(20, 41));
+}
+
 TEST(FormSkinnedTest, BottomButtonsStandRightAligned)
 {
     DialogsSkinFolder skin;

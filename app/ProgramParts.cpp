@@ -8,9 +8,11 @@
 #include "collab/login/ConnectWindow.h"
 #include "collab/login/LoginDialog.h"
 #include "collab/login/RegistrationDialog.h"
+#include "collab/projects/ProjectWindows.h"
 #include "foundation/ProgramSettings.h"
 #include "editors/DesktopNote.h"
 #include "editors/DetailOpener.h"
+#include "editors/EditorHooks.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramTexts.h"
 #include "editors/ReminderPopups.h"
@@ -120,6 +122,40 @@ void TMainCollabWindows::ApplyTimeline(int gridX, int gridY, double daySize, dou
     m_main.ApplyTimeline(gridX, gridY, daySize, visibleStart);
 }
 
+void TMainCollabWindows::ShowProjectList(int userId)
+{
+    if (projectList)
+        projectList(userId);
+}
+
+void TMainCollabWindows::AddProjectRow(int projectId, const QString &name, double created, int level,
+                                       const QString &users)
+{
+    ProjectWindows::AddProjectRow(projectId, name, created, level, users);
+}
+
+void TMainCollabWindows::SetProjectDetails(const QString &name, const QString &description, double created,
+                                           int level, int defaultLevel, bool isPublic)
+{
+    ProjectWindows::SetProjectDetails(name, description, created, level, defaultLevel, isPublic);
+}
+
+void TMainCollabWindows::SetCreatedProjectId(int projectId) { ProjectWindows::SetCreatedProjectId(projectId); }
+
+void TMainCollabWindows::AddProjectUserRow(int level, const QString &userName, int userId, int rightsId)
+{
+    ProjectWindows::AddProjectUserRow(level, userName, userId, rightsId);
+}
+
+void TMainCollabWindows::SetFoundUserId(int userId) { ProjectWindows::SetFoundUserId(userId); }
+
+void TMainCollabWindows::AddObjectRightRow(const QString &userName, int level, int userId)
+{
+    ProjectWindows::AddObjectRightRow(userName, level, userId);
+}
+
+void TMainCollabWindows::SetObjectGrantLevel(int level) { ProjectWindows::SetObjectGrantLevel(level); }
+
 void TMainCollabWindows::AddChatMessage(const QString &text, bool isOwn)
 {
     if (chat)
@@ -176,12 +212,15 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_db->serverPort = [&main] { return main.Settings().ServerPort; };
     m_db->savedPassword = [&main] { return RememberedPassword(main.Settings()); };
     m_windows->loginDialog = [this] { ShowLogin(); };
+    m_windows->projectList = [this](int userId) { ProjectWindows::ShowProjectList(*m_db, userId, false); };
+    ProjectWindows::InstallObjectRightsDialog(*m_db);
     TUpperLayers layers;
     layers.editors = &m_editors;
     layers.server = m_db.get();
     layers.desktopNotes = m_desktopNotes.get();
     layers.autoLogin = [this] { AutoLogin(); };
     createReminders(layers);
+    layers.newServerProject = [this] { ProjectWindows::NewServerProject(*m_db); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
     createChat();
@@ -191,6 +230,7 @@ TProgramParts::TProgramParts(TFormMain &main)
 TProgramParts::~TProgramParts()
 {
     m_windows->chat = nullptr;
+    ObjectRightsDialog() = nullptr;
 }
 
 namespace {
@@ -220,6 +260,17 @@ void TProgramParts::AutoLogin()
     ConnectToServer(TfrmConnect::ModeAutoLogin, user, RememberedPassword(s));
 }
 
+void TProgramParts::ShowProjects(bool upload)
+{
+    if (m_db->UserID != 0) {
+        ProjectWindows::ShowProjectList(*m_db, m_db->UserID, upload);
+        return;
+    }
+    if (upload)
+        m_main.Scene().Hooks().notices->ShowNotice(TNoticeKind::Warning, QStringLiteral("Please login!"), 3, false,
+                                                   false);
+}
+
 void TProgramParts::ConnectToServer(int mode, const QString &userName, const QString &password)
 {
     TfrmConnect::ConnectToServer(
@@ -244,8 +295,10 @@ void TProgramParts::createNetworkMenu()
         return a;
     };
     item("NLoginOnServer", QObject::tr("Login on server"), [this] { ShowLogin(); });
+    item("itmShowProjects", QObject::tr("Show Projects"), [this] { ShowProjects(false); });
     item("NReconnect", QObject::tr("Reconnect to current project"), [this] { m_db->Reconnect(); });
     item("NDisconnect", QObject::tr("Disconnect"), [this] { m_db->Disconnect(); });
+    item("itmUploadScene", QObject::tr("Upload Scene to server"), [this] { ShowProjects(true); });
 
     // Above the separator before Exit.
     QAction *before = nullptr;

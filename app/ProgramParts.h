@@ -70,6 +70,17 @@ public:
     void SetCaption(const QString &caption) override;
     void SetOffline(bool offline) override;
     void ApplyTimeline(int gridX, int gridY, double daySize, double visibleStart) override;
+    // The project list after a login, as the program opens it.
+    std::function<void(int userId)> projectList;
+    void ShowProjectList(int userId) override;
+    void AddProjectRow(int projectId, const QString &name, double created, int level, const QString &users) override;
+    void SetProjectDetails(const QString &name, const QString &description, double created, int level,
+                           int defaultLevel, bool isPublic) override;
+    void SetCreatedProjectId(int projectId) override;
+    void AddProjectUserRow(int level, const QString &userName, int userId, int rightsId) override;
+    void SetFoundUserId(int userId) override;
+    void AddObjectRightRow(const QString &userName, int level, int userId) override;
+    void SetObjectGrantLevel(int level) override;
     // The chat and the diagnostic windows.
     TChat *chat = nullptr;
     void AddChatMessage(const QString &text, bool isOwn) override;
@@ -109,6 +120,9 @@ public:
     // Connects with the last login and the remembered password (start-up).
     void AutoLogin();
     void ConnectToServer(int mode, const QString &userName, const QString &password);
+    // "Show Projects" (nothing without a login) and "Upload Scene to server"
+    // ("Please login!" without one).
+    void ShowProjects(bool upload);
     TChat &Chat() const { return *m_chat; }
 
     // The reminder pop-ups and the today window.

@@ -268,6 +268,16 @@ void TFormSkinned::ArrangeButtons()
             order[i]->move(lefts[i], (kBottomBarHeight - order[i]->height()) / 2);
 }
 
+void TFormSkinned::ShowOkCancel()
+{
+    m_ok->show();
+    m_cancel->show();
+    m_yes->hide();
+    m_no->hide();
+    m_cancelWide->hide();
+    ArrangeButtons();
+}
+
 void TFormSkinned::FocusOkButton()
 {
     if (isVisible() && isEnabled() && m_ok->isVisible() && m_ok->isEnabled())

@@ -68,6 +68,8 @@ public:
     // Lays out the header's close button and the bottom buttons.
     virtual void ArrangeButtons();
     void FocusOkButton();
+    // OK and Cancel in the bottom bar, the other buttons hidden, laid out.
+    void ShowOkCancel();
     int HeaderHeight() const;
 
     TButtonPNG *ButtonYes() const { return m_yes; }

@@ -60,6 +60,7 @@ protected:
         parts = std::make_unique<TProgramParts>(*form);
         InstallInterfaceHooks();
         form->CreateScene();
+        app_test::CloseProjectLists(form.get());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

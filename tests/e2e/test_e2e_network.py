@@ -88,9 +88,10 @@ class Network(harness.ProgramCase):
         self.desk.keys("ctrl+shift+n")
         self.assertGreater(self.project_menu_height(), hidden, "Ctrl+Shift+N adds the Network Menu")
 
-        # New, Open..., Save, Save As..., Network Menu: its second item.
+        # New, Open..., Save, Save As..., Network Menu: its third item (after
+        # Login on server and Show Projects).
         self.focus(wid)
-        self.menu_item(5, "network-menu-reconnect", submenu_downs=1)
+        self.menu_item(5, "network-menu-reconnect", submenu_downs=2)
         # Nobody has logged in and no password is remembered: Reconnect asks
         # for the login, and the server refuses a user it does not know.
         login = self.new_window([wid])
@@ -110,7 +111,7 @@ class Network(harness.ProgramCase):
         self.desk.screenshot("network-connected")
 
         self.focus(wid)
-        self.menu_item(5, "network-menu-disconnect", submenu_downs=2)
+        self.menu_item(5, "network-menu-disconnect", submenu_downs=3)
         self.assertTrue(self.desk._wait(lambda: "closed: disconnected" in self.server_text(), 15),
                         self.server_text())
         self.quit(self.procs[-1])

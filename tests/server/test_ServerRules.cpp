@@ -342,4 +342,98 @@ TEST_F(Rules, SceneSettingsNeedAFullLevel)
     EXPECT_EQ(phase1.mid(0, 4), QStringList({"24", "1", "60", "40"}));
 }
 
+struct ProjectCase {
+    const char *who;
+    const char *what; // update, grant, remove, level, delete
+    bool accepted;
+};
+
+void PrintTo(const ProjectCase &c, std::ostream *os) { *os << c.who << " " << c.what; }
+
+class ProjectChangeRules : public Rules, public ::testing::WithParamInterface<ProjectCase> {
+protected:
+    int carlsRightsId()
+    {
+        for (const auto &m : storage->Members(project))
+            if (m.userId == carl->userId)
+                return m.rightsId;
+        return 0;
+    }
+};
+
+// What the properties of a project send, by each level: only its Admin
+// changes the project or its users, and the others hear why not.
+TEST_P(ProjectChangeRules, OnlyTheProjectsAdminChangesItOrItsUsers)
+{
+    const ProjectCase c = GetParam();
+    const QString who = c.who;
+    FakeSession *s = who == "anna" ? anna : who == "bob" ? bob : who == "carl" ? carl : dave;
+    const QString p = QString::number(project);
+    const QString what = c.what;
+    bool changed = false;
+    if (what == "update") {
+        send(*s, {"11", p, "renamed", "", "1", "1"});
+        changed = storage->ProjectById(project)->name == "renamed";
+    } else if (what == "grant") {
+        send(*s, {"14", p, QString::number(dave->userId), "2"});
+        changed = core->ProjectLevel(dave->userId, project) == 2;
+    } else if (what == "remove") {
+        send(*s, {"15", p, QString::number(carl->userId)});
+        changed = core->ProjectLevel(carl->userId, project) == 0;
+    } else if (what == "level") {
+        send(*s, {"21", QString::number(carlsRightsId()), "2"});
+        changed = core->ProjectLevel(carl->userId, project) == 2;
+    } else if (what == "delete") {
+        send(*s, {"12", p});
+        changed = !storage->ProjectById(project).has_value();
+    }
+    EXPECT_EQ(changed, c.accepted);
+    const auto notices = s->take(0);
+    if (!c.accepted) {
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0].value(1), "Insufficient rights!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProjectChangeRules,
+    ::testing::Values(ProjectCase{"anna", "update", true}, ProjectCase{"bob", "update", false},
+                      ProjectCase{"carl", "update", false}, ProjectCase{"dave", "update", false},
+                      ProjectCase{"anna", "grant", true}, ProjectCase{"bob", "grant", false},
+                      ProjectCase{"carl", "grant", false}, ProjectCase{"anna", "remove", true},
+                      ProjectCase{"bob", "remove", false}, ProjectCase{"anna", "level", true},
+                      ProjectCase{"bob", "level", false}, ProjectCase{"dave", "level", false},
+                      ProjectCase{"anna", "delete", true}, ProjectCase{"bob", "delete", false},
+                      ProjectCase{"carl", "delete", false}, ProjectCase{"dave", "delete", false}));
+
+// The project list, the properties and the users are shown only to members,
+// each with the level of their own.
+TEST_F(Rules, ProjectsAndTheirUsersAreListedOnlyToMembersWithTheirOwnLevel)
+{
+    const QString p = QString::number(project);
+    for (auto [s, level] : {std::pair{anna, "3"}, {bob, "2"}, {carl, "1"}}) {
+        send(*s, {"5"});
+        const auto rows = s->take(5);
+        ASSERT_EQ(rows.size(), 1) << s->userName.toStdString();
+        EXPECT_EQ(rows[0].value(1), p);
+        EXPECT_EQ(rows[0].value(4), level);
+        send(*s, {"6", p});
+        EXPECT_EQ(s->take(6).value(0).value(4), level);
+    }
+    send(*dave, {"5"});
+    EXPECT_TRUE(dave->take(5).isEmpty());
+    send(*dave, {"6", p});
+    EXPECT_TRUE(dave->take(6).isEmpty());
+    send(*dave, {"13", p});
+    EXPECT_TRUE(dave->take(13).isEmpty());
+    send(*carl, {"13", p});
+    QStringList members;
+    for (const QStringList &row : carl->take(13))
+        members << row.value(2) + "=" + row.value(1);
+    members.sort();
+    EXPECT_EQ(members, QStringList({"anna=3", "bob=2", "carl=1"}));
+    send(*anna, {"16", "bob"});
+    EXPECT_EQ(anna->take(16).value(0).value(1), QString::number(bob->userId));
+}
+
 } // namespace

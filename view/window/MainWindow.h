@@ -143,6 +143,11 @@ public:
     void RestoreWindow() override { RestoreApplicationFromTray(); }
     void AllowRendering() override;
     void ResetPointer() override;
+    void NewServerProject() override
+    {
+        if (m_upper.newServerProject)
+            m_upper.newServerProject();
+    }
 
     // ---- IProjectFileHost
     int AskYesNo(const QString &text, const QString &caption) override;

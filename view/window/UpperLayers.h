@@ -36,4 +36,7 @@ struct TUpperLayers {
     // Start-up's automatic login (with the last login and the remembered
     // password); empty: there is no server client.
     std::function<void()> autoLogin;
+    // New while a server project is open: the properties of a new server
+    // project; empty: New does nothing then.
+    std::function<void()> newServerProject;
 };

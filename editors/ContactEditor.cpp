@@ -2,6 +2,7 @@
 
 #include "editors/DateFields.h"
 #include "editors/MenuBox.h"
+#include "view/commands/ContactCommands.h"
 #include "view/dialogs/DialogControls.h"
 #include "foundation/DayCount.h"
 #include "foundation/ProgramFolders.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +152,12 @@ TdetailContact::TdetailContact(QWidget *parent)
 
     m_kindMenu = new QMenu(this);
     m_kindMenu->setObjectName(QStringLiteral("PopupPhoneType"));
+    m_sendEmail = AddTaggedItem(m_kindMenu, "itmSendEmail", QStringLiteral("Send E-mail"), -1);
+    m_goToWeb = AddTaggedItem(m_kindMenu, "itmGoToWWW", QStringLiteral("Visit Website"), -1);
+    m_chatUsingIcq = AddTaggedItem(m_kindMenu, "itmChatUsingICQ", QStringLiteral("Chat Using ICQ"), -1);
+    for (QAction *a : {m_sendEmail, m_goToWeb, m_chatUsingIcq})
+        connect(a, &QAction::triggered, this, &TdetailContact::itmOpenEntryClick);
+    m_openSeparator = m_kindMenu->addSeparator();
     m_kindItems = new QActionGroup(m_kindMenu);
     for (const ContactEntries::Kind &k : ContactEntries::Kinds()) {
         QAction *a = AddTaggedItem(m_kindMenu, k.item, QLatin1String(k.caption), int(&k - ContactEntries::Kinds().data()));
@@ -365,7 +373,37 @@ void TdetailContact::gridPhonesMouseUp(int row, const QPoint &globalPos)
     const QChar kind = Entries()[size_t(row)].kind;
     for (QAction *a : m_kindItems->actions())
         a->setChecked(QLatin1Char(ContactEntries::Kinds()[size_t(TagOf(a))].letter) == kind);
+    m_sendEmail->setVisible(kind == u'i');
+    m_goToWeb->setVisible(kind == u'm');
+    m_chatUsingIcq->setVisible(kind == u'o');
+    m_openSeparator->setVisible(kind == u'i' || kind == u'm' || kind == u'o');
     m_kindMenu->popup(globalPos);
+}
+
+std::function<bool(const QUrl &)> TdetailContact::OpenUrl = [](const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+};
+
+QUrl TdetailContact::EntryUrl(const ContactEntries::Entry &entry)
+{
+    const QString value = entry.value.trimmed();
+    if (entry.kind == u'i')
+        return ContactLinks::MailtoUrl(value);
+    if (entry.kind == u'm')
+        return ContactLinks::WebSiteUrl(value);
+    if (entry.kind == u'o')
+        return ContactLinks::MessengerUrl(value);
+    return {};
+}
+
+void TdetailContact::itmOpenEntryClick()
+{
+    const std::vector<Entry> entries = Entries();
+    if (MenuRow < 0 || MenuRow >= int(entries.size()))
+        return;
+    const QUrl url = EntryUrl(entries[size_t(MenuRow)]);
+    if (url.isValid() && !url.isEmpty() && OpenUrl)
+        OpenUrl(url);
 }
 
 void TdetailContact::itmHomeClick(QChar kind)

@@ -3,7 +3,9 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QUrl>
 #include <array>
+#include <functional>
 
 class QActionGroup;
 class QPushButton;
@@ -93,6 +95,16 @@ public:
 
     int MenuRow = -1;
 
+    // The address an entry leads to: an e-mail entry to a new mail, a web
+    // entry to its page, an ICQ number to the messenger; empty for the other
+    // kinds and for an address that could start anything else.
+    static QUrl EntryUrl(const ContactEntries::Entry &entry);
+    // Opens the address of the entry the menu was opened on (the kind menu's
+    // first item), as the contact commands of the main window do.
+    void itmOpenEntryClick();
+    // How addresses are opened: the desktop's handler (tests replace it).
+    static std::function<bool(const QUrl &)> OpenUrl;
+
 protected:
     void FormShow() override;
     // While an entry is being typed, Enter and Esc end the typing only (they
@@ -109,6 +121,11 @@ private:
     QTableWidget *m_grid = nullptr;
     QMenu *m_kindMenu = nullptr;
     QActionGroup *m_kindItems = nullptr;
+    // Send E-mail, Visit Website and Chat Using ICQ: the one for the row's kind shows.
+    QAction *m_sendEmail = nullptr;
+    QAction *m_goToWeb = nullptr;
+    QAction *m_chatUsingIcq = nullptr;
+    QAction *m_openSeparator = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_up = nullptr;

@@ -266,6 +266,48 @@ TEST_F(ContactEditorTest, TheKindMenuChecksTheRowsKindAndSetsAnother)
     EXPECT_EQ(e->Entries()[0].kind, u'i');
 }
 
+// The kind menu of an e-mail, web or ICQ entry starts with the item that
+// opens its address, as the main window's contact commands do; other kinds
+// have none, and an address that leads nowhere safe opens nothing.
+TEST_F(ContactEditorTest, TheKindMenuOfAnAddressOpensIt)
+{
+    std::vector<QUrl> opened;
+    const auto keep = TdetailContact::OpenUrl;
+    TdetailContact::OpenUrl = [&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    };
+    TContact *c = person<TContact>(QStringLiteral("Hal"));
+    c->contacts = QStringLiteral("iann@example.org,mexample.org,o12345,b555,mjavascript:alert(1)");
+    TdetailContact *e = openContact(*c);
+    ASSERT_NE(e, nullptr);
+    struct Row {
+        int row;
+        const char *item; // the one open item shown, or none
+        const char *url;
+    };
+    for (const Row &r : {Row{0, "itmSendEmail", "mailto:ann@example.org"}, Row{1, "itmGoToWWW", "http://example.org"},
+                         Row{2, "itmChatUsingICQ", nullptr}, Row{3, nullptr, nullptr}, Row{4, "itmGoToWWW", ""}}) {
+        e->gridPhonesMouseUp(r.row, QPoint());
+        QStringList shown;
+        for (const char *name : {"itmSendEmail", "itmGoToWWW", "itmChatUsingICQ"})
+            if (e->PopupPhoneType()->findChild<QAction *>(QString::fromLatin1(name))->isVisible())
+                shown << QString::fromLatin1(name);
+        EXPECT_EQ(shown, r.item ? QStringList{QString::fromLatin1(r.item)} : QStringList{}) << "row " << r.row;
+        opened.clear();
+        if (r.item)
+            e->PopupPhoneType()->findChild<QAction *>(QString::fromLatin1(r.item))->trigger();
+        e->PopupPhoneType()->close();
+        if (r.url && *r.url)
+            EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromLatin1(r.url))}) << "row " << r.row;
+        else if (r.url)
+            EXPECT_TRUE(opened.empty()) << "row " << r.row << " opens nothing";
+        else if (r.item)
+            EXPECT_EQ(opened.size(), 1u) << "row " << r.row;
+    }
+    TdetailContact::OpenUrl = keep;
+}
+
 // Colours, sex and face change live; Cancel puts every one back, and the
 // undo of OK brings back the person as it was when the editor opened.
 TEST_F(ContactEditorTest, CancelAndTheUndoOfOkPutBackEveryLiveChoice)

@@ -35,47 +35,23 @@ using namespace collab_test;
 
 namespace {
 
-class ChatWiringTest : public ::testing::Test {
+class ChatWiringTest : public app_test::ProgramWindowTest {
 protected:
-    QTemporaryDir dir;
-    FakeKeyring keyring;
-    FakeIdleSource idle;
-    std::unique_ptr<TFormMain> form;
-    std::unique_ptr<TProgramParts> parts;
-
-    void SetUp() override
-    {
-        if (!app_test::UseBuiltProgramFolders(dir))
-            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
-    }
     void TearDown() override
     {
         if (TfrmServerLog *log = TfrmServerLog::Current())
             log->close();
         if (TfrmMessageQueue *queue = TfrmMessageQueue::Current())
             queue->close();
-        form.reset();
-        parts.reset();
-        SetProgramFolders({});
+        ProgramWindowTest::TearDown();
     }
     void start()
     {
-        TFormMainOptions o;
-        o.settings.keyring = &keyring;
-        o.settings.idleSource = &idle;
-        o.settings.desktopIntegration = false;
-        o.trayAvailable = [] { return false; };
-        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
-        parts = std::make_unique<TProgramParts>(*form);
-        InstallInterfaceHooks();
-        form->CreateScene();
+        makeWindow();
         app_test::CloseProjectLists(form.get());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
-    TdmDB &db() const { return parts->Server(); }
-    TScene &scene() const { return form->Scene(); }
     TChatPane &pane() const { return parts->Chat().Pane(); }
     QByteArray history() const
     {

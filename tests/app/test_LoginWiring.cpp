@@ -37,32 +37,22 @@ bool waitFor(const std::function<bool()> &done, int ms = 8000)
     return done();
 }
 
-class LoginWiringTest : public ::testing::Test {
+class LoginWiringTest : public app_test::ProgramWindowTest {
 protected:
-    QTemporaryDir dir;
-    FakeKeyring keyring;
-    FakeIdleSource idle;
     QTcpServer server;
     QTcpSocket *peer = nullptr;
     QByteArray received;
-    std::unique_ptr<TFormMain> form;
-    std::unique_ptr<TProgramParts> parts;
 
     void SetUp() override
     {
-        if (!app_test::UseBuiltProgramFolders(dir))
-            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
+        ProgramWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             peer = server.nextPendingConnection();
             QObject::connect(peer, &QTcpSocket::readyRead, [this] { received += peer->readAll(); });
         });
-    }
-    void TearDown() override
-    {
-        form.reset();
-        parts.reset();
-        SetProgramFolders({});
     }
     void writeSettings(const QByteArray &text)
     {
@@ -73,15 +63,7 @@ protected:
     }
     void start()
     {
-        TFormMainOptions o;
-        o.settings.keyring = &keyring;
-        o.settings.idleSource = &idle;
-        o.settings.desktopIntegration = false;
-        o.trayAvailable = [] { return false; };
-        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
-        parts = std::make_unique<TProgramParts>(*form);
-        InstallInterfaceHooks();
-        form->CreateScene();
+        makeWindow();
     }
     // Answers the next login dialog with a name and password, or cancels it.
     static void answerLogin(const QString &name, const QString &password)
@@ -103,7 +85,6 @@ protected:
         });
         t->start(50);
     }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
 };
 
 TEST_F(LoginWiringTest, LoginOnServerSendsTheLoginAndARefusalAsksAgain)

@@ -29,45 +29,17 @@ using namespace collab_test;
 
 namespace {
 
-class NetworkMenuTest : public ::testing::Test {
+class NetworkMenuTest : public app_test::ProgramWindowTest {
 protected:
-    QTemporaryDir dir;
-    FakeKeyring keyring;
-    FakeIdleSource idle;
-    std::unique_ptr<TFormMain> form;
-    std::unique_ptr<TProgramParts> parts;
-
-    void SetUp() override
-    {
-        if (!app_test::UseBuiltProgramFolders(dir))
-            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
-    }
-    void TearDown() override
-    {
-        form.reset();
-        parts.reset();
-        SetProgramFolders({});
-    }
     // The window and the layers above it, in start-up's order.
     void start()
     {
-        TFormMainOptions o;
-        o.settings.keyring = &keyring;
-        o.settings.idleSource = &idle;
-        o.settings.desktopIntegration = false;
-        o.trayAvailable = [] { return false; };
-        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
-        parts = std::make_unique<TProgramParts>(*form);
-        InstallInterfaceHooks();
-        form->CreateScene();
+        makeWindow();
         app_test::CloseProjectLists(form.get());
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
     QMenu *projectMenu() const { return form->menuBar()->findChild<QMenu *>(QStringLiteral("NProjectMenu")); }
-    TScene &scene() const { return form->Scene(); }
-    TdmDB &db() const { return parts->Server(); }
     TSceneObject *named(const QString &name) const
     {
         for (int i = 1; i <= scene().MaxObjNum(); ++i)

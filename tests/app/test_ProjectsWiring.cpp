@@ -36,39 +36,12 @@ using namespace collab_test;
 
 namespace {
 
-class ProjectsWiringTest : public ::testing::Test {
+class ProjectsWiringTest : public app_test::ProgramWindowTest {
 protected:
-    QTemporaryDir dir;
-    FakeKeyring keyring;
-    FakeIdleSource idle;
-    std::unique_ptr<TFormMain> form;
-    std::unique_ptr<TProgramParts> parts;
-
-    void SetUp() override
-    {
-        if (!app_test::UseBuiltProgramFolders(dir))
-            GTEST_SKIP() << "QV_BUILD_BIN does not name the built program";
-    }
-    void TearDown() override
-    {
-        form.reset();
-        parts.reset();
-        SetProgramFolders({});
-    }
     void start()
     {
-        TFormMainOptions o;
-        o.settings.keyring = &keyring;
-        o.settings.idleSource = &idle;
-        o.settings.desktopIntegration = false;
-        o.trayAvailable = [] { return false; };
-        form = std::make_unique<TFormMain>(QStringList(), std::move(o));
-        parts = std::make_unique<TProgramParts>(*form);
-        InstallInterfaceHooks();
-        form->CreateScene();
+        makeWindow();
     }
-    QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
-    TdmDB &db() const { return parts->Server(); }
     // A note at the top of the window's scene.
     TSceneObject *note(const QString &name, int x)
     {

@@ -36,6 +36,9 @@ class LinkCase(harness.ProgramCase):
     README_AT = (805, 362)
     SHORTCUT_CELL = (10, 8)
     SHORTCUT_AT = (805, 460)
+    # The link editor's Delete and CopyTo buttons, from its top-left corner.
+    DELETE_BUTTON = (335, 131)
+    COPY_TO_BUTTON = (212, 163)
 
     def copy_with_files(self, name, prepare=None):
         """A first start lays out the sample; a copy of it with its files
@@ -104,6 +107,45 @@ class LinkCase(harness.ProgramCase):
         self.wait_closed(question)
         time.sleep(1)
         self.assertFalse(os.path.exists(ran), "nothing ran")
+        self.quit(proc)
+
+    def trashed(self, name):
+        return os.path.join(self.desk.home, ".local", "share", "Trash", "files", name)
+
+    def test_delete_with_yes_moves_the_file_to_the_trash_and_drops_the_link(self):
+        proc, wid, project = self.copy_with_files("Delete link")
+        target = os.path.join(self.desk.documents_folder, "Delete link.files", README_NAME)
+        self.assertTrue(os.path.exists(target))
+        editor = self.open_editor(wid, self.README_AT, "delete-link-editor")
+        self.click_in(editor, *self.DELETE_BUTTON)
+        question = self.new_window([wid, editor])
+        self.focus(question)
+        self.desk.screenshot("delete-link-question")
+        self.desk.keys("space")  # Yes has the focus
+        self.wait_closed(editor)
+        self.assertFalse(os.path.exists(target), "the file left its folder")
+        self.assertTrue(os.path.exists(self.trashed(README_NAME)), "the file is in the trash")
+        self.save_by_key(wid, project)
+        self.assertFalse([e for e in all_objects(project) if e.get("objNum") == README_NUM], "the link is gone")
+        self.quit(proc)
+
+    def test_copy_to_copies_the_target_into_the_chosen_folder(self):
+        proc, wid, project = self.copy_with_files("Copy link")
+        folder = os.path.join(self.desk.home, "copies")
+        os.makedirs(folder)
+        editor = self.open_editor(wid, self.README_AT, "copy-link-editor")
+        self.click_in(editor, *self.COPY_TO_BUTTON)
+        chooser = self.new_window([wid, editor])
+        self.focus(chooser)
+        # The folder dialog's name box has the focus: the folder typed there is taken.
+        self.desk.type_text(folder)
+        self.desk.screenshot("copy-link-folder")
+        self.desk.keys("Return")
+        self.wait_closed(chooser)
+        copied = os.path.join(folder, README_NAME)
+        self.assertTrue(self.desk._wait(lambda: os.path.exists(copied), 10), "the target is copied")
+        self.assertTrue(os.path.exists(os.path.join(self.desk.documents_folder, "Copy link.files", README_NAME)),
+                        "and stays where it was")
         self.quit(proc)
 
 

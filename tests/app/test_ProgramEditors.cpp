@@ -161,9 +161,10 @@ int objectsNamedIn(const QString &file, const QString &name)
 }
 
 // A new object whose editor is still open when the project is saved on the
-// way out (its save question before a dropped or a handed-over project is
-// loaded, the close at the session's end) is cancelled first, as the
-// editor's Cancel does: the saved file does not hold it.
+// way out with the user there (its save question before a dropped or a
+// handed-over project is loaded) is cancelled first, as the editor's Cancel
+// does: the saved file does not hold it. At the session's end nothing is
+// asked and nothing is lost: the object is saved as it stands.
 TEST_F(ProgramEditorsTest, EditorsStillOpenAreCancelledBeforeTheProjectIsSavedOnTheWayOut)
 {
     // The start-up step over: a handed-over project no longer waits for it.
@@ -178,10 +179,11 @@ TEST_F(ProgramEditorsTest, EditorsStillOpenAreCancelledBeforeTheProjectIsSavedOn
     const struct {
         const char *label;
         std::function<void()> leave;
+        bool cancelled;
     } cases[] = {
-        {"a dropped project", [&] { answerYes(); form->Commands().OpenDroppedProject(other); }},
-        {"a handed-over project", [&] { answerYes(); form->OpenRequestedProject(other); }},
-        {"the session's end", [&] { form->ShutdownPending = true; form->close(); }},
+        {"a dropped project", [&] { answerYes(); form->Commands().OpenDroppedProject(other); }, true},
+        {"a handed-over project", [&] { answerYes(); form->OpenRequestedProject(other); }, true},
+        {"the session's end", [&] { form->ShutdownPending = true; form->close(); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -194,8 +196,9 @@ TEST_F(ProgramEditorsTest, EditorsStillOpenAreCancelledBeforeTheProjectIsSavedOn
         form->Settings().SetProjectModified(true);
         QFile::remove(saved);
         c.leave();
-        EXPECT_TRUE(parts->Details().OpenEditors().empty());
-        EXPECT_EQ(objectsNamedIn(saved, QStringLiteral("half made")), 0);
+        if (c.cancelled)
+            EXPECT_TRUE(parts->Details().OpenEditors().empty());
+        EXPECT_EQ(objectsNamedIn(saved, QStringLiteral("half made")), c.cancelled ? 0 : 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

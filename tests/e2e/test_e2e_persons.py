@@ -57,7 +57,9 @@ class PersonEditorCase(harness.ProgramCase):
         time.sleep(0.2)
 
     def set_kind(self, editor, row, downs):
-        """The entry menu of a row, its downs-th kind (Note 1, Mobile 2 ... Web 7)."""
+        """The entry menu of a row, its downs-th item: the kinds Note 1, Mobile 2
+        ... Web 7, one further down for an e-mail, web or ICQ entry, whose menu
+        starts with the item that opens its address."""
         self.click_in(editor, entry_cell(row), "3")
         self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2))
         self.desk.keys(*(["Down"] * downs), "Return")
@@ -71,7 +73,7 @@ class PersonEditorCase(harness.ProgramCase):
         # A new contact lists a mobile, a home phone and an e-mail address.
         self.type_entry(editor, 0, "555 0100")
         self.type_entry(editor, 1, "555 0101")
-        self.set_kind(editor, 2, 7)
+        self.set_kind(editor, 2, 8)  # the e-mail entry becomes a web entry
         self.type_entry(editor, 2, "https://example.org")
         self.desk.screenshot("contact-entries")
         self.click_ok(editor)

@@ -243,7 +243,6 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     m_errors.terminate = [this] {
         // A modified project is saved silently before the program gives up;
         // closing then asks nothing.
-        CancelOpenEditors();
         if ((m_settings->Modified || m_settings->ViewModified) && m_commands)
             m_commands->SaveForShutdown();
         m_closingForReal = true;
@@ -921,7 +920,10 @@ bool TFormMain::FormCloseQuery()
     m_settings->ExitRequested = false;
     if (!m_commands)
         return true;
-    CancelOpenEditors();
+    // With the user there, an editor still open goes as its Cancel does; at
+    // the session's end (or when the program gives up) nothing is lost.
+    if (!ShutdownPending && !m_closingForReal)
+        CancelOpenEditors();
     // A project handed over while a question below is open waits for it.
     TProjectCommands::TRunning running(*m_commands);
     bool canClose = true;
@@ -958,8 +960,8 @@ bool TFormMain::FormCloseQuery()
 
 void TFormMain::CancelOpenEditors()
 {
-    // Before the project is saved for closing: a new object whose editor is
-    // still open goes, as its Cancel would have it, and is not saved half made.
+    // Before the project is saved with the user's answer: a new object whose
+    // editor is still open goes, as its Cancel would have it.
     if (m_scene)
         m_scene->Hooks().editors->CloseAllEditors();
 }

@@ -72,6 +72,7 @@ class Desktop:
         moment never share a display; checking for a free number first and
         starting the server after is a race that does. The server names its
         display on a pipe once it accepts clients."""
+        stalled = 0
         for number in range(300, 600):
             read_end, write_end = os.pipe()
             try:
@@ -90,7 +91,14 @@ class Desktop:
             if answer.strip() == str(number).encode() and server.poll() is None:
                 return f":{number}"
             if server.poll() is None:
-                raise RuntimeError("Xvfb did not start")
+                # It neither named its display in time nor gave up: a server
+                # that hangs in its start on a busy machine. It goes, and the
+                # next number is tried, a few times at most.
+                stalled += 1
+                if stalled > 3:
+                    raise RuntimeError("Xvfb did not start")
+                server.kill()
+                server.wait(timeout=10)
             self.procs.remove(server)
         raise RuntimeError("no free X display number")
 

@@ -25,6 +25,7 @@
 #include "foundation/ui/InterfaceHooks.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/tree/TreeModel.h"
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -956,4 +957,38 @@ TEST_F(MainWindowTest, DatesChosenOnTheTimelineSnapToTheScaleItShows)
                                 static_cast<TSceneObject *>(created)})
             o->Delete(true);
     }
+}
+
+// The row height confirmed in the Options dialog is the one the timeline is
+// drawn and hit-tested with from then on, and the one the project keeps.
+TEST_F(MainWindowTest, TheOptionsRowHeightIsTheTimelinesRowHeightFromThenOn)
+{
+    start();
+    pastStartup();
+    QAction *item = form->findChild<QAction *>(QStringLiteral("NOptions"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    TFormOptions *options = FormOptions();
+    ASSERT_TRUE(options);
+    options->ViewClick();
+    auto *rowHeight = options->findChild<QLineEdit *>(QStringLiteral("edtTimelineY"));
+    ASSERT_TRUE(rowHeight);
+    rowHeight->setText(QStringLiteral("31"));
+    auto *ok = options->findChild<QWidget *>(QStringLiteral("ButtonOk"));
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_FALSE(options->isVisible());
+    EXPECT_EQ(settings().TimelineGridY, 31);
+    EXPECT_EQ(form->GridYTimeLine(), 31);
+    EXPECT_EQ(scene().Hooks().timeline->GridYTimeLine(), 31) << "what the pointer and the drops take";
+
+    struct Reader : IProjectFileHost {
+        int gridY = 0;
+        void ApplyTimeline(int, int y, double, double) override { gridY = y; }
+    } reader;
+    const QString file = dir.filePath("Documents/RowHeight.qvx");
+    ASSERT_TRUE(ProjectFile(scene(), *form).SaveToFile(file, "1.0.0.0", false));
+    TScene other;
+    ASSERT_TRUE(ProjectFile(other, reader).LoadFromFile(file, false));
+    EXPECT_EQ(reader.gridY, 31);
 }

@@ -51,6 +51,7 @@ TMainDialogs InstallMainDialogs(TFormMain &main)
         scene.HalfGridY = s.SceneGridY / 2;
         scene.MaxWindowSizeX = s.SceneMaxX;
         scene.MaxWindowSizeY = s.SceneMaxY;
+        main.SetTimelineRowHeight(s.TimelineGridY);
         main.Graph().RequestRepaint();
     };
     hooks.forbidRendering = [&main] { main.Graph().SetMayRender(false); };

@@ -1126,6 +1126,12 @@ void TFormMain::ApplyTimeline(int gridX, int gridY, double daySize, double visSt
     ApplyTimelineZoom(daySize);
 }
 
+void TFormMain::SetTimelineRowHeight(int rowHeight)
+{
+    m_painters->SetTimelineGrid(0, rowHeight);
+    Graph().RequestRepaint();
+}
+
 void TFormMain::ApplyTimelineZoom(double daySize)
 {
     if (daySize > 0 && std::isfinite(daySize))

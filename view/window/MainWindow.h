@@ -166,6 +166,8 @@ public:
     void ApplyTimeline(int gridX, int gridY, double daySize, double visStart) override;
     void ApplyTimelineZoom(double daySize) override;
     void ApplyTimelineStart(double visStart) override;
+    // The Options dialog's row height, taken into the timeline in use.
+    void SetTimelineRowHeight(int rowHeight);
 
 signals:
     // The start-up is over: its project is on the screen, or it was opened

@@ -7,6 +7,7 @@
 #include "foundation/ProgramTexts.h"
 #include "foundation/Utils.h"
 #include "foundation/ui/FormTranslator.h"
+#include "foundation/ui/SkinButtons.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WorkArea.h"
 #include "platform/richtext/PlainLines.h"
@@ -22,7 +23,6 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -54,6 +54,47 @@ QPixmap backPicture(TReminderColor color)
     p.setPen(base.darker(150));
     p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
     return pm;
+}
+
+// A button picture of the pop-up: "Green…" or "Yellow…" by name, the "1"
+// pictures ("Move to...") a shade lighter than the "2" ones (Continue). The
+// hovered face is lit, the pressed one darkened, the focused one framed.
+QImage buttonPicture(const char *name, SkinGeometry::ButtonImage face, QSize size)
+{
+    const bool green = qstrncmp(name, "Green", 5) == 0;
+    const TReminderLook &look = ReminderLook(green ? TReminderColor::Green : TReminderColor::Yellow);
+    QColor base = ToQColor(0xFF000000u | look.iconBack);
+    if (name[qstrlen(name) - 1] == '1')
+        base = base.lighter(112);
+    if (face == SkinGeometry::ButtonImage::Over)
+        base = base.lighter(115);
+    else if (face == SkinGeometry::ButtonImage::Pushed)
+        base = base.darker(118);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, face == SkinGeometry::ButtonImage::Pushed ? base : base.lighter(130));
+    g.setColorAt(1, face == SkinGeometry::ButtonImage::Pushed ? base.lighter(120) : base);
+    p.setBrush(g);
+    p.setPen(base.darker(165));
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    if (face == SkinGeometry::ButtonImage::Focus) {
+        p.setPen(QPen(base.darker(220), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(image.rect()).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+    }
+    return image;
+}
+
+TSkinButton *button(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *b = new TSkinButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetAutoSize(false);
+    b->setGeometry(place);
+    return b;
 }
 
 QLabel *label(QWidget *parent, const char *name, const QRect &place)
@@ -119,12 +160,8 @@ void TFormReminder::createControls()
     m_completed = new QCheckBox(this);
     m_completed->setObjectName(QStringLiteral("CheckboxCompleted"));
     m_completed->setGeometry(10, 141, 130, 18);
-    m_later = new QPushButton(this);
-    m_later->setObjectName(QStringLiteral("ButtonLater"));
-    m_later->setGeometry(150, 112, 100, 23);
-    m_continue = new QPushButton(this);
-    m_continue->setObjectName(QStringLiteral("ButtonContinue"));
-    m_continue->setGeometry(150, 139, 100, 23);
+    m_later = button(this, "ButtonLater", QRect(150, 112, 100, 23));
+    m_continue = button(this, "ButtonContinue", QRect(150, 139, 100, 23));
     connect(m_continue, &QPushButton::clicked, this, &TFormReminder::ButtonContinueClick);
     connect(m_later, &QPushButton::clicked, this, &TFormReminder::ButtonLaterClick);
     // A right click anywhere closes the window; a left click on the name or
@@ -231,17 +268,19 @@ void TFormReminder::applyLook()
         l->setStyleSheet(QStringLiteral("color: %1;").arg(header));
     for (QLabel *l : {m_date, m_time, m_info})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(date));
-    // The buttons' pictures: the state's colour, lighter for "Move to...".
-    const QColor face = ToQColor(0xFF000000u | look.iconBack);
-    auto style = [&](QPushButton *b, const char *picture, int lighter) {
+    // The buttons' pictures and their text colour.
+    const QColor text = ToQColor(0xFF000000u | look.buttonTextColor);
+    auto style = [&](TSkinButton *b, const char *picture) {
         b->setProperty("picture", QString::fromLatin1(picture));
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                        " border-radius: 3px; }")
-                             .arg(colorName(look.buttonTextColor), face.lighter(lighter).name(),
-                                  face.darker(160).name()));
+        b->SetSkinNormal(buttonPicture(picture, SkinGeometry::ButtonImage::Normal, b->size()));
+        b->SetSkinOver(buttonPicture(picture, SkinGeometry::ButtonImage::Over, b->size()));
+        b->SetSkinPushed(buttonPicture(picture, SkinGeometry::ButtonImage::Pushed, b->size()));
+        b->SetSkinFocus(buttonPicture(picture, SkinGeometry::ButtonImage::Focus, b->size()));
+        b->FontColor = b->FontHotColor = text;
+        b->update();
     };
-    style(m_later, look.laterPicture, 125);
-    style(m_continue, look.continuePicture, 110);
+    style(m_later, look.laterPicture);
+    style(m_continue, look.continuePicture);
 }
 
 // From the bottom up: the check box, then the time and the date where shown.

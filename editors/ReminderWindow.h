@@ -9,7 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QPushButton;
+class TSkinButton;
 class QTimer;
 class TEventObject;
 class TScene;
@@ -103,7 +103,7 @@ private:
 
     QLabel *m_back, *m_header, *m_icon, *m_text, *m_notes1, *m_notes2, *m_date, *m_time, *m_info;
     QCheckBox *m_completed;
-    QPushButton *m_continue, *m_later;
+    TSkinButton *m_continue, *m_later;
     QMenu *m_laterMenu = nullptr;
     TSlideIn *m_slide;
     QTimer *m_soundTimer;

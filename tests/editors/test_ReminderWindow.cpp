@@ -3,6 +3,7 @@
 #include "editors/ReminderPopups.h"
 #include "foundation/DateFormats.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/ui/SkinButtons.h"
 #include "scene/Events.h"
 #include "scene/Tasks.h"
 #include "scene/records_fixture.h"
@@ -284,6 +285,43 @@ TEST_F(ReminderWindows, WindowsGoWithTheListThatMadeThem)
     popups.reset();
     EXPECT_FALSE(w);
     flush();
+}
+
+} // namespace
+
+namespace {
+
+// The two buttons are skinned: drawn from the state's pictures (green for a
+// reminder due now, yellow for one still ahead), and a click still reaches them.
+TEST_F(ReminderWindows, TheButtonsAreDrawnFromTheStatesPicturesAndTakeClicks)
+{
+    fakes.clock.now = dt(2026, 3, 9, 12);
+    struct Case {
+        double due;
+        const char *later, *continuing;
+        bool greenish;
+    } cases[] = {
+        {dt(2026, 3, 9, 12, 5), "Green1", "Green2", true},
+        {dt(2026, 3, 9, 13), "Yellow1", "Yellow2", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.later);
+        TFormReminder *w = show(dueEvent(c.due));
+        ASSERT_TRUE(w);
+        slideToEnd(w);
+        auto *later = w->findChild<TSkinButton *>("ButtonLater");
+        auto *continuing = w->findChild<TSkinButton *>("ButtonContinue");
+        ASSERT_TRUE(later && continuing) << "skinned buttons";
+        EXPECT_EQ(later->property("picture").toString(), c.later);
+        EXPECT_EQ(continuing->property("picture").toString(), c.continuing);
+        EXPECT_FALSE(continuing->SkinNormal().isNull());
+        const QColor face = continuing->grab().toImage().pixelColor(6, 4);
+        EXPECT_EQ(face.green() > face.red(), c.greenish) << face.name().toStdString();
+        QPointer<TFormReminder> guard(w);
+        QTest::mouseClick(continuing, Qt::LeftButton);
+        flush();
+        EXPECT_TRUE(!guard || !guard->isVisible()) << "Continue closed the window";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //                                   of the project in FILE
 #include "app/ProgramParts.h"
 #include "collab/DataModule.h"
+#include "collab/projects/ServerProjectsForm.h"
 #include "foundation/ProgramFolders.h"
 #include "scene/Containers.h"
 #include "scene/ProjectFile.h"
@@ -27,6 +28,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <deque>
@@ -164,6 +166,12 @@ public:
         form->CreateScene();
         form->Settings().ServerPort = QString::number(g_env->port);
         form->show();
+        // Every login opens the project list; the client opens its project itself.
+        QObject::connect(&m_closeLists, &QTimer::timeout, [] {
+            if (TfrmServerProjects *list = TfrmServerProjects::Current(); list && list->isVisible())
+                list->ButtonCancelClick();
+        });
+        m_closeLists.start(50);
     }
     ~ProgramClient()
     {
@@ -191,6 +199,7 @@ public:
 private:
     FakeKeyring m_keyring;
     FakeIdleSource m_idle;
+    QTimer m_closeLists;
 };
 
 // A client without a window: the data module over a scene of its own.

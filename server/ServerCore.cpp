@@ -538,7 +538,8 @@ void TServerCore::ContinueOpening(TSession &s)
             const auto o = ix->byId.find(id);
             if (r == byId.end() || o == ix->byId.end())
                 continue; // deleted meanwhile
-            s.Send(recordFrame(Msg::OpInsert, RecordText::Items(r->second), objectLevel(*ix, s.userId, pl, &o->second)));
+            const int level = objectLevel(*ix, s.userId, pl, &o->second);
+            s.Send(recordFrame(Msg::OpInsert, RecordText::Items(r->second), o->second, level));
         }
     }
     if (op.next < op.ids.size())
@@ -598,8 +599,14 @@ void TServerCore::newObjectId(TSession &s)
     s.Send(Wire::Frame({int(Msg::SObjectId), qint64(*id)}));
 }
 
-QByteArray TServerCore::recordFrame(int op, QStringList items, int level) const
+// A record as a client gets it: the owner and the shared level are the ones
+// the rights are checked against, whatever the stored text says (a database
+// filled from a project file keeps the file's), so that a client never sends
+// back a level it was not given; then the recipient's own level.
+QByteArray TServerCore::recordFrame(int op, QStringList items, const Obj &o, int level) const
 {
+    RecordText::Set(items, u"owner", QString::number(o.owner));
+    RecordText::Set(items, u"access_lvl", QString::number(o.access));
     RecordText::Set(items, u"self_access", QString::number(level));
     return Wire::Frame({int(Msg::SObject), op, RecordText::Join(items)});
 }
@@ -613,7 +620,7 @@ void TServerCore::forward(TSession &from, int projectId, int op, const QStringLi
         const int level = objectLevel(*ix, to->userId, ProjectLevel(to->userId, projectId), &o);
         if (level == 0 && op != Msg::OpDelete)
             continue;
-        sendTo(*to, recordFrame(op, items, level), true);
+        sendTo(*to, recordFrame(op, items, o, level), true);
     }
 }
 
@@ -664,7 +671,7 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
     auto refuseChange = [&] {
         if (stored) {
             if (const auto rec = m_storage.ObjectRecord(stored->id))
-                s.Send(recordFrame(Msg::OpUpdate, RecordText::Items(*rec), objectLevel(*ix, s.userId, pl, stored)));
+                s.Send(recordFrame(Msg::OpUpdate, RecordText::Items(*rec), *stored, objectLevel(*ix, s.userId, pl, stored)));
         } else {
             s.Send(Wire::Frame({int(Msg::SObject), int(Msg::OpDelete), RecordText::Join(items)}));
         }

@@ -83,7 +83,7 @@ private:
     const Obj *parentOf(Index &ix, int parentOid) const;
     std::vector<int64_t> openingOrder(Index &ix, int userId, int pl);
     std::vector<int64_t> subtree(const Index &ix, const Obj &top) const;
-    QByteArray recordFrame(int op, QStringList items, int level) const;
+    QByteArray recordFrame(int op, QStringList items, const Obj &o, int level) const;
     std::vector<TSession *> others(const TSession &s, int projectId) const;
     void forward(TSession &from, int projectId, int op, const QStringList &items, const Obj &o);
     void sendTo(TSession &s, const QByteArray &frame, bool holdWhileOpening);

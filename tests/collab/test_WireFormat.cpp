@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                   bytes("\"a\tb\"\0", 6)},
         FrameCase{"U+0000 inside a field dropped", Wire::Frame({QString(QStringLiteral("a")) + QChar(0) + "b"}),
                   bytes("ab\0", 3)},
+        FrameCase{"U+0000 inside a quoted field dropped",
+                  Wire::Frame({QStringLiteral("x"), QString(QStringLiteral("a ")) + QChar(0) + "\"b\""}),
+                  bytes("x,\"a \"\"b\"\"\"\0", 12)},
         FrameCase{"UTF-8 text", Wire::Frame({QStringLiteral("Проект")}),
                   QStringLiteral("Проект").toUtf8() + QByteArray(1, '\0')},
         FrameCase{"a single character", Wire::Frame({QChar('x')}), bytes("x\0", 2)}));
@@ -88,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"\"\"\"\"", {"\""}},
                       DecodeCase{"\"n=\"\"a, b\"\",m=\"\"c\"\"\",2", {"n=\"a, b\",m=\"c\"", "2"}},
                       DecodeCase{"\"a\"\"\"b", {"a\"", "b"}}));
+
+// Bytes that were not cut at each byte 0 (a replay of a read) still give
+// fields without it, plain or quoted.
+TEST(WireFormat, AZeroByteInsideAReadFieldIsDropped)
+{
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {bytes("4,a\0b", 6), {"4", "ab"}},
+        {bytes("\"a\0 b\",x", 8), {"a b", "x"}},
+        {bytes("\"say \"\"h\0i\"\"\"", 13), {"say \"hi\""}},
+    };
+    for (const auto &[text, fields] : cases)
+        EXPECT_EQ(Wire::DecodeFields(text), fields) << text.toStdString();
+}
 
 TEST(WireFormat, EncodedFieldsReadBack)
 {

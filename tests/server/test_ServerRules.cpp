@@ -436,4 +436,63 @@ TEST_F(Rules, ProjectsAndTheirUsersAreListedOnlyToMembersWithTheirOwnLevel)
     EXPECT_EQ(anna->take(16).value(0).value(1), QString::number(bob->userId));
 }
 
+// A project put into the database as a whole (from a project file), whose
+// record texts still say what the file said about the owner and the shared
+// level: the clients get the ones the rights are checked against, so an
+// admin's edit sent back with its record does not take the object away from
+// the others.
+class ImportedProject : public Rules {
+protected:
+    void SetUp() override
+    {
+        Rules::SetUp();
+        if (HasFatalFailure())
+            return;
+        TServerStorage::Project p;
+        p.id = int(*storage->Next("project"));
+        p.name = QStringLiteral("Imported");
+        p.defaultLevel = 2;
+        ASSERT_TRUE(storage->AddProject(p));
+        project = p.id; // from here on the tests work in this one
+        ASSERT_TRUE(storage->SetMember(int(*storage->Next("rights")), project, anna->userId, 3));
+        ASSERT_TRUE(storage->SetMember(int(*storage->Next("rights")), project, bob->userId, 2));
+        id = *storage->Next("object");
+        const QString fileRecord = record(int(id), 10, -1, 0, project, "from the file");
+        ASSERT_TRUE(storage->PutObject({id, project, 10, -1, anna->userId, 2}, fileRecord));
+    }
+    QStringList opened(FakeSession &s)
+    {
+        send(s, {"24", QString::number(project)});
+        const auto records = s.take(4);
+        return records.size() == 1 ? RecordText::Items(records[0][2]) : QStringList();
+    }
+
+    int64_t id = 0;
+};
+
+TEST_F(ImportedProject, RecordsCarryTheOwnerAndLevelTheServerChecks)
+{
+    for (FakeSession *s : {anna, bob}) {
+        const QStringList items = opened(*s);
+        ASSERT_FALSE(items.isEmpty()) << s->userName.toStdString();
+        EXPECT_EQ(RecordText::Value(items, u"owner"), QString::number(anna->userId));
+        EXPECT_EQ(RecordText::Value(items, u"access_lvl"), "2");
+    }
+}
+
+TEST_F(ImportedProject, AnAdminsEditOfTheRecordItWasSentReachesTheOthers)
+{
+    opened(*bob);
+    QStringList items = opened(*anna);
+    ASSERT_FALSE(items.isEmpty());
+    RecordText::Set(items, u"name", QStringLiteral("edited by anna"));
+    RecordText::Remove(items, u"self_access");
+    send(*anna, {"4", "1", RecordText::Join(items)});
+    const auto toBob = bob->take(4);
+    ASSERT_EQ(toBob.size(), 1);
+    const QStringList got = RecordText::Items(toBob[0][2]);
+    EXPECT_EQ(RecordText::Value(got, u"name"), "edited by anna");
+    EXPECT_EQ(RecordText::Value(got, u"self_access"), "2");
+}
+
 } // namespace

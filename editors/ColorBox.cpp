@@ -3,6 +3,7 @@
 #include "foundation/ProgramTexts.h"
 #include "view/dialogs/DialogControls.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
@@ -146,6 +147,13 @@ QIcon TColorBox::AutomaticIcon() const
 }
 
 void TColorBox::Retranslate() { m_combo->setItemIcon(kAutomaticIndex, AutomaticIcon()); }
+
+void TColorBox::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}
 
 void TColorBox::PickIndex(int index)
 {

@@ -44,6 +44,10 @@ signals:
     // The user picked a colour (not raised by the setters).
     void SelectedColorChange();
 
+protected:
+    // A language loaded: the automatic entry's text follows.
+    void changeEvent(QEvent *event) override;
+
 private:
     void Fill(int current);
     QIcon AutomaticIcon() const;

@@ -4,6 +4,7 @@
 #include "platform/richtext/MemoFormat.h"
 #include "platform/richtext/MemoText.h"
 
+#include <QEvent>
 #include <QFontDialog>
 #include <QMenu>
 #include <QPainter>
@@ -352,6 +353,13 @@ void TMemoPage::SetSelectionColor(std::optional<uint32_t> color)
             c.setCharFormat(f);
         }
     c.endEditBlock();
+}
+
+void TMemoPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        SplitHints();
 }
 
 void TMemoPage::SplitHints()

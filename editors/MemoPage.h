@@ -69,6 +69,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A language loaded while the page is open: the hints it gave are split again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void MakeToolbar();

@@ -242,6 +242,8 @@ bool TLangs::LoadLanguage(const QString &folder, const QString &name)
     ApplyCalendarNames();
     if (m_interface)
         m_interface->ApplyLanguageFont(m_files.charset, m_files.fontName);
+    if (m_interface)
+        m_interface->LanguageLoaded();
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     // The language's font (empty: names unchanged) and character set on every
     // window, list and menu.
     virtual void ApplyLanguageFont(int charset, const QString &fontName) = 0;
+    // The language is in force, the program texts included: what a window set
+    // from those texts itself (hints, captions of its own) is set again.
+    virtual void LanguageLoaded() {}
 };
 
 // The one language object: lists the language folders, loads a language into the

@@ -19,6 +19,13 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+// Tool tips take rich text when it looks like markup; a language's text is
+// always shown as it is written.
+QString PlainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
 namespace {
 
 const QString kNone = QStringLiteral("*NONE*");
@@ -62,13 +69,6 @@ QString sectionOf(const QWidget *w)
     return {};
 }
 
-// Tool tips take rich text when it looks like markup; a language's text is
-// always shown as it is written.
-QString plainToolTip(const QString &text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
-
 void translateOne(const QString &section, QWidget *w, const IniFile &forms)
 {
     const QString name = w->objectName();
@@ -94,7 +94,7 @@ void translateOne(const QString &section, QWidget *w, const IniFile &forms)
         if (t.caption)
             button->setText(*t.caption);
         if (t.hint)
-            button->setToolTip(plainToolTip(*t.hint));
+            button->setToolTip(PlainToolTip(*t.hint));
     }
 }
 
@@ -130,7 +130,7 @@ void translateMenuItem(const QString &section, QAction *a, const IniFile &menus)
     if (t.caption)
         a->setText(*t.caption);
     if (t.hint)
-        a->setToolTip(plainToolTip(*t.hint));
+        a->setToolTip(PlainToolTip(*t.hint));
 }
 
 void walkMenu(QWidget *menu, const QString &section, const IniFile &menus, QSet<QWidget *> &seen);
@@ -269,6 +269,15 @@ public:
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             ApplyFontToComponents(w, charset, true, true, true, true, fontName);
+    }
+    // Qt's own way to tell widgets that texts changed: each window passes the
+    // event to all its children, whose changeEvent sets their texts again.
+    void LanguageLoaded() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            QEvent changed(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(w, &changed);
+        }
     }
 };
 

@@ -27,6 +27,9 @@ class QWidget;
 //   Menus.ini  [<menu>] <item>=caption, <item>_Hint=tool tip, then [General];
 //              "-" leaves the item as it is.
 
+// A text of a language file as a tool tip: shown as written, never as markup.
+QString PlainToolTip(const QString &text);
+
 // What a lookup found; nothing where the files leave the text unchanged.
 struct TTranslatedTexts {
     std::optional<QString> caption;

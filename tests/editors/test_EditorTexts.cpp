@@ -7,6 +7,7 @@
 #include "editors/IndividualityEditor.h"
 #include "editors/MemoPage.h"
 #include "foundation/Langs.h"
+#include "foundation/langs_fixture.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinButtons.h"
@@ -91,6 +92,25 @@ TEST_P(EditorTexts, TheWindowAndItsMenuShowTheLanguagesTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorTexts, testing::Values("English", "Russian"));
+
+// A language loaded while an editor is open: the translator gives the memo
+// page's buttons their two-part hints, and the page keeps showing the short one.
+TEST(EditorTexts, AnOpenEditorsHintsStayShortWhenALanguageIsLoaded)
+{
+    LangsFixture::useShippedLanguages();
+    InstallFormTranslator();
+    TdetailFolder e;
+    for (const char *language : {"Russian", "English"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Langs().LoadLanguageByName(QLatin1String(language)));
+        const QString hint = Langs().FormsIni().readString(QStringLiteral("General"), QStringLiteral("btnAlignLeft_Hint"));
+        const qsizetype bar = hint.indexOf(u'|');
+        ASSERT_GT(bar, 0);
+        EXPECT_EQ(e.panelNotes()->Button(5)->toolTip(), hint.left(bar));
+        EXPECT_EQ(e.panelNotes()->Button(5)->statusTip(), hint.mid(bar + 1));
+    }
+    LangsFixture::resetLanguageState();
+}
 
 // The two languages differ where the editor shows words.
 TEST(EditorTexts, RussianIsNotEnglish)

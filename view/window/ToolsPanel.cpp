@@ -1,6 +1,8 @@
 #include "view/window/ToolsPanel.h"
+#include "foundation/Langs.h"
 #include "foundation/SettingsSchema.h"
 #include "foundation/Utils.h"
+#include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinScrollBar.h"
 #include "view/window/PanelMenus.h"
 #include "view/tree/ObjectTrees.h"
@@ -141,6 +143,8 @@ void TToolsPanel::BuildObjectsSection()
     box->addLayout(buttons);
     auto *search = new QLineEdit(c);
     search->setObjectName(QStringLiteral("EditTreeSearch"));
+    search->setToolTip(QStringLiteral("Find in the list"));
+    m_search = search;
     connect(search, &QLineEdit::textChanged, this, [this](const QString &t) { m_trees.Search(t); });
     box->addWidget(search);
     box->addWidget(treeWithBar(m_trees.MainView(), "SCPanelObjectsTree", c), 1);
@@ -228,6 +232,17 @@ void TToolsPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LayoutSections();
+}
+
+void TToolsPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !Langs().HasLanguage())
+        return;
+    const TTranslatedTexts t =
+        LookupFormTexts(Langs().FormsIni(), window()->objectName(), m_search->objectName(), false);
+    if (t.hint)
+        m_search->setToolTip(PlainToolTip(*t.hint));
 }
 
 bool TToolsPanel::OverBorder(int y) const

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QSplitter;
+class QLineEdit;
 class QToolButton;
 class TTrees;
 
@@ -75,6 +76,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A language loaded: the search edit's hint, which the translator does not
+    // set on edits, comes from its window's texts all the same.
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -89,6 +93,7 @@ private:
     TTrees &m_trees;
     std::vector<TToolsSection *> m_sections;
     std::vector<std::pair<QToolButton *, const char *>> m_modeButtons; // button, icon name
+    QLineEdit *m_search = nullptr;
 };
 
 // The tools panel beside the render area: the splitter between them and the

@@ -250,6 +250,35 @@ TEST_F(TranslatorTest, SwitchingLanguageChangesTheTextsOfAWindowAndItsMenus)
     EXPECT_EQ(s.remove->text(), u"Бета удалить");
 }
 
+// Windows that set texts of their own from the program texts hear of a
+// language once it is in force, its program texts included, wherever they sit.
+TEST_F(TranslatorTest, ALoadedLanguageTellsEveryWidgetOnceItsTextsAreInForce)
+{
+    struct Listener : QWidget {
+        using QWidget::QWidget;
+        QStringList heard;
+        void changeEvent(QEvent *e) override
+        {
+            QWidget::changeEvent(e);
+            if (e->type() == QEvent::LanguageChange)
+                heard << Texts().LNG_CHAT_HINTS_ClearLog;
+        }
+    };
+    data.addLanguage("Gamma", {{"Internal.ini", iniBytes({"[Network]", "LNG_CHAT_HINTS_ClearLog=Gamma clear"})}});
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    auto *deep = new Listener(panel);
+    Listener hiddenWindow;
+    ASSERT_TRUE(Langs().LoadLanguageByName("Gamma"));
+    EXPECT_EQ(deep->heard, QStringList({"Gamma clear"}));
+    EXPECT_EQ(hiddenWindow.heard, QStringList({"Gamma clear"}));
+
+    // A folder that does not load changes nothing and tells nobody.
+    data.addLanguage("Broken", {}, "Forms.ini");
+    EXPECT_FALSE(Langs().LoadLanguageByName("Broken"));
+    EXPECT_EQ(deep->heard.size(), 1);
+}
+
 TEST_F(TranslatorTest, ProtectedNamesSeparatorsAndDashesKeepTheirTexts)
 {
     SampleWindow s;

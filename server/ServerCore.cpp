@@ -667,24 +667,28 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
     if (kind == Msg::OpInsert && stored)
         kind = Msg::OpUpdate;
 
-    // A refused change: the sender's copy goes back to what is stored.
-    auto refuseChange = [&] {
+    // A refused change: the sender's copy goes back to what is stored; when
+    // the sender's level did not allow it, the sender is told so, or the
+    // user would see the edit undone without a word.
+    auto refuseChange = [&](bool byLevel) {
         if (stored) {
             if (const auto rec = m_storage.ObjectRecord(stored->id))
                 s.Send(recordFrame(Msg::OpUpdate, RecordText::Items(*rec), *stored, objectLevel(*ix, s.userId, pl, stored)));
         } else {
             s.Send(Wire::Frame({int(Msg::SObject), int(Msg::OpDelete), RecordText::Join(items)}));
         }
+        if (byLevel)
+            refuse(s, insufficient());
     };
 
     Obj next;
     std::vector<int64_t> removed;
     if (kind == Msg::OpInsert) {
         const auto clash = ix->byOid.find(*oid);
-        if (!s.issuedIds.count(*id) || objectLevel(*ix, s.userId, pl, parentOf(*ix, parent)) < 2 ||
-            (clash != ix->byOid.end() && clash->second != *id)) {
+        const bool allowed = objectLevel(*ix, s.userId, pl, parentOf(*ix, parent)) >= 2;
+        if (!allowed || !s.issuedIds.count(*id) || (clash != ix->byOid.end() && clash->second != *id)) {
             log(QStringLiteral("insert of %1 refused").arg(*id));
-            return refuseChange();
+            return refuseChange(!allowed);
         }
         next = Obj{*id, *oid, parent, s.userId,
                    Wire::ParseLevel(value("access_lvl")).value_or(ix->project.defaultLevel)};
@@ -692,10 +696,11 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
         if (!stored)
             return;
         const int level = objectLevel(*ix, s.userId, pl, stored);
-        bool ok = level >= 2 && *oid == stored->oid;
+        bool allowed = level >= 2;
+        bool ok = allowed && *oid == stored->oid;
         if (ok && parent != stored->parent) {
             const Obj *np = parentOf(*ix, parent);
-            ok = objectLevel(*ix, s.userId, pl, np) >= 2;
+            ok = allowed = objectLevel(*ix, s.userId, pl, np) >= 2;
             for (int guard = 0; ok && np && guard < 10000; ++guard) {
                 if (np->id == stored->id)
                     ok = false; // the object would contain itself
@@ -704,7 +709,7 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
         }
         if (!ok) {
             log(QStringLiteral("update of %1 refused").arg(*id));
-            return refuseChange();
+            return refuseChange(!allowed);
         }
         next = *stored;
         next.parent = parent;
@@ -715,7 +720,7 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
             return;
         if (objectLevel(*ix, s.userId, pl, stored) < 2) {
             log(QStringLiteral("delete of %1 refused").arg(*id));
-            return refuseChange();
+            return refuseChange(true);
         }
         next = *stored;
         removed = subtree(*ix, *stored);
@@ -733,7 +738,7 @@ void TServerCore::objectChange(TSession &s, const QStringList &f)
                                                  : m_storage.PutObject(row, RecordText::Join(items));
     if (!stored_ok || !t.Commit()) {
         log(QStringLiteral("object change of %1 not stored").arg(*id));
-        return refuseChange();
+        return refuseChange(false);
     }
     if (kind == Msg::OpDelete) {
         for (int64_t rid : removed) {

@@ -38,6 +38,14 @@ protected:
         return id;
     }
     int oidOf(int id) { return id == idA ? 10 : id == idP ? 11 : 12; }
+    // Whether the session was told that its level does not allow a change.
+    static bool toldInsufficient(const FakeSession &s)
+    {
+        for (const QStringList &m : s.got)
+            if (m.value(0) == "0" && m.value(1) == "Insufficient rights!")
+                return true;
+        return false;
+    }
     bool stored(int id, const QString &name)
     {
         const auto r = storage->ObjectRecord(id);
@@ -68,6 +76,7 @@ TEST_P(ChangeRules, EveryChangeIsCheckedAgainstTheSendersLevel)
     if (what[0] == "update") {
         send(*s, {"4", "1", record(target, oidOf(target), -1, 2, project, "changed")});
         EXPECT_EQ(stored(target, "changed"), c.accepted);
+        EXPECT_EQ(toldInsufficient(*s), !c.accepted) << "a refused edit is not undone without a word";
         if (!c.accepted) {
             // The sender's copy comes back: the stored record.
             const auto back = s->take(4);
@@ -80,6 +89,7 @@ TEST_P(ChangeRules, EveryChangeIsCheckedAgainstTheSendersLevel)
         const int id = newId(*s);
         send(*s, {"4", "0", record(id, 40, parentOid, 2, project, "new")});
         EXPECT_EQ(stored(id, "new"), c.accepted);
+        EXPECT_EQ(toldInsufficient(*s), !c.accepted);
         if (!c.accepted) {
             const auto back = s->take(4);
             ASSERT_EQ(back.size(), 1);
@@ -88,6 +98,7 @@ TEST_P(ChangeRules, EveryChangeIsCheckedAgainstTheSendersLevel)
     } else if (what[0] == "delete") {
         send(*s, {"4", "2", record(target, oidOf(target), -1, 2, project)});
         EXPECT_EQ(!storage->ObjectRecord(target).has_value(), c.accepted);
+        EXPECT_EQ(toldInsufficient(*s), !c.accepted);
     }
 }
 
@@ -131,6 +142,7 @@ TEST_F(Rules, AnObjectCannotBeMovedIntoItself)
     ASSERT_TRUE(storage->ObjectRecord(child));
     send(*anna, {"4", "1", record(idA, 10, 20, 2, project, "loop")});
     EXPECT_FALSE(stored(idA, "loop"));
+    EXPECT_FALSE(toldInsufficient(*anna)) << "refused, but not for want of rights";
 }
 
 TEST_F(Rules, AnInsertNeedsAnIdHandedToTheSender)

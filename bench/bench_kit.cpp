@@ -163,5 +163,4 @@ BENCHMARK(BM_Piece<All>)->Name("BM_AllThreeOneFrame")->Unit(benchmark::kMillisec
 BENCHMARK(BM_FirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFontArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs without a display: the offscreen platform unless one is named.
 int main(int argc, char **argv) { return BenchSupport::Main(argc, argv); }

@@ -1,10 +1,15 @@
 // One whole frame of the render window at 1920 x 1080 with the default
 // settings (background, overlay image, border shadows, the stacked layout with
-// the work field above the timeline): a project of the sample's size — a few
-// expanded folders with notes and persons, loose notes, and a hundred events
-// and tasks on the ten visible days — drawn by the painters put together as
-// the main window does. Goal: <= 8 ms a frame. Runs on the generated art
-// beside the built program when it is there, else on small stand-in art.
+// the work field above the timeline), drawn by the painters put together as
+// the main window does and copied into the window as the program does it: the
+// panel's paint of the finished frame into the window's backing store and its
+// flush. Two projects: one of the sample's size (a few expanded folders with
+// notes and persons, loose notes, a hundred events and tasks on the ten
+// visible days) and the goal's, 1,000 objects on the field and 1,000
+// occurrences on the timeline. Goal: <= 8 ms a frame for the goal's project.
+// The counters say what the frame drew. Runs on the generated art beside the
+// built program when it is there, else on small stand-in art; on the offscreen
+// platform unless QT_QPA_PLATFORM names another (xcb flushes to an X server).
 #include "bench_support.h"
 #include "bench_timeline_support.h"
 #include "foundation/DayCount.h"
@@ -21,6 +26,10 @@
 #include "view/drawing/ViewPainters.h"
 #include "view/timeline/Timeline.h"
 #include "view/timeline/TimelineEvents.h"
+#include "view/window/PanelCanvas.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -32,7 +41,22 @@ using BenchSupport::kNow;
 using BenchSupport::kTarget;
 using BenchSupport::PaneHost;
 
+// What a benchmark project holds: expanded folders of a few items each, so
+// many across, loose notes in the columns beside them, and events and tasks
+// spread evenly over the ten visible days in so many timeline rows.
+struct ProjectSize {
+    int folders, across, perFolder;
+    int loose, looseColumns;
+    int events, rows;
+};
+constexpr ProjectSize kSample{8, 4, 3, 12, 3, 100, 10};
+constexpr ProjectSize kGoal{100, 7, 8, 100, 4, 1000, 20};
+
 struct WholeFrame {
+    explicit WholeFrame(const ProjectSize &s) : size(s) {}
+    ProjectSize size;
+    // The window the frames are copied into; it outlives the renderer.
+    TPanelCanvas window;
     TSettingValues settings; // the defaults
     BenchSupport::Renderer renderer{kTarget};
     FixedClock clock;
@@ -43,10 +67,14 @@ struct WholeFrame {
     std::unique_ptr<TScene> scene;
     std::unique_ptr<TTimeline> timeline;
     std::unique_ptr<TViewPainters> painters;
-    int objects = 0;
+    int objects = 0, events = 0;
 
     bool Start()
     {
+        window.resize(kTarget);
+        window.show();
+        QCoreApplication::processEvents();
+        renderer.target = &window;
         graph = &renderer.Make(settings, 0x00C0C0C0);
         SceneHooks hooks;
         hooks.clock = &clock;
@@ -91,11 +119,11 @@ struct WholeFrame {
     {
         BatchUpdate batch(*scene);
         TContainerObject *root = scene->RootContainer();
-        for (int k = 0; k < 8; ++k) { // folders of a few items each
+        for (int k = 0; k < size.folders; ++k) {
             TCreateArgs a;
             a.parent = root;
-            a.x = 1 + (k % 4) * 5;
-            a.y = 1 + (k / 4) * 5;
+            a.x = 1 + (k % size.across) * 5;
+            a.y = 1 + (k / size.across) * 5;
             a.name = QStringLiteral("Folder %1").arg(k + 1);
             a.expanded = true;
             a.sizeX = 4;
@@ -104,45 +132,81 @@ struct WholeFrame {
             if (!box)
                 continue;
             ++objects;
-            make<TNote>(box, 0, 1, QStringLiteral("Shopping list %1").arg(k));
-            make<TNote>(box, 1, 1, QStringLiteral("Ideas for the weekend"));
-            make<TContact>(box, 2, 1, QStringLiteral("Anna Petrova"));
+            for (int j = 0; j < size.perFolder; ++j) {
+                const int x = j % 4, y = 1 + j / 4;
+                if (j % 3 == 2)
+                    make<TContact>(box, x, y, QStringLiteral("Anna Petrova"));
+                else
+                    make<TNote>(box, x, y, j % 3 ? QStringLiteral("Ideas for the weekend")
+                                                 : QStringLiteral("Shopping list %1").arg(k));
+            }
         }
-        for (int k = 0; k < 12; ++k)
-            make<TNote>(root, 21 + k % 3, 1 + k / 3, QStringLiteral("Note %1").arg(k + 1));
+        const int looseLeft = 1 + size.across * 5;
+        for (int k = 0; k < size.loose; ++k)
+            make<TNote>(root, looseLeft + k % size.looseColumns, 1 + k / size.looseColumns,
+                        QStringLiteral("Note %1").arg(k + 1));
         const double start = std::floor(TimelineDays::ToLinear(kNow)) - 3;
-        for (int i = 0; i < 100; ++i) {
+        const int perDay = size.events / 10;
+        for (int i = 0; i < size.events; ++i) {
             TEventObject *ev = i % 4 == 1 ? static_cast<TEventObject *>(make<TEventTask>(root, 0, 0, {}))
                                           : make<TEventHoliday>(root, 0, 0, {});
             if (!ev)
                 continue;
+            --objects; // counted as an event
+            ++events;
             ev->name = QStringLiteral("Appointment %1").arg(i);
-            ev->StartDate = TimelineDays::FromLinear(start + (i / 10) + 0.05 * (i % 10));
+            ev->StartDate = TimelineDays::FromLinear(start + i / perDay + 0.5 / perDay * (i % perDay));
             ev->EndDate = i % 2 ? ev->StartDate + 0.1 : 0;
-            ev->timelineY = i % 10;
+            ev->timelineY = i % size.rows;
         }
+    }
+
+    // The objects of the field one frame draws.
+    int FieldDrawn()
+    {
+        TFrame frame{*graph, graph->Canvas(), 1.0, 60};
+        painters->Field().DrawObjects(frame);
+        return int(std::count(graph->DrawnThisFrame.begin(), graph->DrawnThisFrame.end(), 1));
     }
 };
 
-void BM_DefaultFrameSampleProject(benchmark::State &state)
+// Frames of the project, each drawn and copied into the window. The counters
+// say what the frames drew (and the events, fieldDrawn counting those the
+// field shows too) and how long the copy took.
+void frames(benchmark::State &state, const ProjectSize &size)
 {
-    WholeFrame w;
+    WholeFrame w(size);
     if (!w.Start()) {
         state.SkipWithError("the renderer did not start");
         return;
     }
+    qint64 copyNs = 0;
+    QElapsedTimer copy;
     for (auto _ : state) {
         w.graph->RenderScene(60, 1.0);
+        copy.start();
+        w.window.repaint();
+        copyNs += copy.nsecsElapsed();
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = w.objects;
+    state.counters["events"] = w.events;
+    state.counters["fieldDrawn"] = w.FieldDrawn();
     state.counters["occurrences"] = double(w.timeline->Events().WindowList().size());
+    state.counters["occurrencesDrawn"] = w.painters->TimelinePane().OccurrencesDrawn();
+    state.counters["copyMs"] = double(copyNs) / 1e6 / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["presented"] = double(w.window.FramesPresented());
     state.counters["realArt"] = w.renderer.realArt;
+    state.SetLabel(QGuiApplication::platformName().toStdString());
     w.painters->Mouse().Reset();
 }
+
+void BM_DefaultFrameSampleProject(benchmark::State &state) { frames(state, kSample); }
+void BM_DefaultFrameGoalProject(benchmark::State &state) { frames(state, kGoal); }
 
 } // namespace
 
 BENCHMARK(BM_DefaultFrameSampleProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DefaultFrameGoalProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-int main(int argc, char **argv) { return BenchSupport::Main(argc, argv); }
+int main(int argc, char **argv) { return BenchSupport::Main(argc, argv, true); }

@@ -1,6 +1,7 @@
 // Frame pieces of the drawing layer on a full-HD raster canvas: the background
 // tiles, a field of tinted icons and a crowd of captions, warm (the prepared
 // images of the previous frame are reused, as between real frames).
+#include "bench_support.h"
 #include "platform/kit/AssetArchive.h"
 #include "platform/kit/RasterCanvas.h"
 
@@ -162,11 +163,4 @@ BENCHMARK(BM_Piece<All>)->Name("BM_AllThreeOneFrame")->Unit(benchmark::kMillisec
 BENCHMARK(BM_FirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFontArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return BenchSupport::Main(argc, argv); }

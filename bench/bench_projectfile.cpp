@@ -5,7 +5,9 @@
 //
 // Goals, on this project:
 // - a load takes at most twice the bare unzip and parse of the same file
-//   (counter "perUnzipParse" of BM_LoadProject, in processor time);
+//   (counter "perUnzipParse", in processor time), both with fresh pages
+//   (BM_LoadProject, as in a fresh process) and with a warm heap
+//   (BM_LoadProjectWarmHeap, as on a second load);
 // - a save takes at most 1.0 s (BM_SaveProject, read-back check included; on
 //   a shared machine read its processor time);
 // - the memory a load needs on top of what was in use before it stays within
@@ -278,13 +280,24 @@ void BM_SavePhases(benchmark::State &state)
 }
 
 // The floor a load cannot go below: reading the entry and parsing the document.
-qint64 unzipAndParseNs(const QString &file)
+qint64 unzipAndParseNs(const QString &file, bool freshPages = true)
 {
-    malloc_trim(0); // as before a load: fresh pages for both
+    if (freshPages)
+        malloc_trim(0); // as before a load: fresh pages for both
     const qint64 start = cpuNs();
     const auto r = ZipArchive::ReadEntry(file, "qProject", {});
     XmlDocument doc;
     doc.LoadFromBytes(r.data, nullptr);
+    return cpuNs() - start;
+}
+
+// Processor time of one load of the fixture's file into scene.
+qint64 timedLoad(benchmark::State &state, Fixture &f, TScene &scene)
+{
+    ProjectFile pf(scene, f.host);
+    const qint64 start = cpuNs();
+    if (!pf.LoadFromFile(f.file, false))
+        state.SkipWithError("the project did not load");
     return cpuNs() - start;
 }
 
@@ -300,11 +313,7 @@ void BM_LoadProject(benchmark::State &state)
         resetPeak();
         const qint64 before = statusKb("VmRSS");
         state.ResumeTiming();
-        ProjectFile pf(*scene, f.host);
-        const qint64 start = cpuNs();
-        if (!pf.LoadFromFile(f.file, false))
-            state.SkipWithError("the project did not load");
-        loadNs = std::min(loadNs, cpuNs() - start);
+        loadNs = std::min(loadNs, timedLoad(state, f, *scene));
         state.PauseTiming();
         peakKb = std::max(peakKb, statusKb("VmHWM") - before);
         malloc_trim(0);
@@ -325,6 +334,32 @@ void BM_LoadProject(benchmark::State &state)
     state.counters["sceneMB"] = double(sceneKb) / 1024.0;
 }
 
+// The same ratio with a warm heap, as a program that has loaded before (or
+// run for a while) has it: neither side gives its freed memory back first, so
+// both reuse pages that are already resident.
+void BM_LoadProjectWarmHeap(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 loadNs = std::numeric_limits<qint64>::max();
+    qint64 bare = std::numeric_limits<qint64>::max();
+    int objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<TScene>(hooks());
+        state.ResumeTiming();
+        loadNs = std::min(loadNs, timedLoad(state, f, *scene));
+        state.PauseTiming();
+        objects = scene->ObjectCount();
+        scene.reset();
+        bare = std::min(bare, unzipAndParseNs(f.file, false));
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+    state.counters["perUnzipParse"] = double(loadNs) / double(std::max<qint64>(1, bare));
+    state.counters["bestLoadMs"] = double(loadNs) / 1e6;
+    state.counters["bareMs"] = double(bare) / 1e6;
+}
+
 void BM_UnzipAndParse(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -340,6 +375,7 @@ void BM_UnzipAndParse(benchmark::State &state)
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadProjectWarmHeap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

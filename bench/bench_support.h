@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -44,6 +45,8 @@ struct Renderer {
 
     QTemporaryDir dir;
     NullPanel panel;
+    // Where the frames go instead of the panel above (a real window's panel).
+    IRenderPanel *target = nullptr;
     bool realArt = false;
     std::unique_ptr<TFormGraph> graph;
 
@@ -65,16 +68,22 @@ struct Renderer {
         o.dataFolder = data;
         o.settings = &settings;
         o.sheetBackground = sheetBackground;
-        graph = std::make_unique<TFormGraph>(panel, o);
+        graph = std::make_unique<TFormGraph>(target ? *target : panel, o);
         return *graph;
     }
 };
 
-inline int Main(int argc, char **argv)
+// Runs without a display: the offscreen platform unless one is named. widgets
+// makes a widget application, for benchmarks that show windows.
+inline int Main(int argc, char **argv, bool widgets = false)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QGuiApplication> app;
+    if (widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -517,6 +517,7 @@ void RasterCanvas::Resize(QSize size)
 {
     m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_image.fill(0);
+    m_spare = QImage();
     m_clip = {};
     m_saved.clear();
     updateBounds();
@@ -644,11 +645,18 @@ void RasterCanvas::Clear(Color color)
 {
     // The last frame is still held by the panel that shows it: a fill would
     // first copy all of it just to overwrite every pixel, so a clear frame
-    // gets memory of its own instead.
+    // gets memory of its own instead. The frame shown before it, which the
+    // panel has let go meanwhile, is that memory: two images take turns,
+    // instead of a new one (and its page faults) for every frame.
     if (!m_image.isDetached()) {
-        QImage fresh(m_image.size(), m_image.format());
-        fresh.setDevicePixelRatio(m_image.devicePixelRatio());
-        m_image = std::move(fresh);
+        QImage shown = std::move(m_image);
+        if (m_spare.isDetached() && m_spare.size() == shown.size() && m_spare.format() == shown.format()) {
+            m_image = std::move(m_spare);
+        } else {
+            m_image = QImage(shown.size(), shown.format());
+        }
+        m_image.setDevicePixelRatio(shown.devicePixelRatio());
+        m_spare = std::move(shown);
     }
     m_image.fill(Premul(color));
 }

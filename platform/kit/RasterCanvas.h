@@ -170,6 +170,9 @@ private:
     void saveClip() { m_saved.push_back(m_clip); }
 
     QImage m_image;
+    // The frame before the one a panel shows, drawn into again once the
+    // panel lets it go (see Clear).
+    QImage m_spare;
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on

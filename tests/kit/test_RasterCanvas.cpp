@@ -123,6 +123,34 @@ TEST(RasterCanvas, StretchFillsTheRectangle)
     ExpectRgb(Px(c, 13, 10), 0, 0, 0);
 }
 
+// A panel keeps the frame it shows until it is given the next one. The frame
+// it holds never changes, and once it lets a frame go the canvas draws into
+// that memory again instead of making a new image every frame.
+TEST(RasterCanvas, AFrameShownStaysAsItIsAndTwoImagesTakeTurns)
+{
+    RasterCanvas c(QSize(16, 8));
+    QImage shown;
+    std::vector<const uchar *> memory;
+    const Color colours[] = {kRed, kGreen, kBlue, kWhite};
+    for (Color colour : colours) {
+        const QImage before = shown;
+        c.Clear(colour);
+        memory.push_back(c.Image().constBits());
+        if (!before.isNull())
+            EXPECT_EQ(before.pixel(3, 3), shown.pixel(3, 3)) << "the shown frame changed";
+        shown = c.Image(); // presented: the panel holds it
+        ExpectRgb(shown.pixel(3, 3), int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    }
+    EXPECT_NE(memory[0], memory[1]);
+    EXPECT_EQ(memory[2], memory[0]);
+    EXPECT_EQ(memory[3], memory[1]);
+    // A frame the panel still holds is never drawn into.
+    const QImage kept = shown;
+    c.Clear(kBlack);
+    EXPECT_NE(c.Image().constBits(), kept.constBits());
+    ExpectRgb(kept.pixel(0, 0), 255, 255, 255);
+}
+
 TEST(RasterCanvas, HugeZoomDrawsOnlyWhatShows)
 {
     const ImageList list = TwoPatterns();

@@ -476,6 +476,7 @@ void TTimelinePainter::DrawOccurrences(TFrame &f)
             fades[size_t(i)] = events.DrawFade(e.Duration);
     }
     auto shown = [&](int i) { return fades[size_t(i)] > 0; };
+    m_occurrencesDrawn = int(std::count_if(fades.begin(), fades.end(), [](double a) { return a > 0; }));
 
     for (int i = 0; i < n; ++i) {
         TEvent &e = list[size_t(i)];

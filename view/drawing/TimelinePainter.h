@@ -36,6 +36,8 @@ public:
     void DrawCurrentMoment(TFrame &f) override;
     void DrawScaleRows(TFrame &f) override;
     void DrawOccurrences(TFrame &f) override;
+    // How many occurrences the last DrawOccurrences gave a place and drew.
+    int OccurrencesDrawn() const { return m_occurrencesDrawn; }
 
     // One scale row (row 1 the bottom one) of a level's periods, or with
     // highlightPass the highlight of the reference period in that row.
@@ -64,4 +66,5 @@ private:
     IClock &m_clock;
     const TMouseVars *m_mouse;
     TTimelineObjectPainter m_objects;
+    int m_occurrencesDrawn = 0;
 };

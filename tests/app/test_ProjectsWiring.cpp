@@ -206,9 +206,11 @@ TEST_F(ProjectsWiringTest, UploadSceneSendsTheLocalObjectsIntoANewServerProject)
     EXPECT_EQ(form->Scene().ServerProjectId, projectId);
     ASSERT_TRUE(waitFor([&] { return db().PendingObjects().empty(); }));
 
+    // The ids are in, but the records they went out with may still be on
+    // their way to the server: what comes after the open is forwarded.
     ASSERT_TRUE(check.open(projectId));
     for (const char *name : {"u1", "u2", "u3"})
-        EXPECT_TRUE(check.named(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(waitFor([&] { return check.named(QString::fromLatin1(name)) != nullptr; })) << name;
 }
 
 TEST_F(ProjectsWiringTest, TheEditorsAccessButtonReachesTheObjectRightsDialogWhileTheProgramRuns)

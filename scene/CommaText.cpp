@@ -177,13 +177,33 @@ QStringView nameOf(const QString &item)
 }
 } // namespace
 
-int NameValueRecord::indexOf(const QString &name) const
+namespace {
+// Whether the item's name is `name`, without regard to case. Records are read
+// key by key, each key over every item: the length and the "=" behind the
+// name turn most items away before any letters are compared. A name that
+// holds "=" names no item (an item's name ends at its first "=").
+template <class Name> bool isNamed(const QString &item, Name name)
 {
-    for (int i = 0; i < m_items.size(); ++i)
-        if (nameOf(m_items[i]).compare(name, Qt::CaseInsensitive) == 0)
+    const qsizetype n = name.size();
+    if (item.size() < n || (item.size() > n && item[n] != u'='))
+        return false;
+    return QStringView(item).left(n).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+template <class Name> int firstNamed(const QStringList &items, Name name)
+{
+    if (name.indexOf(QLatin1Char('=')) >= 0)
+        return -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (isNamed(items[i], name))
             return i;
     return -1;
 }
+} // namespace
+
+int NameValueRecord::indexOf(const QString &name) const { return firstNamed(m_items, name); }
+
+int NameValueRecord::indexOf(QLatin1StringView name) const { return firstNamed(m_items, name); }
 
 QString NameValueRecord::value(const QString &name) const
 {

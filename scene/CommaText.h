@@ -39,6 +39,7 @@ public:
 
     // Index of the first item named so (case-insensitive), -1 when none.
     int indexOf(const QString &name) const;
+    int indexOf(QLatin1StringView name) const;
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     // The value of the first item named so; empty when none.
     QString value(const QString &name) const;

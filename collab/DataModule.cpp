@@ -306,12 +306,18 @@ void TdmDB::sClientRead()
         m_readAgain = true; // never re-entered: the bytes wait for the loop below
         return;
     }
-    Receive(m_socket->readAll());
+    m_framer.AppendFrom(*m_socket);
+    handleBuffered();
 }
 
 void TdmDB::Receive(QByteArrayView bytes)
 {
     m_framer.Append(bytes);
+    handleBuffered();
+}
+
+void TdmDB::handleBuffered()
+{
     if (m_inRead)
         return; // the loop under way takes them in turn
     m_inRead = true;

@@ -97,6 +97,7 @@ private:
     void sClientConnect();
     void sClientDisconnect();
     void sClientRead();
+    void handleBuffered();
     void sClientError(QAbstractSocket::SocketError error);
     void notice(TNoticeKind kind, const QString &text, double seconds);
     void beginLoading();

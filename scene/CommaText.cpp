@@ -3,6 +3,7 @@
 #include "foundation/DayCount.h"
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 bool needsQuotes(const QString &s)
@@ -47,6 +48,7 @@ QString encode(const QStringList &items)
 QStringList decode(const QString &text)
 {
     QStringList items;
+    items.reserve(text.count(u',') + 1);
     const int n = text.size();
     int p = 0;
     while (p < n && isBlank(text[p]))
@@ -54,18 +56,23 @@ QStringList decode(const QString &text)
     while (p < n) {
         QString item;
         if (text[p] == '"') {
+            // The stretches between quotes go over whole; a doubled quote is one.
             ++p;
             while (p < n) {
-                if (text[p] == '"') {
-                    if (p + 1 < n && text[p + 1] == '"') {
-                        item += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
+                const int q = int(text.indexOf(u'"', p));
+                if (q < 0) {
+                    item += QStringView(text).mid(p);
+                    p = n;
                     break;
                 }
-                item += text[p++];
+                item += QStringView(text).mid(p, q - p);
+                p = q + 1;
+                if (p < n && text[p] == '"') {
+                    item += u'"';
+                    ++p;
+                    continue;
+                }
+                break;
             }
         } else {
             const int start = p;
@@ -98,38 +105,51 @@ QString formatDouble(double v)
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-std::optional<int64_t> parseInt(const QString &s)
+namespace {
+// A number of that kind, the whole text and nothing else, with blanks at both
+// ends allowed, "+" before it and, for a real, "," for ".". Every value of a
+// record is read this way: a short text goes through a buffer on the stack.
+template <class T> std::optional<T> parseNumber(const QString &s)
 {
-    const QByteArray b = s.trimmed().toLatin1();
-    if (b.isEmpty())
+    QStringView t(s);
+    while (!t.isEmpty() && t.front().isSpace())
+        t = t.mid(1);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    if (t.isEmpty())
         return std::nullopt;
-    const char *first = b.constData();
-    const char *last = first + b.size();
+    char small[128];
+    QByteArray large;
+    char *buf = small;
+    if (t.size() > qsizetype(sizeof small)) {
+        large.resize(t.size());
+        buf = large.data();
+    }
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt; // no digit, sign or point
+        buf[i] = std::is_floating_point_v<T> && c == ',' ? '.' : char(c);
+    }
+    const char *first = buf;
+    const char *last = buf + t.size();
     if (*first == '+')
         ++first;
-    int64_t v = 0;
+    T v{};
     auto r = std::from_chars(first, last, v);
     if (r.ec != std::errc() || r.ptr != last)
         return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v))
+            return std::nullopt;
+    }
     return v;
 }
+} // namespace
 
-std::optional<double> parseDouble(const QString &s)
-{
-    QByteArray b = s.trimmed().toLatin1();
-    b.replace(',', '.');
-    if (b.isEmpty())
-        return std::nullopt;
-    const char *first = b.constData();
-    const char *last = first + b.size();
-    if (*first == '+')
-        ++first;
-    double v = 0;
-    auto r = std::from_chars(first, last, v);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
+std::optional<int64_t> parseInt(const QString &s) { return parseNumber<int64_t>(s); }
+
+std::optional<double> parseDouble(const QString &s) { return parseNumber<double>(s); }
 
 std::optional<bool> parseBool(const QString &s)
 {
@@ -177,13 +197,54 @@ QStringView nameOf(const QString &item)
 }
 } // namespace
 
-int NameValueRecord::indexOf(const QString &name) const
+namespace {
+// The summary of a name: its length and its first letter folded. A first
+// letter outside ASCII matches any (its folded form is left to the full
+// comparison).
+template <class Name> uint32_t nameKey(Name name)
 {
+    const qsizetype n = name.size();
+    const char16_t c = n ? QChar(name[0]).unicode() : 0;
+    const char16_t folded = c < 0x80 ? QChar(c).toCaseFolded().unicode() : 0;
+    return uint32_t(std::min<qsizetype>(n, 0xFFFF)) << 16 | folded;
+}
+
+bool keysMatch(uint32_t a, uint32_t b)
+{
+    return a == b || ((a >> 16) == (b >> 16) && ((a & 0xFFFF) == 0 || (b & 0xFFFF) == 0));
+}
+
+// Whether the item's name is `name`, without regard to case.
+template <class Name> bool isNamed(const QString &item, Name name)
+{
+    const qsizetype n = name.size();
+    if (item.size() < n || (item.size() > n && item[n] != u'='))
+        return false;
+    return QStringView(item).left(n).compare(name, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+template <class Name> int NameValueRecord::firstNamed(Name name) const
+{
+    if (!keysValid()) {
+        m_keys.clear();
+        m_keys.reserve(size_t(m_items.size()));
+        for (const QString &item : m_items)
+            m_keys.push_back(nameKey(nameOf(item)));
+    }
+    // A name that holds "=" names no item: an item's name ends at its first "=".
+    if (name.indexOf(QLatin1Char('=')) >= 0)
+        return -1;
+    const uint32_t key = nameKey(name);
     for (int i = 0; i < m_items.size(); ++i)
-        if (nameOf(m_items[i]).compare(name, Qt::CaseInsensitive) == 0)
+        if (keysMatch(m_keys[size_t(i)], key) && isNamed(m_items[i], name))
             return i;
     return -1;
 }
+
+int NameValueRecord::indexOf(const QString &name) const { return firstNamed(QStringView(name)); }
+
+int NameValueRecord::indexOf(QLatin1StringView name) const { return firstNamed(name); }
 
 QString NameValueRecord::value(const QString &name) const
 {
@@ -195,8 +256,10 @@ void NameValueRecord::set(const QString &name, const QString &value)
 {
     const int i = indexOf(name);
     if (i < 0) {
-        if (!value.isEmpty())
+        if (!value.isEmpty()) {
             m_items << name + '=' + value;
+            m_keys.push_back(nameKey(nameOf(m_items.last())));
+        }
         return;
     }
     if (value.isEmpty()) {
@@ -206,6 +269,7 @@ void NameValueRecord::set(const QString &name, const QString &value)
     // The first item takes the value; later items of the name go, so none of
     // them can bring an old value back once this one is removed.
     m_items[i] = name + '=' + value;
+    m_keys[size_t(i)] = nameKey(nameOf(m_items[i]));
     removeFrom(name, i + 1);
 }
 
@@ -222,6 +286,8 @@ void NameValueRecord::removeFrom(const QString &name, int first)
                                      return nameOf(item).compare(name, Qt::CaseInsensitive) == 0;
                                  }),
                   m_items.end());
+    if (!keysValid())
+        m_keys.clear(); // made again by the next lookup
 }
 
 void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // The name=value record form of objects (undo list, clipboard, server message 4).
 //
@@ -32,13 +33,18 @@ public:
 
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_keys.clear();
+    }
     const QStringList &items() const { return m_items; }
     QString nameAt(int i) const;
     QString valueAt(int i) const;
 
     // Index of the first item named so (case-insensitive), -1 when none.
     int indexOf(const QString &name) const;
+    int indexOf(QLatin1StringView name) const;
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     // The value of the first item named so; empty when none.
     QString value(const QString &name) const;
@@ -77,8 +83,14 @@ public:
 
 private:
     void removeFrom(const QString &name, int first);
+    template <class Name> int firstNamed(Name name) const;
+    bool keysValid() const { return m_keys.size() == size_t(m_items.size()); }
 
     QStringList m_items;
+    // The length and first letter of each item's name, made by the first
+    // lookup and kept by set(): a lookup compares letters only where these
+    // match. Valid while it has as many entries as there are items.
+    mutable std::vector<uint32_t> m_keys;
 };
 
 // Value conversions of the record form.

@@ -8,7 +8,6 @@
 #include "scene/SceneObject.h"
 #include "scene/Tasks.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -243,35 +242,26 @@ QString ClassForType(int type)
 
 QString CheckRecord(const QString &className, const NameValueRecord &record)
 {
-    // One pass over the items: the value of the first item of each name, by
-    // its lower-case name (names match without regard to case, the first wins).
-    QHash<QString, QString> values;
-    values.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.nameAt(i).toLower();
-        if (!values.contains(name))
-            values.insert(name, record.valueAt(i));
-    }
+    // The value of the first item of each name (names match without regard
+    // to case); an empty one counts as missing.
     auto lookup = [&](const char *key) -> std::optional<QString> {
-        if (!key)
+        const int i = key ? record.indexOf(QLatin1StringView(key)) : -1;
+        QString v = i < 0 ? QString() : record.valueAt(i);
+        if (v.isEmpty())
             return std::nullopt;
-        const auto it = values.constFind(QString::fromLatin1(key));
-        if (it == values.constEnd() || it->isEmpty())
-            return std::nullopt;
-        return *it;
+        return v;
     };
     QStringList problems;
     for (const KeySet &set : chainOf(className)) {
         for (const Key *k = set.begin; k != set.end; ++k) {
-            const QString read = QString::fromLatin1(k->read);
             std::optional<QString> v = lookup(k->read);
             if (!v)
                 v = lookup(k->alt);
             if (!v) {
                 if (k->required)
-                    problems.append(read + QStringLiteral(": missing"));
+                    problems.append(QLatin1StringView(k->read) + QStringLiteral(": missing"));
             } else if (!converts(k->form, *v)) {
-                problems.append(read + QStringLiteral(": not a value: ") + *v);
+                problems.append(QLatin1StringView(k->read) + QStringLiteral(": not a value: ") + *v);
             }
         }
     }

@@ -1,16 +1,38 @@
 #include "collab/protocol/MessageFramer.h"
 
+#include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
-void TMessageFramer::Append(QByteArrayView bytes)
+// Taken messages are dropped from the front only now and then, so a read of
+// many small messages does not move the rest for each of them.
+void TMessageFramer::dropTaken()
 {
-    // Taken messages are dropped from the front only now and then, so a read
-    // of many small messages does not move the rest for each of them.
     if (m_pos > 0 && (m_pos == m_buf.size() || m_pos > 65536)) {
         m_buf.remove(0, m_pos);
         m_pos = 0;
     }
+}
+
+void TMessageFramer::Append(QByteArrayView bytes)
+{
+    dropTaken();
     m_buf.append(bytes.data(), bytes.size());
+}
+
+// A project's load comes in reads of most of a megabyte: read into the
+// buffer, which keeps its room from read to read, rather than into a fresh
+// array that is copied once more and freed.
+void TMessageFramer::AppendFrom(QIODevice &device)
+{
+    const qint64 avail = device.bytesAvailable();
+    if (avail <= 0)
+        return;
+    dropTaken();
+    const qsizetype had = m_buf.size();
+    m_buf.resize(had + qsizetype(avail));
+    const qint64 got = device.read(m_buf.data() + had, avail);
+    m_buf.resize(had + qsizetype(std::max<qint64>(got, 0)));
 }
 
 TMessageFramer::Result TMessageFramer::Next(QByteArray &message)

@@ -2,6 +2,7 @@
 #include "collab/protocol/WireFormat.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QLocale>
 #include <clocale>
 
@@ -143,6 +144,29 @@ TEST(MessageFramer, TwoMessagesInOneRead)
     ASSERT_EQ(f.Next(m), TMessageFramer::Result::Message);
     EXPECT_EQ(m, "25");
     EXPECT_EQ(f.Next(m), TMessageFramer::Result::None);
+}
+
+// Reads straight from a socket: thousands of messages, the last of the first
+// read cut in two, come out whole and in order.
+TEST(MessageFramer, ReadsFromADeviceMessagesCutBetweenReads)
+{
+    QByteArray stream;
+    for (int i = 0; i < 5000; ++i)
+        stream += Wire::Frame({4, 0, QStringLiteral("id=%1,name=\"note %1\"").arg(i)});
+    const qsizetype cut = stream.size() / 2 + 3;
+    TMessageFramer f;
+    QByteArray m;
+    int next = 0;
+    for (QByteArray piece : {stream.left(cut), stream.mid(cut)}) {
+        QBuffer device(&piece);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        f.AppendFrom(device);
+        EXPECT_EQ(device.bytesAvailable(), 0);
+        while (f.Next(m) == TMessageFramer::Result::Message)
+            ASSERT_EQ(Wire::DecodeFields(m).value(2), QStringLiteral("id=%1,name=\"note %1\"").arg(next++));
+    }
+    EXPECT_EQ(next, 5000);
+    EXPECT_EQ(f.Buffered(), 0);
 }
 
 TEST(MessageFramer, AMessageInPiecesWaitsForItsEnd)

@@ -52,6 +52,33 @@ TEST(NameValueRecord, LookupIgnoresCaseAndTakesTheFirst)
     EXPECT_EQ(r.value("missing"), "");
 }
 
+// Lookups before and after changes: names of one length and first letter,
+// a first letter outside ASCII in either case, an item without "=", and a
+// name that holds "=" (which names nothing).
+TEST(NameValueRecord, LookupsFollowEveryChange)
+{
+    auto r = NameValueRecord::fromCommaText(QStringLiteral("ab=1,ac=2,Ёж=3,flag,a=b=4"));
+    EXPECT_EQ(r.value("AC"), "2");
+    EXPECT_EQ(r.value(QStringLiteral("ёЖ")), "3");
+    EXPECT_TRUE(r.contains("flag"));
+    EXPECT_EQ(r.value("a"), "b=4");
+    EXPECT_FALSE(r.contains("a=b"));
+    r.set("ad", "5");
+    r.set("AB", "6");
+    EXPECT_EQ(r.value("ab"), "6");
+    EXPECT_EQ(r.value("ad"), "5");
+    r.remove("ac");
+    EXPECT_FALSE(r.contains("ac"));
+    EXPECT_EQ(r.value("ad"), "5");
+    r.set("x=y", "7"); // kept under the name "x", as the record is read back
+    EXPECT_EQ(r.value("x"), "y=7");
+    EXPECT_EQ(r.indexOf(QLatin1StringView("ad")), r.indexOf(QStringLiteral("AD")));
+    r.clear();
+    EXPECT_FALSE(r.contains("ab"));
+    r.set("ab", "8");
+    EXPECT_EQ(r.value("AB"), "8");
+}
+
 TEST(NameValueRecord, EmptyValuesAreLeftOut)
 {
     NameValueRecord r;
@@ -124,4 +151,24 @@ TEST(RecordValues, BooleansAcceptTextAndNumbers)
     EXPECT_EQ(RecordValues::parseBool("0"), false);
     EXPECT_EQ(RecordValues::parseBool("yes"), std::nullopt);
     EXPECT_EQ(RecordValues::parseDouble("1,25"), 1.25);
+}
+
+TEST(RecordValues, NumbersAreTheWholeTextBlanksAside)
+{
+    const QString longZeros = QString(200, u'0') + "42";
+    const struct {
+        QString text;
+        std::optional<int64_t> integer;
+        std::optional<double> real;
+    } cases[] = {
+        {" 12\t", 12, 12.0},      {"+7", 7, 7.0},          {"-3", -3, -3.0},
+        {"1.5", std::nullopt, 1.5}, {"1,5", std::nullopt, 1.5}, {"12x", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt}, {"  ", std::nullopt, std::nullopt},
+        {QStringLiteral("١٢"), std::nullopt, std::nullopt}, {QStringLiteral("1²"), std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt}, {longZeros, 42, 42.0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RecordValues::parseInt(c.text), c.integer) << c.text.toStdString();
+        EXPECT_EQ(RecordValues::parseDouble(c.text), c.real) << c.text.toStdString();
+    }
 }

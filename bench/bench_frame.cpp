@@ -201,6 +201,38 @@ void frames(benchmark::State &state, const ProjectSize &size)
     w.painters->Mouse().Reset();
 }
 
+// The goal's project while the user zooms the work field: a wheel notch every
+// 200 ms (every twelfth frame at 60 frames a second), ten notches in, twenty
+// out and ten in again, each frame one animation step and its drawing and
+// copy, as the render timer does them. Goal: 30 frames a second or more
+// (counter "fps", from the mean time of a frame).
+void BM_ZoomAnimationGoalProject(benchmark::State &state)
+{
+    WholeFrame w(kGoal);
+    if (!w.Start()) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    TScene &s = *w.scene;
+    constexpr int kFramesPerNotch = 12;
+    int frame = 0, notches = 0;
+    for (auto _ : state) {
+        if (frame++ % kFramesPerNotch == 0) {
+            const int phase = notches++ % 40;
+            const double step = phase < 10 || phase >= 30 ? s.ZoomStep : -s.ZoomStep;
+            s.SetTargetScale(s.TargetScale + step);
+        }
+        s.AnimateView();
+        w.graph->RenderScene(60, s.Scale);
+        w.window.repaint();
+        benchmark::ClobberMemory();
+    }
+    state.counters["notches"] = notches;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["realArt"] = w.renderer.realArt;
+    w.painters->Mouse().Reset();
+}
+
 void BM_DefaultFrameSampleProject(benchmark::State &state) { frames(state, kSample); }
 void BM_DefaultFrameGoalProject(benchmark::State &state) { frames(state, kGoal); }
 
@@ -208,5 +240,6 @@ void BM_DefaultFrameGoalProject(benchmark::State &state) { frames(state, kGoal);
 
 BENCHMARK(BM_DefaultFrameSampleProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DefaultFrameGoalProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ZoomAnimationGoalProject)->Unit(benchmark::kMillisecond)->Iterations(960);
 
 int main(int argc, char **argv) { return BenchSupport::Main(argc, argv, true); }

@@ -335,10 +335,14 @@ void BM_LoadProject(benchmark::State &state)
 }
 
 // The same ratio with a warm heap, as a program that has loaded before (or
-// run for a while) has it: neither side gives its freed memory back first, so
-// both reuse pages that are already resident.
+// run for a while) has it: neither side gives its freed memory back, so both
+// reuse pages that are already resident. The large blocks (the inflated text
+// of the bare side) come from the heap too, instead of fresh mappings that
+// are given back on every free. Runs last: the heap keeps these settings.
 void BM_LoadProjectWarmHeap(benchmark::State &state)
 {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     Fixture &f = fixture();
     qint64 loadNs = std::numeric_limits<qint64>::max();
     qint64 bare = std::numeric_limits<qint64>::max();
@@ -375,8 +379,8 @@ void BM_UnzipAndParse(benchmark::State &state)
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadProjectWarmHeap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadProjectWarmHeap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -499,22 +499,25 @@ private:
         for (;;) {
             if (g >= m_base + m_len && !more() && g >= m_base + m_len)
                 return false;
-            const char c = at(g);
-            if (c == '"' || c == '\'') {
-                const qint64 close = find(c, g + 1);
-                if (close < 0)
-                    return false;
-                g = close + 1;
-                prev = c;
+            // Names, blanks and "=" are passed in the window itself, up to
+            // the next quote or ">" (or the window's end).
+            const char *p = m_buf + (g - m_base), *const last = m_buf + m_len;
+            while (p < last && *p != '"' && *p != '\'' && *p != '>')
+                prev = *p++;
+            g = m_base + (p - m_buf);
+            if (p >= last)
                 continue;
-            }
-            if (c == '>') {
+            if (*p == '>') {
                 selfClosing = prev == '/';
                 end = g + 1;
                 return true;
             }
-            prev = c;
-            ++g;
+            // A quoted value, skipped whole (the search may move the window).
+            prev = *p;
+            const qint64 close = find(prev, g + 1);
+            if (close < 0)
+                return false;
+            g = close + 1;
         }
     }
 

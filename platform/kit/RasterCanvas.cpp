@@ -462,20 +462,23 @@ size_t RasterCanvas::TextKeyHash::operator()(const TextKey &k) const
 
 void RasterCanvas::Prepared::Index()
 {
-    rows.assign(size_t(image.height()) + 1, 0);
+    // The sizes are asked once: a zoom indexes images every frame, and the
+    // calls into the image library cost more than the test of a pixel.
+    const int width = image.width(), height = image.height();
+    rows.assign(size_t(height) + 1, 0);
     runs.clear();
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         rows[size_t(y)] = uint32_t(runs.size());
         const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
         int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && !line[x])
+        while (x < width) {
+            while (x < width && !line[x])
                 ++x;
-            if (x == image.width())
+            if (x == width)
                 break;
             const int x0 = x;
             bool allOpaque = true;
-            while (x < image.width() && line[x]) {
+            while (x < width && line[x]) {
                 allOpaque = allOpaque && (line[x] >> 24) == 255;
                 ++x;
             }
@@ -492,12 +495,12 @@ void RasterCanvas::Prepared::Index()
             }
         }
     }
-    rows[size_t(image.height())] = uint32_t(runs.size());
+    rows[size_t(height)] = uint32_t(runs.size());
     uniformRows = true;
-    for (int y = 0; y < image.height() && uniformRows; ++y) {
+    for (int y = 0; y < height && uniformRows; ++y) {
         const uint32_t count = rows[size_t(y) + 1] - rows[size_t(y)];
         const Run *r = runs.data() + rows[size_t(y)];
-        uniformRows = count == 0 || (count == 1 && r->x0 == 0 && r->x1 == image.width() && r->uniform);
+        uniformRows = count == 0 || (count == 1 && r->x0 == 0 && r->x1 == width && r->uniform);
     }
 }
 
@@ -532,11 +535,43 @@ void RasterCanvas::ClearCache()
     m_cacheBytes = 0;
 }
 
+size_t RasterCanvas::Prepared::Bytes() const
+{
+    return size_t(image.sizeInBytes()) + runs.size() * sizeof(Run) + overlayFactors.size() * sizeof(uint32_t);
+}
+
 void RasterCanvas::remember(size_t bytes)
 {
     if (m_cacheBytes + bytes > kCacheBudget)
+        dropStale();
+    if (m_cacheBytes + bytes > kCacheBudget)
         ClearCache();
     m_cacheBytes += bytes;
+}
+
+// A zoom draws every image at a new size each frame, and the sizes it passed
+// fill the cache. Only what neither this frame nor the one before drew goes,
+// so the images every frame draws (the overlay over the whole frame among
+// them) are not made again.
+void RasterCanvas::dropStale()
+{
+    m_recent.fill({});
+    size_t kept = 0;
+    auto sweep = [&](auto &map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (m_frame - it->second.lastUsed > 1) {
+                it = map.erase(it);
+            } else {
+                kept += it->second.Bytes();
+                ++it;
+            }
+        }
+    };
+    sweep(m_cache);
+    sweep(m_texts);
+    for (const auto &entry : m_atlases)
+        kept += size_t(entry.second.image.sizeInBytes());
+    m_cacheBytes = kept;
 }
 
 QRect RasterCanvas::PixelRect(const QRectF &r)
@@ -643,6 +678,7 @@ void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
 
 void RasterCanvas::Clear(Color color)
 {
+    ++m_frame; // a frame begins with its clear
     // The last frame is still held by the panel that shows it: a fill would
     // first copy all of it just to overwrite every pixel, so a clear frame
     // gets memory of its own instead. The frame shown before it, which the
@@ -856,10 +892,13 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
 {
     const Key key{image.Serial(), pattern, tint, size.width(), size.height(), mirror};
     Recent &recent = m_recent[RecentSlot(key)];
-    if (recent.prepared && recent.key == key)
+    if (recent.prepared && recent.key == key) {
+        recent.prepared->lastUsed = m_frame;
         return recent.prepared;
+    }
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         recent = {key, &it->second};
+        it->second.lastUsed = m_frame;
         return &it->second;
     }
 
@@ -908,16 +947,18 @@ RasterCanvas::Prepared *RasterCanvas::prepare(const KitImage &image, int pattern
                           QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy));
     }
     p.image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    bool opaque = true;
-    for (int y = 0; y < p.image.height(); ++y) {
+    uint32_t alphas = 0xFF000000u; // stays so while every pixel is opaque
+    const int width = p.image.width(), height = p.image.height();
+    for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<uint32_t *>(p.image.scanLine(y));
-        for (int x = 0; x < p.image.width(); ++x) {
-            if (tint != kWhite)
+        if (tint != kWhite)
+            for (int x = 0; x < width; ++x)
                 line[x] = Tint(line[x], tint);
-            opaque = opaque && (line[x] >> 24) == 255;
-        }
+        for (int x = 0; x < width; ++x)
+            alphas &= line[x];
     }
-    p.opaque = opaque;
+    p.opaque = (alphas >> 24) == 255;
+    p.lastUsed = m_frame;
     if (pattern >= 0)
         p.Index(); // atlases are blitted by glyph, not whole
     remember(size_t(p.image.sizeInBytes()) + p.runs.size() * sizeof(Run));
@@ -1198,8 +1239,10 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
 {
     TextKey key{font.Image().Serial(), font.Scale, font.Interleave, font.ShadowDistance, font.ShadowIntensity,
                 font.Shadow, font.TextTags, font.ShadowColor, top, bottom, text};
-    if (auto it = m_texts.find(key); it != m_texts.end())
+    if (auto it = m_texts.find(key); it != m_texts.end()) {
+        it->second.lastUsed = m_frame;
         return &it->second;
+    }
     const KitImage &img = font.Image();
     if (img.IsNull() || font.Scale <= 0 || text.isEmpty())
         return nullptr;
@@ -1225,6 +1268,7 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     std::swap(m_image, run.image);
     m_bounds = bounds;
     run.Index();
+    run.lastUsed = m_frame;
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
     Prepared *made = &m_texts.emplace(std::move(key), std::move(run)).first->second;
     made->Locate();

@@ -107,8 +107,11 @@ private:
         const uint32_t *pixels = nullptr;
         qsizetype stride = 0;
         QSize size;
+        // The frame (see Clear) that last drew it.
+        uint32_t lastUsed = 0;
         void Index();
         void Locate();
+        size_t Bytes() const;
     };
     // A text drawn once in its font, colours and options, with its shadow.
     struct TextKey {
@@ -157,6 +160,7 @@ private:
                             const QRect &cell);
     const Prepared *textRun(const BitmapFont &font, const QString &text, Color top, Color bottom);
     void remember(size_t bytes);
+    void dropStale();
     void drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom);
     void drawGlyphs(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom,
                     bool shadow);
@@ -183,6 +187,7 @@ private:
     std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;
+    uint32_t m_frame = 0; // counts the frames begun (clears)
 };
 
 } // namespace kit

@@ -151,6 +151,28 @@ TEST(RasterCanvas, AFrameShownStaysAsItIsAndTwoImagesTakeTurns)
     ExpectRgb(kept.pixel(0, 0), 255, 255, 255);
 }
 
+// A zoom draws an image at a new size every frame until the prepared images
+// outgrow the cache's budget. What every frame draws stays prepared: each
+// frame makes only its one new size.
+TEST(RasterCanvas, AZoomPastTheCacheBudgetKeepsWhatEveryFrameDraws)
+{
+    const ImageList list = TwoPatterns();
+    RasterCanvas c(QSize(64, 64));
+    const int side = 2000; // 16 MB a size: the budget is passed within a few frames
+    const int frames = int(RasterCanvas::kCacheBudget / (size_t(side) * side * 4)) + 3;
+    uint64_t misses = 0;
+    for (int f = 0; f < frames; ++f) {
+        c.Clear(kBlack);
+        c.StretchImage(list, 0, QRectF(0, 0, side + f, side), 0);
+        c.DrawImage(list, 0, QPointF(2, 2), 3.0, 1); // the same in every frame
+        if (f > 0)
+            EXPECT_EQ(c.CacheMisses() - misses, 1u) << "frame " << f;
+        misses = c.CacheMisses();
+    }
+    ExpectRgb(Px(c, 40, 40), 255, 0, 0);
+    ExpectRgb(Px(c, 5, 5), 0, 0, 255);
+}
+
 TEST(RasterCanvas, HugeZoomDrawsOnlyWhatShows)
 {
     const ImageList list = TwoPatterns();

@@ -114,7 +114,8 @@ class CollabCase(harness.ProgramCase):
         # The search by name lets every window of the process through.
         found = self.desk._wait(lambda: [w for w in self.desk.windows(".", self.pid) if title in self.title(w)],
                                 timeout, step=0.2)
-        self.assertTrue(found, "the window %r shows:\n%s\n%s" % (title, self.desk.log_text()[-2000:], self.server.text()))
+        self.assertTrue(found, "the window %r shows:\n%s\n%s"
+                        % (title, self.desk.log_text()[-2000:], self.server.text()))
         self.focus(found[-1])
         return found[-1]
 

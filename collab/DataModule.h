@@ -81,6 +81,7 @@ public:
     // ---- IServerLink
     int64_t UserId() const override { return UserID; }
     int64_t ProjectId() const override { return ProjectID; }
+    bool Online() const override { return Connected; }
     bool HasPendingObjects() const override { return !m_pending.empty(); }
     bool RequestNewObjectId(TSceneObject &obj) override;
     bool ApplyingMessage4() const override { return m_applying4; }

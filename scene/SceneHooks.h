@@ -67,6 +67,7 @@ public:
     virtual ~IServerLink() = default;
     virtual int64_t UserId() const { return 0; }    // 0 = nobody logged in
     virtual int64_t ProjectId() const { return 0; } // the data module's project id
+    virtual bool Online() const { return false; }   // the connection to the server is up
     virtual bool HasPendingObjects() const { return false; }
     // Asks the server for a new id for the object (message 27) unless it waits
     // for one already. Nothing waits for the answer: when it comes the object

@@ -2,6 +2,7 @@
 manager (openbox) and a tray host (trayer), a temporary HOME, and helpers to
 start the program, wait for its windows, drive it with xdotool and take
 screenshots."""
+import copy
 import os
 import re
 import shutil
@@ -25,6 +26,7 @@ class Desktop:
         self.runtime = tempfile.mkdtemp(prefix="qv-e2e-run-")
         os.chmod(self.runtime, 0o700)
         self.procs = []
+        self.others = []
         self.env = dict(os.environ)
         # Nothing of the calling session may leak in: its display, its
         # session manager, its input method or its platform plug-in.
@@ -136,6 +138,19 @@ class Desktop:
             p = subprocess.Popen(argv, env=self.env, stdout=log, stderr=log, start_new_session=True, **kw)
         self.procs.append(p)
         return p
+
+    def another_home(self):
+        """A second user at the same display: a HOME and a runtime folder of
+        its own (so its settings, its log and its single-instance lock are its
+        own), the display and its programs shared with this one."""
+        other = copy.copy(self)
+        other.home = tempfile.mkdtemp(prefix="qv-e2e-home-")
+        other.runtime = tempfile.mkdtemp(prefix="qv-e2e-run-")
+        os.chmod(other.runtime, 0o700)
+        other.env = dict(self.env, HOME=other.home, XDG_RUNTIME_DIR=other.runtime)
+        other.procs, other.others = [], []
+        self.others.append(other)
+        return other
 
     # ---- the program
     def start(self, program, *args):
@@ -301,8 +316,9 @@ class Desktop:
 
     def close(self):
         self._stop_processes()
-        shutil.rmtree(self.home, ignore_errors=True)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        for view in [self, *self.others]:
+            shutil.rmtree(view.home, ignore_errors=True)
+            shutil.rmtree(view.runtime, ignore_errors=True)
 
     def _stop_processes(self):
         for p in reversed(self.procs):

@@ -9,6 +9,7 @@ A test file holds TestCase classes derived from ProgramCase and ends with
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -37,6 +38,32 @@ def all_objects(project):
     return list(root.iter())[1:]
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """The multi-user server on a free loopback port, with its database and
+    its output in `folder`."""
+
+    def __init__(self, folder):
+        self.port = free_port()
+        self.db = os.path.join(folder, "server.sqlite")
+        self.log = os.path.join(folder, "server.log")
+        with open(self.log, "wb") as out:
+            self.proc = subprocess.Popen(
+                [os.path.join(BIN, "quorvane-server"), "--listen", f"127.0.0.1:{self.port}", "--db", self.db],
+                stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def text(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def listening(self, timeout=15):
+        return desktop.Desktop._wait(lambda: "listening on" in self.text(), timeout)
+
 
 class ProgramCase(unittest.TestCase):
     """One desktop per test, a fresh HOME each time."""
@@ -45,16 +72,19 @@ class ProgramCase(unittest.TestCase):
         missing = desktop.missing_tools()
         if missing:
             self.skipTest("not installed: " + ", ".join(missing))
-        self.desk = desktop.Desktop(ARTIFACTS)
+        # The display of the test; `desk` is the HOME acted in (a case with
+        # two users switches it to the other user's, at the same display).
+        self.screen = self.desk = desktop.Desktop(ARTIFACTS)
         self.program = os.path.join(BIN, "quorvane")
         self.procs = []
+        self.acting = None
 
     def tearDown(self):
         for p in self.procs:
             if p.poll() is None:
                 p.kill()
                 p.wait(timeout=10)
-        self.desk.close()
+        self.screen.close()
 
     def start(self, *args):
         p = self.desk.start(self.program, *args)
@@ -63,8 +93,9 @@ class ProgramCase(unittest.TestCase):
 
     @property
     def pid(self):
-        """The program started last: the windows acted on are its own."""
-        return self.procs[-1].pid
+        """The program acted on: the one started last, unless the case named
+        another in `acting`; the windows acted on are its own."""
+        return self.acting.pid if self.acting else self.procs[-1].pid
 
     def main_window(self, timeout=30):
         # A window counts once it is still there a moment later: the splash
@@ -239,6 +270,24 @@ class ProgramCase(unittest.TestCase):
         opened = self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2)
         self.desk.screenshot(shot)
         self.assertTrue(opened, "a right click at %d,%d opens a pop-up menu" % (x, y))
+
+    def menu_item(self, title, downs, shot, submenu_downs=None):
+        """Opens the menu whose title on the menu bar is at `title`, goes
+        `downs` items down and presses Return on it, or opens its sub-menu
+        and presses Return `submenu_downs` items into that."""
+        self.desk.xdotool("mousemove", "--sync", *map(str, title))
+        self.desk.xdotool("click", "1")
+        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
+                        "the menu at %d,%d opens" % title)
+        self.desk.keys(*["Down"] * downs)
+        if submenu_downs is not None:
+            self.desk.keys("Right")
+            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 2, 10, step=0.2),
+                            "its sub-menu opens beside it")
+            self.desk.keys(*["Down"] * submenu_downs)
+        self.desk.screenshot(shot)
+        self.desk.keys("Return")
+        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2), "the menus close")
 
     def edit_undo(self, shot):
         """Edit > Undo: the menu's first line."""

@@ -4,19 +4,10 @@ multi-user server on a loopback port.
     python3 test_e2e_network.py <build/bin folder> <artefact folder>
 """
 import os
-import socket
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Network(harness.ProgramCase):
@@ -26,37 +17,13 @@ class Network(harness.ProgramCase):
     shots = []
 
     def start_server(self):
-        self.port = free_port()
-        self.server_log = os.path.join(self.desk.home, "server.log")
-        with open(self.server_log, "wb") as out:
-            server = subprocess.Popen(
-                [os.path.join(harness.BIN, "quorvane-server"), "--listen", f"127.0.0.1:{self.port}",
-                 "--db", os.path.join(self.desk.home, "server.sqlite")],
-                stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
-        self.procs.append(server)
-        self.assertTrue(self.desk._wait(lambda: "listening on" in self.server_text(), 15), self.server_text())
+        self.server = harness.Server(self.desk.home)
+        self.procs.append(self.server.proc)
+        self.port = self.server.port
+        self.assertTrue(self.server.listening(), self.server.text())
 
     def server_text(self):
-        with open(self.server_log, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    def menu_item(self, downs, shot, submenu_downs=None):
-        """Opens the Project menu, goes `downs` items down and presses Return
-        on it, or opens its sub-menu and presses Return `submenu_downs` items
-        into that."""
-        self.desk.xdotool("mousemove", "--sync", *map(str, self.PROJECT_MENU))
-        self.desk.xdotool("click", "1")
-        self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 1, 10, step=0.2),
-                        "the Project menu opens")
-        self.desk.keys(*["Down"] * downs)
-        if submenu_downs is not None:
-            self.desk.keys("Right")
-            self.assertTrue(self.desk._wait(lambda: len(self.desk.menus(self.pid)) == 2, 10, step=0.2),
-                            "the Network Menu opens beside it")
-            self.desk.keys(*["Down"] * submenu_downs)
-        self.desk.screenshot(shot)
-        self.desk.keys("Return")
-        self.assertTrue(self.desk._wait(lambda: not self.desk.menus(self.pid), 10, step=0.2), "the menus close")
+        return self.server.text()
 
     def project_menu_height(self):
         self.desk.xdotool("mousemove", "--sync", *map(str, self.PROJECT_MENU))
@@ -91,7 +58,7 @@ class Network(harness.ProgramCase):
         # New, Open..., Save, Save As..., Network Menu: its third item (after
         # Login on server and Show Projects).
         self.focus(wid)
-        self.menu_item(5, "network-menu-reconnect", submenu_downs=2)
+        self.menu_item(self.PROJECT_MENU, 5, "network-menu-reconnect", submenu_downs=2)
         # Nobody has logged in and no password is remembered: Reconnect asks
         # for the login, and the server refuses a user it does not know.
         login = self.new_window([wid])
@@ -111,7 +78,7 @@ class Network(harness.ProgramCase):
         self.desk.screenshot("network-connected")
 
         self.focus(wid)
-        self.menu_item(5, "network-menu-disconnect", submenu_downs=3)
+        self.menu_item(self.PROJECT_MENU, 5, "network-menu-disconnect", submenu_downs=3)
         self.assertTrue(self.desk._wait(lambda: "closed: disconnected" in self.server_text(), 15),
                         self.server_text())
         self.quit(self.procs[-1])

@@ -106,10 +106,11 @@ protected:
         scene->Make<TNote>(a);
         settings->SetProjectModified(true);
     }
-    bool hasObjectNamed(const QString &name) const
+    bool hasObjectNamed(const QString &name) const { return hasObjectNamed(*scene, name); }
+    static bool hasObjectNamed(const TScene &in, const QString &name)
     {
-        for (int n = 1; n <= scene->MaxObjNum(); ++n)
-            if (TSceneObject *o = scene->Object(n); o && o->GetName() == name)
+        for (int n = 1; n <= in.MaxObjNum(); ++n)
+            if (TSceneObject *o = in.Object(n); o && o->GetName() == name)
                 return true;
         return false;
     }
@@ -395,6 +396,57 @@ TEST_F(ProjectCommandsTest, TheShutdownSaveLosesNothing)
     EXPECT_TRUE(settings->ProjectFile.startsWith(v.documentsFolder));
     EXPECT_NE(settings->ProjectFile, untitled);
     EXPECT_TRUE(host.asked.isEmpty());
+    SetProgramFolders({});
+}
+
+// The server's end of a server project: whether it can be reached, and the
+// scene settings that reached it.
+struct FakeServerLink : IServerLink {
+    bool online = true;
+    int settingsSent = 0;
+    int64_t ProjectId() const override { return 7; }
+    bool Online() const override { return online; }
+    void SendSceneSettings(const QString &) override { ++settingsSent; }
+};
+
+// A server project is saved to the server while it can be reached; once the
+// connection is gone, saving keeps what was done offline in a file instead of
+// sending it nowhere.
+TEST_F(ProjectCommandsTest, AServerProjectOfflineIsSavedToAFile)
+{
+    ProgramFolderValues v;
+    v.documentsFolder = dir.filePath("Documents") + "/";
+    SetProgramFolders(v);
+    FakeServerLink link;
+    SceneHooks hooks;
+    hooks.server = &link;
+    scene = std::make_unique<TScene>(hooks);
+    scene->NewProject();
+    scene->ServerProjectId = 7;
+    commands = std::make_unique<TProjectCommands>(*scene, *settings, fileHost, host);
+
+    addNote("online");
+    EXPECT_TRUE(commands->SavesToServer());
+    commands->SaveProject();
+    ASSERT_TRUE(commands->SaveForShutdown());
+    EXPECT_EQ(link.settingsSent, 2);
+    EXPECT_TRUE(settings->ProjectFile.isEmpty()) << "no file while the server takes it";
+
+    link.online = false;
+    addNote("offline");
+    EXPECT_FALSE(commands->SavesToServer());
+    host.saveNames = {path("kept.qvx")};
+    commands->SaveProject();
+    EXPECT_EQ(settings->ProjectFile, path("kept.qvx"));
+    ASSERT_TRUE(QFileInfo::exists(path("kept.qvx")));
+    addNote("at the end of the session");
+    ASSERT_TRUE(commands->SaveForShutdown());
+    EXPECT_EQ(link.settingsSent, 2) << "nothing goes to a server that cannot be reached";
+    TScene reread;
+    IProjectFileHost h;
+    ASSERT_TRUE(ProjectFile(reread, h).LoadFromFile(path("kept.qvx"), false));
+    EXPECT_TRUE(hasObjectNamed(reread, "offline"));
+    EXPECT_TRUE(hasObjectNamed(reread, "at the end of the session"));
     SetProgramFolders({});
 }
 

@@ -32,6 +32,8 @@ bool TProjectCommands::SameFile(const QString &a, const QString &b)
 
 bool TProjectCommands::IsServerProject() const { return m_scene.ServerProjectId != 0; }
 
+bool TProjectCommands::SavesToServer() const { return IsServerProject() && m_scene.Hooks().server->Online(); }
+
 void TProjectCommands::ClearProject()
 {
     m_scene.NewProject();
@@ -161,7 +163,7 @@ void TProjectCommands::OpenProject()
 void TProjectCommands::SaveProject()
 {
     TRunning running(*this);
-    if (IsServerProject())
+    if (SavesToServer())
         m_scene.PostSettings();
     else
         SaveCurrentProject(true, true);
@@ -247,7 +249,7 @@ QString TProjectCommands::ShutdownFileName(const QString &folder)
 bool TProjectCommands::SaveForShutdown()
 {
     TRunning running(*this);
-    if (IsServerProject()) {
+    if (SavesToServer()) {
         m_scene.PostSettings();
         return true;
     }

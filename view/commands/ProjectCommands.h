@@ -72,6 +72,11 @@ public:
     bool SaveForShutdown();
     // The name an untitled project is saved under at shutdown.
     static QString ShutdownFileName(const QString &folder);
+    // A server project is saved by sending its settings to the server while
+    // the server can be reached. Without the connection nothing would reach
+    // it: then it is saved as any project is, to a file, and nothing done
+    // offline is lost.
+    bool SavesToServer() const;
 
     // Held while a project command or its question is under way (the close
     // query holds one too); requests from outside wait for the last to go.

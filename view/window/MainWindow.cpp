@@ -940,7 +940,7 @@ bool TFormMain::FormCloseQuery()
         } else {
             switch (AskYesNoCancel(Texts().LNG_SaveProjectQuery, Texts().LNG_SaveProjectCaption)) {
             case Yes:
-                if (m_scene->ServerProjectId != 0)
+                if (m_commands->SavesToServer())
                     m_scene->PostSettings();
                 // A save that fails keeps the window open with the project.
                 else if (!m_commands->SaveCurrentProject(true, true))

@@ -162,6 +162,12 @@ void TMainCollabWindows::AddChatMessage(const QString &text, bool isOwn)
         chat->AddChatMessage(text, isOwn);
 }
 
+void TMainCollabWindows::ChatUserOnline(const QString &userName, bool online)
+{
+    if (chat)
+        chat->UserOnline(userName, online);
+}
+
 void TMainCollabWindows::ShowLoading(const QString &text) { TfrmLoading::ShowLoading(text); }
 void TMainCollabWindows::SetLoadingText(const QString &text) { TfrmLoading::SetLoadingText(text); }
 void TMainCollabWindows::CloseLoading() { TfrmLoading::CloseLoading(); }
@@ -221,6 +227,7 @@ TProgramParts::TProgramParts(TFormMain &main)
     layers.autoLogin = [this] { AutoLogin(); };
     createReminders(layers);
     layers.newServerProject = [this] { ProjectWindows::NewServerProject(*m_db); };
+    layers.serverProjectProperties = [this] { ProjectWindows::OpenProjectProperties(*m_db); };
     m_main.PlugUpperLayers(layers);
     createNetworkMenu();
     createChat();

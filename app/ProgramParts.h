@@ -84,6 +84,7 @@ public:
     // The chat and the diagnostic windows.
     TChat *chat = nullptr;
     void AddChatMessage(const QString &text, bool isOwn) override;
+    void ChatUserOnline(const QString &userName, bool online) override;
     void ShowLoading(const QString &text) override;
     void SetLoadingText(const QString &text) override;
     void CloseLoading() override;

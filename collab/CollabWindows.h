@@ -43,6 +43,8 @@ public:
 
     // ---- the main window
     virtual void AddChatMessage(const QString &text, bool isOwn) {}
+    // A user of the open project online (messages 29, 30, 31) or gone (3).
+    virtual void ChatUserOnline(const QString &userName, bool online) {}
     virtual void SetCaption(const QString &caption) {}
     // The open server project lost (true) or regained (false) its server.
     virtual void SetOffline(bool offline) {}

@@ -80,6 +80,7 @@ void TMessageDispatcher::Handle(int code, const QStringList &f)
         break;
     case Msg::SUserDisconnected:
         chatServiceLine(QStringLiteral("User /U disconnected!"), f);
+        w.ChatUserOnline(text(f, 1), false);
         break;
     case Msg::SObject:
         objectRecord(f);
@@ -156,9 +157,11 @@ void TMessageDispatcher::Handle(int code, const QStringList &f)
     case Msg::SUserOnline:
     case Msg::SUserOnline2:
         chatServiceLine(QStringLiteral("User /U online"), f);
+        w.ChatUserOnline(text(f, 1), true);
         break;
     case Msg::SUserConnected:
         chatServiceLine(QStringLiteral("User /U connected!"), f);
+        w.ChatUserOnline(text(f, 1), true);
         break;
     case Msg::SProjectClosing:
         closeProject(QStringLiteral("Server is closing this scene!"));

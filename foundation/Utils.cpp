@@ -63,12 +63,7 @@ QString anchor(const QString &href, const QString &text)
     return QLatin1String("<a href=\"") + escape(href) + QLatin1String("\">") + escape(text) + QLatin1String("</a>");
 }
 
-struct Smiley {
-    QLatin1String code;
-    QLatin1String image;
-};
-
-constexpr std::array<Smiley, 6> kSmileys{{
+constexpr std::array<TChatSmiley, 6> kSmileys{{
     {QLatin1String(":)"), QLatin1String("smile.png")},
     {QLatin1String(":("), QLatin1String("sad.png")},
     {QLatin1String(":D"), QLatin1String("biggrin.png")},
@@ -86,7 +81,7 @@ QString plainToHtml(const QString &text, const QString &imageRoot)
         root += u'/';
     QString out;
     for (qsizetype i = 0; i < text.size();) {
-        const auto hit = std::find_if(kSmileys.begin(), kSmileys.end(), [&](const Smiley &s) {
+        const auto hit = std::find_if(kSmileys.begin(), kSmileys.end(), [&](const TChatSmiley &s) {
             return QStringView(text).mid(i).startsWith(s.code);
         });
         if (hit == kSmileys.end()) {
@@ -248,6 +243,8 @@ bool IsNumber(const QString &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
+
+std::span<const TChatSmiley> ChatSmileys() { return kSmileys; }
 
 QString TextToHtml(const QString &text, const QString &imageRoot)
 {

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 class QIODevice;
 
@@ -46,6 +47,14 @@ bool IsNumber(const QString &text);
 // smileys as images from imageRoot + "Images/Smiles/" (file URLs). imageRoot is
 // the data folder.
 QString TextToHtml(const QString &text, const QString &imageRoot);
+
+// The smiley codes TextToHtml turns into pictures, in the order they are
+// looked for, with each picture's file name below "Images/Smiles/".
+struct TChatSmiley {
+    QLatin1String code;
+    QLatin1String image;
+};
+std::span<const TChatSmiley> ChatSmileys();
 
 // CRC-16/USB over count bytes of the device from its current position, read in
 // chunks of at most chunkSize bytes. A negative count reads to the end; the

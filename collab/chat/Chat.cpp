@@ -23,15 +23,18 @@ TChat::TChat(TdmDB &db, TPlace place, QObject *parent)
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(m_pane);
     }
-    m_pane->ChatBrowser()->imageRoot = m_place.dataFolder;
-    m_window->ChatBrowser()->imageRoot = m_place.dataFolder;
+    m_pane->SetImageRoot(m_place.dataFolder);
+    m_window->SetImageRoot(m_place.dataFolder);
     m_pane->send = [this](const QString &text) { Send(text); };
     m_pane->refreshUsers = [this] { RefreshUsers(); };
+    m_pane->clearChat = [this] { ClearChat(); };
     m_pane->showBigWindow = [this] { ShowBigWindow(); };
     m_window->send = [this](const QString &text) { Send(text); };
     m_window->paneBody = [this] { return m_pane ? m_pane->ChatBrowser()->BodyHtml() : QString(); };
     m_window->showHistory = m_place.showHistory;
     m_window->storeShowHistory = m_place.storeShowHistory;
+    connect(&m_db, &TdmDB::messageHandled, this, &TChat::followProject);
+    connect(&m_db, &TdmDB::connectionLost, this, &TChat::followProject);
 }
 
 TChat::~TChat()
@@ -63,7 +66,46 @@ void TChat::Send(const QString &text)
 void TChat::RefreshUsers()
 {
     const TScene *s = m_db.Scene();
+    setUsers({});
     m_db.SendMessage({int(Msg::CWhoIsOnline), qint64(s ? s->ServerProjectId : 0)});
+}
+
+void TChat::UserOnline(const QString &userName, bool online)
+{
+    if (userName.isEmpty())
+        return;
+    QStringList users = m_users;
+    users.removeAll(userName);
+    if (online)
+        users << userName;
+    setUsers(std::move(users));
+}
+
+void TChat::setUsers(QStringList users)
+{
+    users.sort(Qt::CaseInsensitive);
+    if (users == m_users)
+        return;
+    m_users = std::move(users);
+    m_window->SetUsers(m_users);
+}
+
+// Who is online belongs to one open project of one connection.
+void TChat::followProject()
+{
+    const TScene *s = m_db.Scene();
+    const qint64 project = m_db.Connected && s ? s->ServerProjectId : 0;
+    if (project != m_usersProject) {
+        m_usersProject = project;
+        setUsers({});
+    }
+}
+
+void TChat::ClearChat()
+{
+    if (m_pane)
+        m_pane->btnClearLogClick();
+    m_window->ClearChat();
 }
 
 void TChat::ShowBigWindow()

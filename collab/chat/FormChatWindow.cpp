@@ -2,21 +2,23 @@
 
 #include "collab/chat/ChatBrowser.h"
 #include "collab/chat/ChatHistory.h"
+#include "collab/chat/ChatInput.h"
 #include "collab/chat/ChatLines.h"
+#include "collab/chat/SmileyMenu.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinButtons.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QEvent>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -47,16 +49,22 @@ TFormChatWindow::TFormChatWindow(const TChatHistory &history, QWidget *parent)
     m_users->setTextFormat(Qt::PlainText);
     m_userList = new QListWidget(this);
     m_userList->setObjectName(QStringLiteral("lstUsers"));
-    m_input = new QTextEdit(this);
-    m_input->setObjectName(QStringLiteral("edtMessage"));
-    m_input->setAcceptRichText(false);
-    m_input->installEventFilter(this);
+    m_input = new TChatInput(QStringLiteral("edtMessage"), this);
+    m_input->send = [this](const QString &text) {
+        if (send)
+            send(text);
+    };
     m_showHistory = new QCheckBox(this);
     m_showHistory->setObjectName(QStringLiteral("chkShowHistory"));
     m_find = button("btnFind", this);
     m_saveAs = button("btnSaveAs", this);
     m_clear = button("btnClear", this);
-    m_smiley = button("btnSmiley", this); // no action
+    m_smiley = button("btnSmiley", this);
+    m_smileys = new TSmileyMenu(this);
+    m_smileys->chosen = [this](const QString &code) {
+        m_input->insertPlainText(code);
+        m_input->setFocus();
+    };
     layoutControls();
     m_afterShow = new QTimer(this);
     m_afterShow->setObjectName(QStringLiteral("TimerAfterShow"));
@@ -68,6 +76,8 @@ TFormChatWindow::TFormChatWindow(const TChatHistory &history, QWidget *parent)
     connect(m_saveAs, &QPushButton::clicked, this, &TFormChatWindow::btnSaveAsClick);
     connect(m_clear, &QPushButton::clicked, this, &TFormChatWindow::ClearChat);
     connect(m_find, &QPushButton::clicked, this, &TFormChatWindow::btnFindClick);
+    connect(m_smiley, &QPushButton::clicked, this, [this] { m_smileys->PopupBelow(*m_smiley); });
+    applyTexts();
     askSaveFileName = [this] { return defaultSaveFileName(); };
 }
 
@@ -101,13 +111,7 @@ void TFormChatWindow::FormShow()
 {
     TFormSkinned::FormShow();
     ClearChat();
-    const TProgramTexts &t = Texts();
-    m_saveAs->setText(t.LNG_CHAT_SaveAs);
-    m_clear->setText(t.LNG_CHAT_Clear);
-    m_smiley->setText(t.LNG_CHAT_Smiley);
-    m_find->setText(t.LNG_CHAT_Find);
-    m_showHistory->setText(t.LNG_CHAT_ShowHistory);
-    m_users->setText(t.LNG_CHAT_UsersOnline + QStringLiteral(": 0"));
+    applyTexts();
     {
         const QSignalBlocker quiet(m_showHistory);
         m_showHistory->setChecked(showHistory && showHistory());
@@ -223,25 +227,38 @@ void TFormChatWindow::btnFindClick()
     }
 }
 
-void TFormChatWindow::edtMessageKeyPress()
+void TFormChatWindow::edtMessageKeyPress() { m_input->SendTyped(); }
+
+void TFormChatWindow::SetImageRoot(const QString &imageRoot)
 {
-    const QString text = m_input->toPlainText();
-    if (text.isEmpty())
-        return;
-    if (send)
-        send(text);
-    m_input->clear();
+    m_browser->imageRoot = imageRoot;
+    m_smileys->SetImageRoot(imageRoot);
 }
 
-bool TFormChatWindow::eventFilter(QObject *watched, QEvent *event)
+void TFormChatWindow::SetUsers(const QStringList &names)
 {
-    if (watched == m_input && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & Qt::ShiftModifier)) {
-            edtMessageKeyPress();
-            return true;
-        }
-    }
-    return TFormSkinned::eventFilter(watched, event);
+    m_userList->clear();
+    m_userList->addItems(names);
+    applyTexts();
+}
+
+// The captions come from the program texts, which the translator does not
+// set: they are set here on every show and for every language loaded.
+void TFormChatWindow::applyTexts()
+{
+    const TProgramTexts &t = Texts();
+    m_saveAs->setText(t.LNG_CHAT_SaveAs);
+    m_clear->setText(t.LNG_CHAT_Clear);
+    m_smiley->setText(t.LNG_CHAT_Smiley);
+    m_smiley->setToolTip(PlainToolTip(t.LNG_CHAT_HINTS_InsertSmiley));
+    m_find->setText(t.LNG_CHAT_Find);
+    m_showHistory->setText(t.LNG_CHAT_ShowHistory);
+    m_users->setText(t.LNG_CHAT_UsersOnline + QStringLiteral(": ") + QString::number(m_userList->count()));
+}
+
+void TFormChatWindow::changeEvent(QEvent *event)
+{
+    TFormSkinned::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
 }

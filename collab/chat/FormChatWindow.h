@@ -8,15 +8,17 @@ class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTextEdit;
 class QTimer;
 class TChatBrowser;
 class TChatHistory;
+class TChatInput;
+class TSmileyMenu;
 
 // The big chat window: the chat lines, either a copy of the pane's or the
 // whole history file, an input (Enter sends, Shift+Enter breaks the line),
-// find, save as HTML or text, and clear. One instance, kept when closed; its
-// page is built again on every show.
+// find, save as HTML or text, clear, the smileys, and the users of the project
+// online. One instance, kept when closed; its page is built again on every
+// show. Its texts follow the language.
 class TFormChatWindow : public TFormSkinned {
     Q_OBJECT
 public:
@@ -32,11 +34,14 @@ public:
     std::function<QString()> askSaveFileName;
 
     TChatBrowser *ChatBrowser() const { return m_browser; }
-    QTextEdit *edtMessage() const { return m_input; }
+    TChatInput *edtMessage() const { return m_input; }
     QCheckBox *chkShowHistory() const { return m_showHistory; }
     QPushButton *btnSaveAs() const { return m_saveAs; }
     QPushButton *btnClear() const { return m_clear; }
     QPushButton *btnFind() const { return m_find; }
+    QPushButton *btnSmiley() const { return m_smiley; }
+    TSmileyMenu *SmileyMenu() const { return m_smileys; }
+    QListWidget *lstUsers() const { return m_userList; }
     QLabel *lbl_users() const { return m_users; }
     QTimer *TimerAfterShow() const { return m_afterShow; }
 
@@ -58,24 +63,30 @@ public:
     void TimerAfterShowTimer();
     // Enter in the input: sends a text that is not empty and empties the input.
     void edtMessageKeyPress();
+    // The smileys' pictures: the page's and the smiley menu's.
+    void SetImageRoot(const QString &imageRoot);
+    // The users of the project online, as the list and its label show them.
+    void SetUsers(const QStringList &names);
 
     static constexpr int kAfterShowMs = 500;
 
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString defaultSaveFileName();
     void layoutControls();
+    void applyTexts();
 
     const TChatHistory &m_history;
     TChatBrowser *m_browser = nullptr;
-    QTextEdit *m_input = nullptr;
+    TChatInput *m_input = nullptr;
     QCheckBox *m_showHistory = nullptr;
     QPushButton *m_find = nullptr, *m_saveAs = nullptr, *m_clear = nullptr, *m_smiley = nullptr;
     QListWidget *m_userList = nullptr;
     QLabel *m_users = nullptr;
+    TSmileyMenu *m_smileys = nullptr;
     QTimer *m_afterShow = nullptr;
 };

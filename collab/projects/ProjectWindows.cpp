@@ -6,7 +6,9 @@
 #include "collab/projects/ObjectRights.h"
 #include "collab/projects/ServerProjectDetails.h"
 #include "collab/projects/ServerProjectsForm.h"
+#include "collab/DataModule.h"
 #include "editors/EditorHooks.h"
+#include "scene/Scene.h"
 
 namespace ProjectWindows {
 
@@ -73,6 +75,14 @@ void SetObjectGrantLevel(int level)
 void NewServerProject(TdmDB &db)
 {
     TdetailServerProjects::ShowServerProjectDetails(db, -1, AccessLevels::kAdmin, true);
+}
+
+void OpenProjectProperties(TdmDB &db)
+{
+    const TScene *s = db.Scene();
+    if (!s || s->ServerProjectId == 0)
+        return;
+    TdetailServerProjects::ShowServerProjectDetails(db, int(s->ServerProjectId), s->ServerProject, false);
 }
 
 void InstallObjectRightsDialog(TdmDB &db)

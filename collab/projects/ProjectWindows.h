@@ -21,6 +21,9 @@ void SetObjectGrantLevel(int level);
 
 // The properties of a new server project (New while one is open).
 void NewServerProject(TdmDB &db);
+// The properties of the open server project, with the user's level on it as
+// the opening stored it; nothing while no server project is open.
+void OpenProjectProperties(TdmDB &db);
 // Puts the object rights dialog behind the editors' Access button.
 void InstallObjectRightsDialog(TdmDB &db);
 

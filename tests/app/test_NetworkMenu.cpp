@@ -83,15 +83,10 @@ TEST_F(NetworkMenuTest, AfterDisconnectTheProjectStaysEditableSaysOfflineAndSave
     ASSERT_TRUE(anna.connectAndLogin("anna", true));
     Client bob(server.port()); // registers bob for the program to log in as
     ASSERT_TRUE(bob.connectAndLogin("bob", true));
-    anna.db.SendMessage({10, "Shared", "", 2, false});
-    struct Created : Windows {
-        int id = 0;
-        void SetCreatedProjectId(int p) override { id = p; }
-    } created;
-    anna.db.windows = &created;
-    ASSERT_TRUE(waitFor([&] { return created.id != 0; }));
-    anna.db.SendMessage({14, created.id, bob.db.UserID, 2});
-    ASSERT_TRUE(anna.open(created.id));
+    const int project = anna.createProject("Shared");
+    ASSERT_NE(project, 0);
+    anna.db.SendMessage({14, project, bob.db.UserID, 2});
+    ASSERT_TRUE(anna.open(project));
     anna.note("from anna", 3, 3);
     ASSERT_TRUE(waitFor([&] { return anna.named("from anna")->ServerId != 0; }));
     bob.db.Disconnect();
@@ -104,15 +99,15 @@ TEST_F(NetworkMenuTest, AfterDisconnectTheProjectStaysEditableSaysOfflineAndSave
     ASSERT_TRUE(db().Connect(form->Settings().ServerIP));
     db().Login("bob", "pw-bob");
     ASSERT_TRUE(waitFor([&] { return db().UserID != 0; }));
-    db().OpenProject(created.id, 2, "Shared");
-    ASSERT_TRUE(waitFor([&] { return scene().ServerProjectId == created.id && !db().Loading(); }, 10000));
+    db().OpenProject(project, 2, "Shared");
+    ASSERT_TRUE(waitFor([&] { return scene().ServerProjectId == project && !db().Loading(); }, 10000));
     ASSERT_TRUE(named("from anna"));
     EXPECT_EQ(form->windowTitle(), "Server scene Shared - Quorvane (bob)");
 
     action("NDisconnect")->trigger();
     ASSERT_TRUE(waitFor([&] { return !db().Connected; }));
     EXPECT_EQ(form->windowTitle(), "Server scene Shared - Quorvane (bob) [offline]");
-    EXPECT_EQ(scene().ServerProjectId, created.id) << "the project stays open";
+    EXPECT_EQ(scene().ServerProjectId, project) << "the project stays open";
     ASSERT_TRUE(named("from anna"));
     named("from anna")->SetName("renamed offline");
     TCreateArgs a;
@@ -155,7 +150,7 @@ TEST_F(NetworkMenuTest, AfterDisconnectTheProjectStaysEditableSaysOfflineAndSave
     // Reconnecting opens the server's project again: online, as stored there.
     action("NReconnect")->trigger();
     ASSERT_TRUE(waitFor([&] { return db().Connected && named("from anna") && !db().Loading(); }, 10000));
-    EXPECT_EQ(scene().ServerProjectId, created.id);
+    EXPECT_EQ(scene().ServerProjectId, project);
     EXPECT_EQ(form->windowTitle(), "Server scene Shared - Quorvane (bob)");
 }
 

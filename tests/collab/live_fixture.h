@@ -80,6 +80,20 @@ struct Client {
         db.Login(name, "pw-" + name);
         return waitFor([&] { return db.UserID != 0; });
     }
+    // A new project of this user's with Full as its objects' level; its id,
+    // 0 when the server named none.
+    int createProject(const QString &name)
+    {
+        struct Created : Windows {
+            int id = 0;
+            void SetCreatedProjectId(int p) override { id = p; }
+        } created;
+        db.windows = &created;
+        db.SendMessage({10, name, "", 2, false});
+        waitFor([&] { return created.id != 0; });
+        db.windows = &windows;
+        return created.id;
+    }
     bool open(int project)
     {
         db.OpenProject(project, 3, QStringLiteral("Shared"));
@@ -116,15 +130,8 @@ protected:
         bob = std::make_unique<Client>(server->port());
         ASSERT_TRUE(anna->connectAndLogin("anna", true));
         ASSERT_TRUE(bob->connectAndLogin("bob", true));
-        anna->db.SendMessage({10, "Shared", "", 2, false});
-        struct Created : Windows {
-            int id = 0;
-            void SetCreatedProjectId(int p) override { id = p; }
-        } created;
-        anna->db.windows = &created;
-        ASSERT_TRUE(waitFor([&] { return created.id != 0; }));
-        anna->db.windows = &anna->windows;
-        project = created.id;
+        project = anna->createProject("Shared");
+        ASSERT_NE(project, 0);
         anna->db.SendMessage({14, project, bob->db.UserID, 2});
         ASSERT_TRUE(anna->open(project));
         ASSERT_TRUE(bob->open(project));

@@ -4,9 +4,11 @@
 // page; links open only through the program's opener, and only web and mail.
 #include "collab/chat/Chat.h"
 #include "collab/chat/ChatBrowser.h"
+#include "collab/chat/ChatInput.h"
 #include "collab/chat/ChatLines.h"
 #include "collab/chat/ChatPane.h"
 #include "collab/chat/FormChatWindow.h"
+#include "collab/chat/SmileyMenu.h"
 #include "collab/collab_fixture.h"
 #include "foundation/DateFormats.h"
 
@@ -16,13 +18,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace collab_test;
@@ -60,9 +66,33 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !window().TimerAfterShow()->isActive(); }));
     }
 
+    // The dispatcher's chat calls reach the chat as the program's windows hand them on.
+    struct ChatWindows : Windows {
+        TChat *chat = nullptr;
+        void AddChatMessage(const QString &t, bool own) override { chat->AddChatMessage(t, own); }
+        void ChatUserOnline(const QString &name, bool online) override { chat->UserOnline(name, online); }
+    };
+    void routeToChat()
+    {
+        chatWindows.chat = chat.get();
+        db.windows = &chatWindows;
+    }
+    QStringList listedUsers() const
+    {
+        QStringList names;
+        for (int i = 0; i < window().lstUsers()->count(); ++i)
+            names << window().lstUsers()->item(i)->text();
+        return names;
+    }
+    QAction *smiley(TSmileyMenu *menu, const char *picture) const
+    {
+        return menu->findChild<QAction *>(QStringLiteral("itmSmiley_%1_notranslate").arg(picture));
+    }
+
     QTemporaryDir dir;
     bool showHistory = false;
     std::unique_ptr<TChat> chat;
+    ChatWindows chatWindows;
 };
 
 TEST_F(ChatTest, EveryLineGoesToThePaneAndOneHistoryLineEachWithDateAndTime)
@@ -126,6 +156,140 @@ TEST_F(ChatTest, EnterInThePaneSendsTheLineAndShowsItAsOwn)
     QTest::keyClick(input, Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_TRUE(peer.received().isEmpty());
+}
+
+TEST_F(ChatTest, TheRichEditOfThePaneSendsOnEnterAndBreaksTheLineOnShiftEnter)
+{
+    openProject();
+    peer.clearReceived();
+    TChatInput *input = chat->Pane().edtMessage();
+    EXPECT_EQ(input->objectName(), "edtMessage");
+    QTest::keyClicks(input, "one");
+    QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input, "two <i>");
+    QTest::keyClick(input, Qt::Key_Enter);
+    EXPECT_TRUE(input->toPlainText().isEmpty()) << "Enter is consumed, no line break stays";
+    ASSERT_TRUE(waitFor([&] { return !peer.received().isEmpty(); }));
+    EXPECT_TRUE(peer.received().first().startsWith("26,7,\"anna:one")) << peer.received().first().constData();
+    EXPECT_TRUE(pane().BodyHtml().contains("one<br>two &lt;i&gt;</font><br>"));
+    EXPECT_TRUE(pane().BodyHtml().contains("color=0000FF"));
+
+    // Pasted markup comes in as its characters.
+    EXPECT_FALSE(input->acceptRichText());
+}
+
+TEST_F(ChatTest, TheSmileyButtonsPutTheChosenCodeIntoTheInputLastUsed)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/Data/Images/Smiles"));
+    ASSERT_TRUE(picture.save(dir.path() + "/Data/Images/Smiles/biggrin.png"));
+    chat->Pane().SetImageRoot(dir.path() + "/Data/");
+    TSmileyMenu *menu = chat->Pane().SmileyMenu();
+    ASSERT_EQ(menu->actions().size(), 6);
+    EXPECT_FALSE(smiley(menu, "biggrin")->icon().pixmap(16).isNull());
+    EXPECT_EQ(smiley(menu, "mad")->text(), ">:<");
+
+    chat->Pane().show();
+    chat->Pane().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chat->Pane()));
+    QTest::mouseClick(chat->Pane().btnSmile(), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    const struct {
+        QWidget *input;
+        std::function<QString()> typed;
+    } inputs[] = {
+        {chat->Pane().edtChatMessage(), [&] { return chat->Pane().edtChatMessage()->text(); }},
+        {chat->Pane().edtMessage(), [&] { return chat->Pane().edtMessage()->toPlainText(); }},
+    };
+    for (const auto &c : inputs) {
+        SCOPED_TRACE(c.input->objectName().toStdString());
+        c.input->setFocus();
+        QTest::keyClicks(c.input, "so ");
+        smiley(menu, "biggrin")->trigger();
+        EXPECT_EQ(c.typed(), "so :D");
+        EXPECT_TRUE(c.input->hasFocus());
+    }
+    // Sent, the code shows as its picture.
+    QTest::keyClick(chat->Pane().edtMessage(), Qt::Key_Return);
+    EXPECT_TRUE(pane().BodyHtml().contains("Images/Smiles/biggrin.png"));
+
+    // The big window's button fills the big window's input.
+    showWindowAndWait();
+    ASSERT_TRUE(window().btnSmiley());
+    smiley(window().SmileyMenu(), "wink")->trigger();
+    EXPECT_EQ(window().edtMessage()->toPlainText(), ";)");
+    window().close();
+}
+
+TEST_F(ChatTest, ClearChatEmptiesThePaneAndTheBigWindowButNotTheHistory)
+{
+    chat->AddChatMessage("anna:kept in the file", false);
+    showWindowAndWait();
+    chat->AddChatMessage("anna:second", false);
+    ASSERT_FALSE(window().ChatBrowser()->BodyHtml().isEmpty());
+    const QByteArray history = historyBytes();
+
+    chat->Pane().PopupMenuChat()->findChild<QAction *>("itmClearChat")->trigger();
+    EXPECT_TRUE(pane().BodyHtml().isEmpty());
+    EXPECT_TRUE(pane().BodyOuterHtml().startsWith(chat->Pane().BodyTag(4)));
+    EXPECT_TRUE(window().ChatBrowser()->BodyHtml().isEmpty());
+    EXPECT_TRUE(window().ChatBrowser()->toPlainText().isEmpty());
+    EXPECT_EQ(historyBytes(), history);
+    window().close();
+}
+
+TEST_F(ChatTest, TheUsersListFollowsWhoTheServerSaysIsOnline)
+{
+    routeToChat();
+    openProject();
+    showWindowAndWait();
+    EXPECT_TRUE(listedUsers().isEmpty());
+    EXPECT_EQ(window().lbl_users()->text(), "Users online: 0");
+
+    feed(msg("29,bob") + msg("31,eve") + msg("30,bob") + msg("29,Carl"), 4);
+    EXPECT_EQ(listedUsers(), QStringList({"bob", "Carl", "eve"})) << "sorted, each once";
+    EXPECT_EQ(window().lbl_users()->text(), "Users online: 3");
+    EXPECT_TRUE(pane().toPlainText().contains("User eve connected!"));
+
+    feed(msg("3,bob"));
+    EXPECT_EQ(listedUsers(), QStringList({"Carl", "eve"}));
+    EXPECT_EQ(window().lbl_users()->text(), "Users online: 2");
+
+    // "Refresh Users" starts the list again from the answers.
+    peer.clearReceived();
+    chat->Pane().PopupMenuChat()->findChild<QAction *>("itmGetUsers")->trigger();
+    EXPECT_TRUE(listedUsers().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !peer.received().isEmpty(); }));
+    EXPECT_EQ(peer.received().first(), "29,7");
+    feed(msg("29,eve"));
+    EXPECT_EQ(listedUsers(), QStringList({"eve"}));
+
+    // A name is shown as it is written.
+    feed(msg("31,<b>x</b>"));
+    EXPECT_EQ(listedUsers().first(), "<b>x</b>");
+
+    // The project closed by the server: nobody is online in it any more.
+    feed(msg("35"));
+    EXPECT_TRUE(listedUsers().isEmpty());
+    EXPECT_EQ(chat->UsersOnline(), QStringList());
+    window().close();
+    db.windows = &windows;
+}
+
+TEST_F(ChatTest, TheUsersAreForgottenWhenTheServerIsLost)
+{
+    routeToChat();
+    openProject();
+    feed(msg("29,bob"));
+    EXPECT_EQ(chat->UsersOnline(), QStringList({"bob"}));
+    peer.close();
+    ASSERT_TRUE(waitFor([&] { return !db.Connected; }));
+    EXPECT_TRUE(chat->UsersOnline().isEmpty());
+    EXPECT_EQ(window().lstUsers()->count(), 0);
+    db.windows = &windows;
 }
 
 TEST_F(ChatTest, RefreshUsersAsksWhoIsOnlineInTheOpenProject)

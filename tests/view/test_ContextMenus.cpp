@@ -198,6 +198,45 @@ TEST_F(ContextMenusTest, EmptyFieldOpensTheSceneMenuAtThePaneRelativePoint)
     EXPECT_TRUE(item("NSeparator36")->isVisible());
 }
 
+TEST_F(ContextMenusTest, ScenePropertiesShowsTheServerProjectsOnTheRootLevelAndTheFolderElsewhere)
+{
+    TArea *box = folder(true);
+    const QPoint p = fieldPoint();
+    int projectProperties = 0;
+    // Shown only with a server project open and someone to show its properties.
+    const struct {
+        int64_t project;
+        bool hooked;
+        bool shown;
+    } cases[] = {{0, false, false}, {0, true, false}, {12, false, false}, {12, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.project << " " << c.hooked);
+        scene().ServerProjectId = c.project;
+        menus().ShowProjectProperties = c.hooked ? std::function<void()>([&] { ++projectProperties; }) : nullptr;
+        menus().RightClickOn(nullptr, mpNone, box, p.x(), p.y());
+        EXPECT_EQ(item("itmSceneProperties")->isVisible(), c.shown);
+        EXPECT_EQ(item("NSeparator36")->isVisible(), c.project != 0);
+        // The object tree's menu below its nodes follows the same rule.
+        menus().TreeRightClick(false, nullptr);
+        EXPECT_EQ(item("itmSceneProperties")->isVisible(), c.shown);
+    }
+
+    // The root level: the open project's properties, no folder editor.
+    ASSERT_EQ(scene().TopContainer(), scene().RootContainer());
+    item("itmSceneProperties")->trigger();
+    EXPECT_EQ(projectProperties, 1);
+    EXPECT_TRUE(editors.shown.empty());
+
+    // Inside a folder: that folder's properties.
+    scene().EnterContainer(box);
+    ASSERT_EQ(scene().TopContainer(), box);
+    menus().RightClickOn(nullptr, mpNone, box, p.x(), p.y());
+    item("itmSceneProperties")->trigger();
+    EXPECT_EQ(projectProperties, 1);
+    ASSERT_EQ(editors.shown.size(), 1u);
+    EXPECT_EQ(editors.shown[0], std::make_pair(box->objNum(), false));
+}
+
 TEST_F(ContextMenusTest, EmptyTimelineOpensTheTimelineMenuAndForgetsTheLastObject)
 {
     TNote *n = make<TNote>("n");

@@ -199,7 +199,7 @@ void TCanvasContextMenus::BuildSceneMenu(QWidget &parent)
     QAction *separator = m->addSeparator();
     separator->setObjectName(QStringLiteral("NSeparator36"));
     separator->setVisible(false);
-    Item(m, "itmSceneProperties", "Properties")->setVisible(false);
+    Item(m, "itmSceneProperties", "Properties", [this] { SceneProperties(); })->setVisible(false);
     // Items without a command yet, kept out of sight.
     QMenu *people = Menu(parent, "NPeople");
     people->setTitle(QStringLiteral("People"));
@@ -284,7 +284,7 @@ QMenu *TCanvasContextMenus::RightClickOn(TSceneObject *hot, int part, TContainer
         m_commands.Host().RenderOnce();
         c.SetPopupContext(TPopupSource::SceneEmpty, k, x - m_layout.FieldLeft, y - m_layout.FieldTop);
         ShowSceneItems(true);
-        m_sceneMenu->findChild<QAction *>(QStringLiteral("NSeparator36"))->setVisible(m_scene.ServerProjectId != 0);
+        ShowServerItems();
         Open(*m_sceneMenu);
         return m_sceneMenu;
     }
@@ -320,6 +320,7 @@ QMenu *TCanvasContextMenus::TreeRightClick(bool eventsList, TSceneObject *node)
     const bool eventsOnly = eventsList && !node;
     c.SetPopupContext(TPopupSource::MainMenu, eventsOnly ? nullptr : root, 0, 0);
     ShowSceneItems(!eventsOnly);
+    ShowServerItems();
     m_openedFor = TOrigin::Tree;
     Open(*m_sceneMenu);
     return m_sceneMenu;
@@ -330,6 +331,25 @@ void TCanvasContextMenus::ShowSceneItems(bool all)
     for (const char *name : {"NCreateObjects", "NAttachObject"})
         if (QAction *a = m_sceneMenu->findChild<QAction *>(QLatin1String(name)))
             a->setVisible(all);
+}
+
+void TCanvasContextMenus::ShowServerItems()
+{
+    const bool server = m_scene.ServerProjectId != 0;
+    m_sceneMenu->findChild<QAction *>(QStringLiteral("NSeparator36"))->setVisible(server);
+    m_sceneMenu->findChild<QAction *>(QStringLiteral("itmSceneProperties"))
+        ->setVisible(server && bool(ShowProjectProperties));
+}
+
+void TCanvasContextMenus::SceneProperties()
+{
+    TContainerObject *shown = m_scene.TopContainer();
+    if (!shown || shown == m_scene.RootContainer()) {
+        if (ShowProjectProperties)
+            ShowProjectProperties();
+        return;
+    }
+    shown->ShowDetails(false);
 }
 
 void TCanvasContextMenus::Open(QMenu &menu)

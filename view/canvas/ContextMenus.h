@@ -73,6 +73,13 @@ public:
     std::function<QString()> AskCopyFolder;
     // The timeline's pop-up calendar showing the day.
     std::function<void(double day)> ShowCalendar;
+    // The properties of the open server project; unset: the scene menu's
+    // "Properties" stays hidden.
+    std::function<void()> ShowProjectProperties;
+
+    // "Properties" of the scene menu: on the root level the open server
+    // project's, elsewhere those of the displayed folder.
+    void SceneProperties();
 
 private:
     void BuildObjectMenu(QWidget &parent);
@@ -87,6 +94,8 @@ private:
     void OpenContactAddress(bool email);
     void Open(QMenu &menu);
     void ShowSceneItems(bool all);
+    // The separator and "Properties" of the scene menu, while a server project is open.
+    void ShowServerItems();
 
     TScene &m_scene;
     TMainObjectCommands &m_commands;

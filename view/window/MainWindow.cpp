@@ -648,6 +648,7 @@ void TFormMain::CreateScene()
     m_contextMenus = std::make_unique<TCanvasContextMenus>(*m_panelCanvas, *m_scene, *m_objectCommands, m_painters->Mouse(),
                                                            *m_layout, *m_timeline, *m_graph, *m_canvasInput);
     m_contextMenus->ExportSelectedContacts = [this] { m_contactCommands->ExportSelectedContacts(); };
+    m_contextMenus->ShowProjectProperties = m_upper.serverProjectProperties;
     if (m_upper.sounds)
         m_contextMenus->ChooseReminderSound = [this](TEventObject &e) { m_upper.sounds->ShowForm(e); };
     if (TTrees *trees = TreesOf(this)) {

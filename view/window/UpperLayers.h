@@ -39,4 +39,7 @@ struct TUpperLayers {
     // New while a server project is open: the properties of a new server
     // project; empty: New does nothing then.
     std::function<void()> newServerProject;
+    // "Properties" of the scene menu on the root level of a server project:
+    // the open project's properties; empty: the item stays hidden.
+    std::function<void()> serverProjectProperties;
 };

@@ -411,12 +411,19 @@ void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
         const QString cls = QString::fromUtf8(child.name());
         if (!f.Knows(cls))
             continue; // unknown elements are skipped with their subtree
-        const XmlAttr::ReadScope reading(child);
-        const int x = int(XmlAttr::readInt(child, "x1", -1));
-        const int y = int(XmlAttr::readInt(child, "y1", -1));
-        const int num = int(XmlAttr::readInt(child, "objNum", 0));
-        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y))
+        int num = 0, x = -1, y = -1;
+        {
+            // In the order they are written; the object reads its own from
+            // the start again.
+            const XmlAttr::ReadScope reading(child);
+            num = int(XmlAttr::readInt(child, "objNum", 0));
+            x = int(XmlAttr::readInt(child, "x1", -1));
+            y = int(XmlAttr::readInt(child, "y1", -1));
+        }
+        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y)) {
+            const XmlAttr::ReadScope reading(child);
             o->LoadFromXML(child);
+        }
     }
 }
 

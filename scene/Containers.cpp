@@ -443,7 +443,9 @@ void TContainerObject::LoadFromXML(const pugi::xml_node &el)
             s.PlaceAtCell(this, p, x1(), y1(), false);
         }
         // A prior cell the file does not store is what the cell setters leave:
-        // the cell the container stands in.
+        // the cell the container stands in. (Among the first attributes:
+        // looked up from the start.)
+        const XmlAttr::ReadScope early(el);
         SetPriorCell(XmlAttr::has(el, "priorX") ? priorX() : x1(), XmlAttr::has(el, "priorY") ? priorY() : y1());
     }
     LoadChildrenFromXML(el);

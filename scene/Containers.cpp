@@ -411,12 +411,19 @@ void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
         const QString cls = QString::fromUtf8(child.name());
         if (!f.Knows(cls))
             continue; // unknown elements are skipped with their subtree
-        const XmlAttr::ReadScope reading(child);
-        const int x = int(XmlAttr::readInt(child, "x1", -1));
-        const int y = int(XmlAttr::readInt(child, "y1", -1));
-        const int num = int(XmlAttr::readInt(child, "objNum", 0));
-        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y))
+        int num = 0, x = -1, y = -1;
+        {
+            // In the order they are written; the object reads its own from
+            // the start again.
+            const XmlAttr::ReadScope reading(child);
+            num = int(XmlAttr::readInt(child, "objNum", 0));
+            x = int(XmlAttr::readInt(child, "x1", -1));
+            y = int(XmlAttr::readInt(child, "y1", -1));
+        }
+        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y)) {
+            const XmlAttr::ReadScope reading(child);
             o->LoadFromXML(child);
+        }
     }
 }
 
@@ -436,7 +443,9 @@ void TContainerObject::LoadFromXML(const pugi::xml_node &el)
             s.PlaceAtCell(this, p, x1(), y1(), false);
         }
         // A prior cell the file does not store is what the cell setters leave:
-        // the cell the container stands in.
+        // the cell the container stands in. (Among the first attributes:
+        // looked up from the start.)
+        const XmlAttr::ReadScope early(el);
         SetPriorCell(XmlAttr::has(el, "priorX") ? priorX() : x1(), XmlAttr::has(el, "priorY") ? priorY() : y1());
     }
     LoadChildrenFromXML(el);

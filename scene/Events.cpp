@@ -496,6 +496,8 @@ void TEventFlag::LoadFromXML(const pugi::xml_node &e)
 {
     TRepeatedEvent::LoadFromXML(e);
     const ISceneView &view = *OwnerScene().Hooks().view;
+    // Among the first attributes: looked up from the start.
+    const XmlAttr::ReadScope early(e);
     if (view.HasRenderer() && XmlAttr::has(e, "iconName"))
         SetIconName(view.EventIconExchange(XmlAttr::readText(e, "iconName")));
 }

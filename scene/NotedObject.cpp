@@ -3,33 +3,49 @@
 
 QString TNotedObject::MemoText() const { return memos.join(QStringLiteral("\r\n")); }
 
-void TNotedObject::SetMemoText(const QString &text)
+namespace {
+// Lines end at CR LF, CR or LF (a project load splits every memo: no regular
+// expression here). line(from, length) makes one line of the text.
+template <typename Char, typename Line>
+void splitLines(const Char *p, qsizetype n, QStringList &out, Line line)
 {
-    // Lines end at CR LF, CR or LF (a project load splits every memo: no
-    // regular expression here).
-    memos.clear();
-    const QChar *p = text.constData();
-    const qsizetype n = text.size();
+    out.clear();
     // The lines are counted first, so the list is allocated once.
     qsizetype lines = n > 0 ? 1 : 0;
     for (qsizetype i = 0; i < n; ++i)
         if (p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
             ++lines;
-    memos.reserve(lines);
+    out.reserve(lines);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] != '\r' && p[i] != '\n')
             continue;
-        memos.append(text.mid(start, i - start));
+        out.append(line(start, i - start));
         if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (n > 0)
-        memos.append(text.mid(start));
+        out.append(line(start, n - start));
     // A final line break ends the last line; it does not start an empty one.
-    if (!memos.isEmpty() && memos.last().isEmpty())
-        memos.removeLast();
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+}
+} // namespace
+
+void TNotedObject::SetMemoText(const QString &text)
+{
+    splitLines(text.constData(), text.size(), memos,
+               [&text](qsizetype from, qsizetype n) { return text.mid(from, n); });
+}
+
+void TNotedObject::SetMemoTextUtf8(std::string_view text)
+{
+    // Line breaks are single bytes that never occur inside a UTF-8 sequence,
+    // so the text is split first and each line decoded once.
+    splitLines(text.data(), qsizetype(text.size()), memos, [&text](qsizetype from, qsizetype n) {
+        return QString::fromUtf8(text.data() + from, n);
+    });
 }
 
 void TNotedObject::ApplyNotedRecord(const NameValueRecord &r)
@@ -60,6 +76,6 @@ void TNotedObject::SaveToXML(pugi::xml_node parent)
 void TNotedObject::LoadFromXML(const pugi::xml_node &el)
 {
     TSceneObject::LoadFromXML(el);
-    SetMemoText(XmlAttr::readText(el, "memos"));
+    SetMemoTextUtf8(XmlAttr::readBytes(el, "memos"));
     autoShowMemos = XmlAttr::readBool(el, "autoShowMemos", false);
 }

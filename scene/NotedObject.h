@@ -1,6 +1,7 @@
 #pragma once
 #include "scene/SceneObject.h"
 #include <QStringList>
+#include <string_view>
 
 // An object with memo lines (usually rich text written by the memo page).
 class TNotedObject : public TSceneObject {
@@ -16,6 +17,8 @@ public:
     // The memo as one text, lines joined with CR LF, and back.
     QString MemoText() const;
     void SetMemoText(const QString &text);
+    // The same from UTF-8 text, as a project file holds it.
+    void SetMemoTextUtf8(std::string_view text);
 
     QStringList memos;
     bool autoShowMemos = false;

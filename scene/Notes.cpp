@@ -151,7 +151,9 @@ void TNote::SaveToXML(pugi::xml_node parent)
 void TNote::LoadFromXML(const pugi::xml_node &el)
 {
     TNotedObject::LoadFromXML(el);
-    if (XmlAttr::has(el, "iconName")) {
+    if (const XmlAttr::ReadScope early(el); XmlAttr::has(el, "iconName")) {
+        // Among the first attributes: looked up from the start, leaving the
+        // reading of the note's own ones where it stands.
         const ISceneView &v = *OwnerScene().Hooks().view;
         const QString n = XmlAttr::readText(el, "iconName");
         SetIconName(v.HasRenderer() ? v.NoteIconExchange(n) : n);

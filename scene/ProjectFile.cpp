@@ -295,14 +295,21 @@ void readTopElement(TScene &scene, const pugi::xml_node &el)
     const QString cls = QString::fromUtf8(el.name());
     if (!factory.Knows(cls))
         return;
-    const XmlAttr::ReadScope reading(el);
-    const int x = int(std::lround(XmlAttr::readDouble(el, "x1", -1)));
-    const int y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
-    const int parentNum = readSceneInt(el, "parent", 0);
-    const int num = readSceneInt(el, "objNum", 0);
+    // Read in the order they are written, so each look-up finds its attribute
+    // next; the object reads its own from the start again.
+    int num = 0, parentNum = 0, x = -1, y = -1;
+    {
+        const XmlAttr::ReadScope reading(el);
+        num = readSceneInt(el, "objNum", 0);
+        parentNum = readSceneInt(el, "parent", 0);
+        x = int(std::lround(XmlAttr::readDouble(el, "x1", -1)));
+        y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
+    }
     TContainerObject *parent = scene.ParentByNum(scene.LoadedNumber(parentNum));
-    if (TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y))
+    if (TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y)) {
+        const XmlAttr::ReadScope reading(el);
         o->LoadFromXML(el);
+    }
 }
 
 // The scene's attributes that name objects, once they all exist.

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -149,31 +150,49 @@ namespace {
 // Readers ask for attributes mostly in the order they were written, so each
 // look-up starts where the previous one stopped instead of at the first
 // attribute (a plain look-up compares names from the start every time).
+// The attribute found last is kept too: a reader that asks whether one is
+// there and then reads it finds it again without a walk round the element.
 struct ReadCursor {
     pugi::xml_node node;
     pugi::xml_attribute hint;
+    pugi::xml_attribute last;
 };
 thread_local ReadCursor t_cursor;
 
+bool named(const pugi::xml_attribute &a, const char *name) { return a && std::strcmp(a.name(), name) == 0; }
+
 pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 {
-    if (el && el == t_cursor.node)
-        return el.attribute(name, t_cursor.hint);
-    return el.attribute(name);
+    if (!el || el != t_cursor.node)
+        return el.attribute(name);
+    ReadCursor &c = t_cursor;
+    if (named(c.hint, name)) {
+        c.last = c.hint;
+        c.hint = c.hint.next_attribute();
+        return c.last;
+    }
+    if (named(c.last, name))
+        return c.last;
+    const pugi::xml_attribute a = el.attribute(name, c.hint);
+    if (a)
+        c.last = a;
+    return a;
 }
 } // namespace
 
 ReadScope::ReadScope(const pugi::xml_node &el)
-    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint)
+    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint), m_prevLast(t_cursor.last)
 {
     t_cursor.node = el;
     t_cursor.hint = pugi::xml_attribute();
+    t_cursor.last = pugi::xml_attribute();
 }
 
 ReadScope::~ReadScope()
 {
     t_cursor.node = m_prevNode;
     t_cursor.hint = m_prevHint;
+    t_cursor.last = m_prevLast;
 }
 
 namespace {
@@ -300,6 +319,12 @@ QString readText(const pugi::xml_node &el, const char *name, const QString &def)
 {
     pugi::xml_attribute a = find(el, name);
     return a ? QString::fromUtf8(a.value()) : def;
+}
+
+std::string_view readBytes(const pugi::xml_node &el, const char *name)
+{
+    const pugi::xml_attribute a = find(el, name);
+    return a ? std::string_view(a.value()) : std::string_view();
 }
 
 [[noreturn]] static void bad(const char *name, const QString &v)

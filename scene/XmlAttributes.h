@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <pugixml.hpp>
 
 // Attribute values of project-file elements: integers as decimal text, floating
@@ -50,6 +51,7 @@ public:
 private:
     pugi::xml_node m_prevNode;
     pugi::xml_attribute m_prevHint;
+    pugi::xml_attribute m_prevLast;
 };
 
 void writeText(pugi::xml_node el, const char *name, const QString &v);
@@ -62,6 +64,9 @@ void writeDate(pugi::xml_node el, const char *name, double dayCount);
 bool has(const pugi::xml_node &el, const char *name);
 // The attribute's text; def when absent (an empty attribute gives "").
 QString readText(const pugi::xml_node &el, const char *name, const QString &def = QString());
+// The attribute's UTF-8 text as the document holds it, valid while the element
+// is; empty when absent.
+std::string_view readBytes(const pugi::xml_node &el, const char *name);
 // Absent: def. Present but not convertible: raises TRecordError, which abandons
 // the reading of the element (the project reader reports it).
 int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def);

@@ -125,6 +125,7 @@ std::vector<TSettingKey> makeKeys()
         key(P, "ObjectsListColumn1", &V::ObjectsListColumn1, Use::ListColumn),
 
         key(O, "DebugDraw", &V::DebugDraw, Use::LoadOnly),
+        key(O, "LogFrameRate", &V::LogFrameRate, Use::LoadOnly),
         key(O, "ServerIP", &V::ServerIP, Use::LoadOnly),
         key(O, "ServerPOrt", &V::ServerPort, Use::LoadOnly),
         exactOne(US, "AutoLogin", &V::AutoLogin),

@@ -46,6 +46,7 @@ struct TSettingValues {
     QString CustomDateFormat = QStringLiteral("dd.MM.yyyy");
     bool UseCustomDateFormat = false;
     bool DebugDraw = false;     // read only, never written
+    bool LogFrameRate = false;  // read only, never written: frames drawn per second go to the log
     QString AutoLoginUname;     // held decoded; stored as base64 of its UTF-8 bytes
     QString AutoLoginPassword;  // held in memory only; stored through the keyring
     QString ServerIP = QStringLiteral("127.0.0.1"); // read once, never written

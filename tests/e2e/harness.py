@@ -68,13 +68,16 @@ class Server:
 class ProgramCase(unittest.TestCase):
     """One desktop per test, a fresh HOME each time."""
 
+    # The screen's width x height x depth; a case class may ask for another.
+    SCREEN = "1280x800x24"
+
     def setUp(self):
         missing = desktop.missing_tools()
         if missing:
             self.skipTest("not installed: " + ", ".join(missing))
         # The display of the test; `desk` is the HOME acted in (a case with
         # two users switches it to the other user's, at the same display).
-        self.screen = self.desk = desktop.Desktop(ARTIFACTS)
+        self.screen = self.desk = desktop.Desktop(ARTIFACTS, size=self.SCREEN)
         self.program = os.path.join(BIN, "quorvane")
         self.procs = []
         self.acting = None
@@ -182,6 +185,13 @@ class ProgramCase(unittest.TestCase):
         for panel in ("PanelObjectsTree", "PanelTodayEvents"):
             self.write_setting("TOOLSPANEL", panel + "_Height", "300")
             self.write_setting("TOOLSPANEL", panel + "_ExpHeight", "300")
+
+    def first_start(self):
+        """A first start lays out the settings and the sample project."""
+        proc = self.start()
+        self.main_window()
+        self.assertTrue(self.wait_log("AfterStartupTimer."))
+        self.assertEqual(self.quit(proc), 1)
 
     def open_sample_copy(self, name, settings=()):
         """A first start copies the sample project; a copy of it is opened,

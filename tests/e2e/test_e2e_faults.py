@@ -75,13 +75,6 @@ def write_protected_project(path, document, password):
 
 
 class Faults(harness.ProgramCase):
-    def first_start(self):
-        """A first start lays out the settings and the sample project."""
-        proc = self.start()
-        self.main_window()
-        self.assertTrue(self.wait_log("AfterStartupTimer."))
-        self.assertEqual(self.quit(proc), 1)
-
     def test_locked_in_the_tray_the_icon_stays_and_its_items_ask_the_password(self):
         self.first_start()
         sample = os.path.join(self.desk.documents_folder, "Sample Project.qvx")

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,29 @@ TEST_F(RenderTimerTest, FrameRateCountsTheLastWholeSecond)
         clock.advance(100);
     }
     EXPECT_EQ(client.lastFps, 10);
+}
+
+TEST_F(RenderTimerTest, EachCountReportsItsFramesAndItsLength)
+{
+    std::vector<std::pair<int, int>> counted;
+    QObject::connect(&timer, &TRenderTimer::FramesCounted,
+                     [&](int frames, int ms) { counted.emplace_back(frames, ms); });
+    auto frame = [&](int afterMs) {
+        clock.advance(afterMs);
+        timer.RequestRepaint();
+        timer.Tick();
+    };
+    // Frames 40 ms apart: the one at 1000 ms closes the first second's 25.
+    for (int i = 0; i < 25; ++i)
+        frame(i ? 40 : 0);
+    EXPECT_TRUE(counted.empty());
+    frame(40);
+    EXPECT_EQ(counted, (std::vector<std::pair<int, int>>{{25, 1000}}));
+    // A frame after a pause of three seconds closes the next count with
+    // the pause in it.
+    frame(3000);
+    frame(40);
+    EXPECT_EQ(counted, (std::vector<std::pair<int, int>>{{25, 1000}, {1, 3000}}));
 }
 
 } // namespace

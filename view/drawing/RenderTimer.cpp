@@ -72,8 +72,10 @@ void TRenderTimer::RunAccumulatedSteps()
 void TRenderTimer::CountFrame(qint64 now)
 {
     if (m_secondStart < 0 || now - m_secondStart >= 1000) {
-        if (m_secondStart >= 0)
+        if (m_secondStart >= 0) {
             m_fps = now - m_secondStart < 2000 ? m_framesThisSecond : 0;
+            emit FramesCounted(m_framesThisSecond, int(now - m_secondStart));
+        }
         m_secondStart = now;
         m_framesThisSecond = 0;
     }

@@ -58,6 +58,12 @@ public:
     bool IsRunning() const { return m_timer.isActive(); }
     int NextIntervalMs() const { return m_timer.isActive() ? m_timer.interval() : -1; }
 
+signals:
+    // A count of the frames closed: `frames` were drawn in the last `ms`
+    // milliseconds (a second and a little more while frames keep coming; the
+    // pause before it too when a frame follows one).
+    void FramesCounted(int frames, int ms);
+
 private:
     void Reschedule();
     void CountFrame(qint64 now);

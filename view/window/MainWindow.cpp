@@ -183,6 +183,12 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
     // the program still runs.
     m_graph->Start();
     m_layout->OnRenderRequest = [this] { m_graph->RequestRepaint(); };
+    // A diagnostic switch: the frame rate while something moves, measured
+    // in the running program rather than in a benchmark.
+    if (m_settings->LogFrameRate)
+        connect(&m_graph->Timer(), &TRenderTimer::FramesCounted, this, [](int frames, int ms) {
+            log(QStringLiteral("Frames drawn: %1 in %2 ms.").arg(frames).arg(ms));
+        });
     m_panelCanvas->onResize = [this](QSize size) {
         m_layout->SetDisplaySize(size);
         m_graph->Resize(size);

@@ -18,6 +18,23 @@ def missing_tools():
     return [t for t in TOOLS if shutil.which(t) is None]
 
 
+def early_morning_zone(local_start_minutes=120):
+    """A time zone in which it is now 02:00 (POSIX form, west of UTC
+    positive). The first start dates the sample project's reminders by the
+    local clock (09:00 and 15:00 today), so a run at any hour of the day finds
+    none of them due: no reminder pop-up takes the focus from a case."""
+    now = time.gmtime()
+    west = now.tm_hour * 60 + now.tm_min - local_start_minutes
+    sign = "+" if west >= 0 else "-"
+    return "QVT%s%02d:%02d" % (sign, abs(west) // 60, abs(west) % 60)
+
+
+def use_time_zone(zone):
+    """The harness reads dates by the same clock as the program it runs."""
+    os.environ["TZ"] = zone
+    time.tzset()
+
+
 class Desktop:
     def __init__(self, artifacts, size="1280x800x24"):
         self.artifacts = artifacts
@@ -37,6 +54,8 @@ class Desktop:
         self.env.pop("DISPLAY", None)
         self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8")
+        use_time_zone(early_morning_zone())
+        self.env["TZ"] = os.environ["TZ"]
         # Another server starting on the same number at the same moment (a
         # harness of an older make, any other program) can still take the
         # display from under the window manager: then a new desktop is laid out.

@@ -214,10 +214,22 @@ class Desktop:
             # (the tray host's panel): each must name this one.
             found = [w for w in found if self.xdotool("getwindowpid", w) == [str(pid)]]
         # The splash bears the program's name while it starts, then goes: a
-        # window counts once it is a normal one and still shown.
+        # window counts once it is a normal one and still shown. The tray
+        # icon may be managed for a moment before the tray embeds it (on a
+        # busy machine, long enough to be taken for the main window): no
+        # window of the program is as small as an icon.
         return [w for w in found
                 if "_NET_WM_WINDOW_TYPE_NORMAL" in (t := self.window_type(w)) and "SPLASH" not in t
-                and self.map_state(w) == "IsViewable"]
+                and (info := self.window_info(w))[0] == "IsViewable" and min(info[1]) > 48]
+
+    def window_info(self, wid):
+        """The window's map state and its (width, height)."""
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
+        state = re.search(r"Map State:\s*(\w+)", out)
+        width, height = re.search(r"Width:\s*(\d+)", out), re.search(r"Height:\s*(\d+)", out)
+        return (state.group(1) if state else None,
+                (int(width.group(1)) if width else 0, int(height.group(1)) if height else 0))
 
     def window_type(self, wid):
         return subprocess.run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], env=self.env, stdout=subprocess.PIPE,

@@ -28,7 +28,16 @@ std::optional<double> tryEncodeDate(int year, int month, int day)
 {
     if (!isValidDate(year, month, day))
         return std::nullopt;
-    return double(QDate(year, month, day).toJulianDay() - kJulianDayOfZero);
+    // Days of the proleptic Gregorian calendar counted in whole 400-year
+    // cycles from 1 March of year 0, as QDate counts them, without its
+    // checks: a project load encodes every date it holds.
+    const int y = year - (month <= 2);
+    const int era = y / 400; // years from 1 on: never negative
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 kDayOfZero = 693899; // 30 December 1899 from 1 March of year 0
+    return double(qint64(era) * 146097 + dayOfEra - kDayOfZero);
 }
 
 double encodeDate(int year, int month, int day)

@@ -1,5 +1,7 @@
 #include "scene/Scene.h"
 
+#include <QHash>
+
 // Icon kind of a link by its file's extension; the first matching entry wins.
 int TScene::LinkIconKind(const QString &extension)
 {
@@ -25,9 +27,13 @@ int TScene::LinkIconKind(const QString &extension)
         {".wav", 25}, {".aiff", 25}, {".aif", 25}, {".raw", 25}, {".snd", 25}, {".vox", 25},
         {".exe", 23}, {".com", 23}, {".lnk", 23},
     };
-    const QString e = extension.toLower();
-    for (const Entry &en : table)
-        if (e == QLatin1String(en.ext))
-            return en.kind;
-    return 24;
+    // Looked up in a hash made once from the table: a load asks for every
+    // file link of the project.
+    static const QHash<QString, int> byExtension = [] {
+        QHash<QString, int> h;
+        for (const Entry &en : table)
+            h.insert(QString::fromLatin1(en.ext), en.kind); // no extension is listed twice
+        return h;
+    }();
+    return byExtension.value(extension.toLower(), 24);
 }

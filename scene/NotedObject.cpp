@@ -1,6 +1,9 @@
 #include "scene/NotedObject.h"
 #include "scene/XmlAttributes.h"
 
+#include <algorithm>
+#include <cstring>
+
 QString TNotedObject::MemoText() const { return memos.join(QStringLiteral("\r\n")); }
 
 namespace {
@@ -42,10 +45,34 @@ void TNotedObject::SetMemoText(const QString &text)
 void TNotedObject::SetMemoTextUtf8(std::string_view text)
 {
     // Line breaks are single bytes that never occur inside a UTF-8 sequence,
-    // so the text is split first and each line decoded once.
-    splitLines(text.data(), qsizetype(text.size()), memos, [&text](qsizetype from, qsizetype n) {
-        return QString::fromUtf8(text.data() + from, n);
-    });
+    // so each line is found with a byte search and decoded once: a project
+    // load splits every memo it holds.
+    memos.clear();
+    if (text.empty())
+        return;
+    const char *const end = text.data() + text.size();
+    auto next = [end](const char *from, char c) {
+        const void *hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char *>(hit) : end;
+    };
+    const char *start = text.data();
+    const char *cr = next(start, '\r'), *lf = next(start, '\n');
+    for (;;) {
+        const char *const brk = std::min(cr, lf);
+        memos.append(QString::fromUtf8(start, qsizetype(brk - start)));
+        if (brk == end)
+            break;
+        start = brk + 1;
+        if (*brk == '\r' && start < end && *start == '\n')
+            ++start;
+        if (cr < start)
+            cr = next(start, '\r');
+        if (lf < start)
+            lf = next(start, '\n');
+    }
+    // A final line break ends the last line; it does not start an empty one.
+    if (memos.last().isEmpty())
+        memos.removeLast();
 }
 
 void TNotedObject::ApplyNotedRecord(const NameValueRecord &r)

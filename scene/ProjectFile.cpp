@@ -20,10 +20,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace {
 
@@ -123,39 +125,6 @@ XmlFormats formatsOf(const pugi::xml_node &scene)
     if (!text("LTimeformat").isEmpty())
         f.longTimeFormat = text("LTimeformat");
     return f;
-}
-
-// Attributes that hold text: an empty one is a value. Any other empty attribute
-// (a number, colour, Boolean or date another writer left blank) reads as its
-// default, so it is taken out before the objects read their elements.
-bool isTextAttribute(const char *name)
-{
-    static const std::unordered_set<std::string> kText = {
-        "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
-        "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
-    return kText.count(name) != 0;
-}
-
-void dropEmptyNumericAttributes(pugi::xml_node node)
-{
-    for (pugi::xml_node el = node; el;) {
-        for (pugi::xml_attribute a = el.first_attribute(); a;) {
-            pugi::xml_attribute next = a.next_attribute();
-            if (!*a.value() && !isTextAttribute(a.name()))
-                el.remove_attribute(a);
-            a = next;
-        }
-        // Depth-first walk without recursion.
-        if (pugi::xml_node c = el.first_child()) {
-            el = c;
-            continue;
-        }
-        while (el && el != node && !el.next_sibling())
-            el = el.parent();
-        if (!el || el == node)
-            break;
-        el = el.next_sibling();
-    }
 }
 
 int readSceneInt(const pugi::xml_node &el, const char *name, int def)
@@ -425,7 +394,7 @@ public:
     }
 
 private:
-    static constexpr qint64 kPullSize = qint64(1) << 20;
+    static constexpr qint64 kPullSize = qint64(1) << 17;
 
     // Pulls the next piece of text into the window; false at its end.
     bool more()
@@ -502,30 +471,64 @@ private:
     // skipped whole; false when the document ends first.
     bool startTagEnd(qint64 g, qint64 &end, bool &selfClosing)
     {
-        char prev = 0;
+        char quote = 0; // the quote of the value being passed; 0 between values
+        char prev = 0;  // the byte before the window's text, once one was passed
         for (;;) {
             if (g >= m_base + m_len && !more() && g >= m_base + m_len)
                 return false;
-            // Names, blanks and "=" are passed in the window itself, up to
-            // the next quote or ">" (or the window's end).
-            const char *p = m_buf + (g - m_base), *const last = m_buf + m_len;
-            while (p < last && *p != '"' && *p != '\'' && *p != '>')
-                prev = *p++;
-            g = m_base + (p - m_buf);
-            if (p >= last)
-                continue;
-            if (*p == '>') {
-                selfClosing = prev == '/';
-                end = g + 1;
+            // Up to the window's end (a pull may move the window: only g
+            // and the state are kept across one).
+            const char *const first = m_buf + (g - m_base), *const last = m_buf + m_len;
+            if (const char *close = tagEnd(first, last, quote)) {
+                selfClosing = (close > first ? close[-1] : prev) == '/';
+                end = m_base + (close - m_buf) + 1;
                 return true;
             }
-            // A quoted value, skipped whole (the search may move the window).
-            prev = *p;
-            const qint64 close = find(prev, g + 1);
-            if (close < 0)
-                return false;
-            g = close + 1;
+            prev = last[-1];
+            g = m_base + m_len;
         }
+    }
+
+    // The ">" that ends the tag, from p on and outside quoted values, or
+    // nullptr before last; quote is the value being passed, kept across calls.
+    static const char *tagEnd(const char *p, const char *last, char &quote)
+    {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: each quote and ">" among them is one bit
+        // of a mask, taken in order, so a run of short values costs no more
+        // than a pass over its bytes.
+        const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), gt = _mm_set1_epi8('>');
+        for (; last - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            unsigned marks = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)), _mm_cmpeq_epi8(v, gt))));
+            for (; marks; marks &= marks - 1) {
+                const char *const at = p + __builtin_ctz(marks);
+                if (const char *close = mark(at, quote))
+                    return close;
+            }
+        }
+#endif
+        for (; p < last; ++p)
+            if (*p == '"' || *p == '\'' || *p == '>')
+                if (const char *close = mark(p, quote))
+                    return close;
+        return nullptr;
+    }
+
+    // A quote or ">" met at p: the tag's end, or nullptr and the quote state
+    // it leaves.
+    static const char *mark(const char *p, char &quote)
+    {
+        if (quote) {
+            if (*p == quote)
+                quote = 0;
+        } else if (*p == '>') {
+            return p;
+        } else {
+            quote = *p;
+        }
+        return nullptr;
     }
 
     std::string copy(qint64 from, qint64 to)
@@ -586,7 +589,6 @@ void ProjectFile::ReadDocument(const XmlDocument &doc)
 {
     const pugi::xml_node scene = doc.Root();
     checkSceneElement(scene);
-    dropEmptyNumericAttributes(scene);
     ReadGuards guards(m_scene, scene);
     readSceneStart(m_scene, m_host, scene);
     for (pugi::xml_node el = scene.first_child(); el; el = el.next_sibling())
@@ -609,7 +611,6 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
     parsePiece(rootDoc, rootText.data(), rootText.size());
     const pugi::xml_node scene = rootDoc.document_element();
     checkSceneElement(scene);
-    dropEmptyNumericAttributes(scene);
     ReadGuards guards(m_scene, scene);
     readSceneStart(m_scene, m_host, scene);
     char *piece = nullptr;
@@ -618,26 +619,17 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
         pugi::xml_document doc;
         parsePiece(doc, piece, size);
         const pugi::xml_node el = doc.document_element();
-        dropEmptyNumericAttributes(el);
         readTopElement(m_scene, el);
     }
     readSceneEnd(m_scene, scene);
 }
 
-int ProjectFile::countUnreachable() const
+int ProjectFile::countUnreachable(bool afterLoad) const
 {
     TContainerObject *root = m_scene.RootContainer();
     if (!root)
         return m_scene.ObjectCount();
-    int reached = 0;
-    std::vector<TSceneObject *> stack{root};
-    while (!stack.empty()) {
-        TSceneObject *o = stack.back();
-        stack.pop_back();
-        ++reached;
-        for (TSceneObject *c : m_scene.ChildrenOf(o))
-            stack.push_back(c);
-    }
+    const int reached = afterLoad ? m_scene.CountReachableByParents(root) : m_scene.CountReachable(root);
     return std::max(0, m_scene.ObjectCount() - reached);
 }
 
@@ -984,7 +976,7 @@ bool ProjectFile::loadXml(const QString &file, const QByteArray &head, bool atSt
             m_scene.MarkEventsChanged(true);
             m_scene.SetProjectName(file);
             m_objectCount = m_scene.ObjectCount();
-            m_unreachable = countUnreachable();
+            m_unreachable = countUnreachable(true);
             if (m_unreachable > 0)
                 log(QStringLiteral("Loading. Warning, %1 objects are not reachable from the root.")
                         .arg(m_unreachable));

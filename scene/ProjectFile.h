@@ -116,7 +116,9 @@ private:
     void ReadStream(QList<QByteArray> blocks);
     void readStream(const std::function<qint64(char *, qint64)> &pull);
     bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
-    int countUnreachable() const;
+    // Objects a save would leave out; after a load it is worked out from the
+    // parents, which then agree with the index and are quicker to follow.
+    int countUnreachable(bool afterLoad = false) const;
     void loadFailed() const;
 
     TScene &m_scene;

@@ -119,6 +119,54 @@ std::vector<TSceneObject *> TScene::ChildrenOf(const TSceneObject *o) const
     return out;
 }
 
+int TScene::CountReachable(const TSceneObject *o) const
+{
+    if (!o || Object(o->objNum()) != o)
+        return 0;
+    int reached = 0;
+    std::vector<int> stack{o->objNum()};
+    while (!stack.empty()) {
+        const int num = stack.back();
+        stack.pop_back();
+        ++reached;
+        for (int n : m_children[size_t(num)])
+            if (Object(n))
+                stack.push_back(n);
+    }
+    return reached;
+}
+
+int TScene::CountReachableByParents(const TSceneObject *o) const
+{
+    if (!o || Object(o->objNum()) != o)
+        return 0;
+    // Per object number: 1 below o, -1 not, -2 on the chain being followed
+    // (met again: a loop of parents, not below o), 0 not known yet.
+    std::vector<signed char> state(m_objects.size(), 0);
+    state[size_t(o->objNum())] = 1;
+    std::vector<int> chain;
+    int reached = 0;
+    for (const TSceneObject *start : m_objects) {
+        if (!start)
+            continue;
+        chain.clear();
+        signed char found = -1;
+        for (const TSceneObject *a = start; a && Object(a->objNum()) == a; a = a->parent()) {
+            const signed char known = state[size_t(a->objNum())];
+            if (known != 0) {
+                found = known == 1 ? 1 : -1;
+                break;
+            }
+            state[size_t(a->objNum())] = -2;
+            chain.push_back(a->objNum());
+        }
+        for (int n : chain)
+            state[size_t(n)] = found;
+        reached += state[size_t(start->objNum())] == 1;
+    }
+    return reached;
+}
+
 bool TScene::HasChildren(const TSceneObject *o) const
 {
     return o && Object(o->objNum()) == o && !m_children[size_t(o->objNum())].empty();

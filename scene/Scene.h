@@ -61,6 +61,15 @@ public:
     // Objects whose parent is o, in number order (placed or not).
     std::vector<TSceneObject *> ChildrenOf(const TSceneObject *o) const;
     bool HasChildren(const TSceneObject *o) const;
+    // How many objects are o or below it through the children index: a save
+    // writes exactly these. Walks the index itself, so a big project is
+    // counted without a list made per object.
+    int CountReachable(const TSceneObject *o) const;
+    // The same count through each object's parent instead: one look at each
+    // object in table order, no walk of the index. Gives the same where the
+    // parents and the index agree, as they do after a load (each object is
+    // made into its registered parent).
+    int CountReachableByParents(const TSceneObject *o) const;
     // Whether a is o or one of o's descendants.
     static bool IsSelfOrDescendant(const TSceneObject *a, const TSceneObject *o);
     // Frees the object and its slot; callers have taken it out of the grid.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,9 +29,12 @@ const DateOrder &orderInForce()
 {
     static DateOrder cached{QStringLiteral("dd.MM.yyyy"), 0, 1, 2};
     const QString &fmt = formats().shortDateFormat;
-    if (cached.format != fmt) {
+    // The format in force is mostly the very string cached: no comparison
+    // then (an equal copy is shared from here on, too).
+    if (!cached.format.isSharedWith(fmt)) {
+        if (cached.format != fmt)
+            dateOrder(fmt, cached.d, cached.m, cached.y);
         cached.format = fmt;
-        dateOrder(fmt, cached.d, cached.m, cached.y);
     }
     return cached;
 }
@@ -96,6 +100,77 @@ bool splitExactly(std::string_view v, char sep, std::string_view (&parts)[N], si
     return true;
 }
 
+// A run of digits at p (at most nine, so it cannot overflow) that no further
+// digit follows; false when there is none.
+bool digitRun(const char *&p, int &value)
+{
+    const char *const from = p;
+    int v = 0;
+    for (unsigned d; p - from < 9 && (d = unsigned(*p - '0')) < 10; ++p)
+        v = v * 10 + int(d);
+    value = v;
+    return p > from && unsigned(*p - '0') >= 10;
+}
+
+// The form every date is written in, "d.m.y" with an optional " h:m" or
+// " h:m:s", digits only, read in one pass from the attribute's text (which
+// ends in a zero byte). Anything else (blanks around it or inside, signs,
+// other counts of parts) is left to the general reader below.
+std::optional<std::optional<double>> canonicalDate(const char *p, char sep, int di, int mi, int yi)
+{
+    int part[3] = {0, 0, 0};
+    const char *yearFrom = nullptr, *yearTo = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && *p++ != sep)
+            return std::nullopt;
+        if (i == yi)
+            yearFrom = p;
+        if (!digitRun(p, part[i]))
+            return std::nullopt;
+        if (i == yi)
+            yearTo = p;
+    }
+    int clock[3] = {0, 0, 0};
+    if (*p) {
+        if (*p++ != ' ')
+            return std::nullopt;
+        int k = 0;
+        for (; k < 3 && *p; ++k) {
+            if (k > 0 && *p++ != ':')
+                return std::nullopt;
+            if (!digitRun(p, clock[k]))
+                return std::nullopt;
+        }
+        if (*p || k < 2)
+            return std::nullopt;
+    }
+    int year = part[yi];
+    if (yearTo - yearFrom <= 2)
+        year += year < 50 ? 2000 : 1900;
+    const auto date = DayCount::tryEncodeDate(year, part[mi], part[di]);
+    if (!date)
+        return std::optional<double>();
+    const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
+    if (!time)
+        return std::optional<double>();
+    return std::optional<double>(DayCount::combine(*date, *time));
+}
+
+// An integer in the form it is written in, an optional "-" and digits only,
+// read from the attribute's text; anything else goes to intFromBytes.
+std::optional<int64_t> plainInt(const char *p)
+{
+    const bool negative = *p == '-';
+    p += negative;
+    const char *const from = p;
+    uint64_t v = 0;
+    for (unsigned d; p - from < 18 && (d = unsigned(*p - '0')) < 10; ++p)
+        v = v * 10 + d;
+    if (p == from || *p)
+        return std::nullopt;
+    return negative ? -int64_t(v) : int64_t(v);
+}
+
 std::optional<double> dateFromBytes(std::string_view t, char sep, int di, int mi, int yi)
 {
     t = trimmedBytes(t);
@@ -159,7 +234,22 @@ struct ReadCursor {
 };
 thread_local ReadCursor t_cursor;
 
-bool named(const pugi::xml_attribute &a, const char *name) { return a && std::strcmp(a.name(), name) == 0; }
+bool named(const pugi::xml_attribute &a, const char *name)
+{
+    if (!a)
+        return false;
+    const char *const n = a.name();
+    return n[0] == name[0] && std::strcmp(n, name) == 0;
+}
+
+// Attributes that hold text: an empty one is a value.
+bool isTextAttribute(const char *name)
+{
+    static const std::unordered_set<std::string_view> kText = {
+        "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
+        "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
+    return kText.count(name) != 0;
+}
 
 pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 {
@@ -177,6 +267,18 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
     if (a)
         c.last = a;
     return a;
+}
+
+// The attribute's text, or nullptr when it is absent. Any empty attribute
+// but one that holds text (a number, colour, Boolean or date another writer
+// left blank) counts as absent, so it reads as its default.
+const char *valueOf(const pugi::xml_node &el, const char *name)
+{
+    const pugi::xml_attribute a = find(el, name);
+    if (!a)
+        return nullptr;
+    const char *const value = a.value();
+    return *value || isTextAttribute(name) ? value : nullptr;
 }
 } // namespace
 
@@ -313,18 +415,18 @@ void writeDate(pugi::xml_node el, const char *name, double dayCount)
     setRaw(el, name, buf);
 }
 
-bool has(const pugi::xml_node &el, const char *name) { return bool(find(el, name)); }
+bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name) != nullptr; }
 
 QString readText(const pugi::xml_node &el, const char *name, const QString &def)
 {
-    pugi::xml_attribute a = find(el, name);
-    return a ? QString::fromUtf8(a.value()) : def;
+    const char *const value = valueOf(el, name);
+    return value ? QString::fromUtf8(value) : def;
 }
 
 std::string_view readBytes(const pugi::xml_node &el, const char *name)
 {
-    const pugi::xml_attribute a = find(el, name);
-    return a ? std::string_view(a.value()) : std::string_view();
+    const char *const value = valueOf(el, name);
+    return value ? std::string_view(value) : std::string_view();
 }
 
 [[noreturn]] static void bad(const char *name, const QString &v)
@@ -336,12 +438,14 @@ std::string_view readBytes(const pugi::xml_node &el, const char *name)
 
 int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
 {
-    pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *const value = valueOf(el, name);
+    if (!value)
         return def;
-    if (auto fast = intFromBytes(a.value()))
+    if (auto plain = plainInt(value))
+        return *plain;
+    if (auto fast = intFromBytes(value))
         return *fast;
-    const QString t = QString::fromUtf8(a.value());
+    const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseInt(t);
     if (!v)
         bad(name, t);
@@ -355,15 +459,19 @@ uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def)
 
 bool readBool(const pugi::xml_node &el, const char *name, bool def)
 {
-    pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *const value = valueOf(el, name);
+    if (!value)
         return def;
-    const std::string_view raw = trimmedBytes(a.value());
+    if (std::strcmp(value, "True") == 0)
+        return true;
+    if (std::strcmp(value, "False") == 0)
+        return false;
+    const std::string_view raw = trimmedBytes(value);
     if (raw == "True")
         return true;
     if (raw == "False")
         return false;
-    const QString t = QString::fromUtf8(a.value());
+    const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseBool(t);
     if (!v)
         bad(name, t);
@@ -372,10 +480,10 @@ bool readBool(const pugi::xml_node &el, const char *name, bool def)
 
 double readDouble(const pugi::xml_node &el, const char *name, double def)
 {
-    pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *const value = valueOf(el, name);
+    if (!value)
         return def;
-    QString t = QString::fromUtf8(a.value()).trimmed();
+    QString t = QString::fromUtf8(value).trimmed();
     const QChar sep = XmlFormatsInForce().decimalSeparator;
     if (sep != '.')
         t.replace(sep, '.');
@@ -387,19 +495,26 @@ double readDouble(const pugi::xml_node &el, const char *name, double def)
 
 double readDate(const pugi::xml_node &el, const char *name)
 {
-    const pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *const value = valueOf(el, name);
+    if (!value)
         return 0;
     const XmlFormats &f = XmlFormatsInForce();
     if (f.dateSeparator.unicode() < 0x80 && f.dateSeparator != ' ') {
-        const std::string_view raw = trimmedBytes(a.value());
+        const char sep = char(f.dateSeparator.unicode());
+        const DateOrder &o = orderInForce();
+        if (unsigned(sep - '0') >= 10 && sep != ':')
+            if (const auto canonical = canonicalDate(value, sep, o.d, o.m, o.y)) {
+                if (*canonical)
+                    return DayCount::clampToSupported(**canonical);
+                // A date no calendar has: the general reader decides.
+            }
+        const std::string_view raw = trimmedBytes(value);
         if (raw.empty())
             return 0;
-        const DateOrder &o = orderInForce();
-        if (auto v = dateFromBytes(raw, char(f.dateSeparator.unicode()), o.d, o.m, o.y))
+        if (auto v = dateFromBytes(raw, sep, o.d, o.m, o.y))
             return DayCount::clampToSupported(*v);
     }
-    const QString t = QString::fromUtf8(a.value()).trimmed();
+    const QString t = QString::fromUtf8(value).trimmed();
     if (t.isEmpty())
         return 0;
     auto v = parseDate(t);

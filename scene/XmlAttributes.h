@@ -61,8 +61,10 @@ void writeBool(pugi::xml_node el, const char *name, bool v);
 void writeDouble(pugi::xml_node el, const char *name, double v);
 void writeDate(pugi::xml_node el, const char *name, double dayCount);
 
+// An empty attribute counts as absent, unless it is one that holds text (a
+// name, a memo, a path...): another writer may leave a number blank.
 bool has(const pugi::xml_node &el, const char *name);
-// The attribute's text; def when absent (an empty attribute gives "").
+// The attribute's text; def when absent (an empty text attribute gives "").
 QString readText(const pugi::xml_node &el, const char *name, const QString &def = QString());
 // The attribute's UTF-8 text as the document holds it, valid while the element
 // is; empty when absent.

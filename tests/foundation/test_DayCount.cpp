@@ -1,5 +1,6 @@
 #include "foundation/DayCount.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace DayCount;
@@ -50,6 +51,20 @@ TEST(DayCount, InvalidDatesAreRefused)
     EXPECT_FALSE(tryEncodeDate(10000, 1, 1));
     EXPECT_FALSE(tryEncodeTime(24, 0));
     EXPECT_FALSE(tryEncodeTime(0, 60));
+}
+
+// Every day of the supported years is encoded as the calendar of QDate counts it.
+TEST(DayCount, EveryDayEncodesAsQDateCountsIt)
+{
+    const QDate last(kMaxYear, 12, 31);
+    int wrong = 0;
+    for (QDate d(kMinYear, 1, 1); d <= last && wrong < 5; d = d.addDays(1)) {
+        const std::optional<double> count = tryEncodeDate(d.year(), d.month(), d.day());
+        if (!count || *count != double(d.toJulianDay() - kJulianDayOfZero)) {
+            ADD_FAILURE() << d.toString(Qt::ISODate).toStdString();
+            ++wrong;
+        }
+    }
 }
 
 TEST(DayCount, WeekdaysAndMonths)

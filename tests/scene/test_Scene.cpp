@@ -248,3 +248,24 @@ TEST_F(SceneTest, UpdateNoticeReusesItsTaskUntilItIsBinned)
     scene->AddUpdateNotice("2.0", "after the bin");
     EXPECT_EQ(find().size(), 2u);
 }
+
+// The two counts of what hangs below the root: through the children index
+// (what a save writes) and through the parents (after a load).
+TEST_F(SceneTest, ReachableObjectsCountAlikeThroughTheIndexAndTheParents)
+{
+    TArea *outer = folder(root(), 1, 1, 6, 6);
+    TArea *inner = folder(outer, 1, 1, 3, 3);
+    note(inner, 1, 1);
+    TArea *lost = folder(root(), 8, 1, 3, 3);
+    note(lost, 1, 1);
+    note(lost, 2, 1);
+    const int all = scene->ObjectCount();
+    EXPECT_EQ(scene->CountReachable(root()), all);
+    EXPECT_EQ(scene->CountReachableByParents(root()), all);
+    EXPECT_EQ(scene->CountReachableByParents(outer), 3);
+    // A folder freed before its notes: they stay in the table below nothing.
+    scene->RemoveFromGrid(lost);
+    scene->DestroyObject(lost);
+    EXPECT_EQ(scene->CountReachable(root()), all - 3);
+    EXPECT_EQ(scene->CountReachableByParents(root()), all - 3);
+}

@@ -1,4 +1,5 @@
 #include "scene/XmlAttributes.h"
+#include "scene/CommaText.h"
 #include "foundation/Utils.h"
 #include "scene_fixture.h"
 #include <QDir>
@@ -492,6 +493,60 @@ TEST(XmlAttributes, DatesUseTheFixedFormat)
     EXPECT_EQ(XmlAttr::parseDate("30.12.1899"), 0.0);
     EXPECT_EQ(XmlAttr::parseDate("31.02.2020"), std::nullopt);
     EXPECT_EQ(XmlAttr::formatDouble(0.1), QStringLiteral("0.1"));
+}
+
+// A project's dates are read from the attribute's bytes; the text reader is
+// the rule they must give the same day count as (or refuse as it does).
+TEST(XmlAttributes, DatesReadFromBytesAgreeWithTheTextReader)
+{
+    const char *forms[] = {"13.12.2025 12:00:00", "13.12.2025", "1.2.2025 7:05", "01.02.25", "01.02.75",
+                           "31.12.9999 23:59:59", "01.01.0001", "29.02.2024 00:00:01", " 13.12.2025 ",
+                           "13.12.2025  12:00", "+13.12.2025", "13.12.+2025 1:2:3", "0020.01.01",
+                           "13.12.2025 24:00", "13.12.2025 12", "13.12.2025 12:00:00:00", "31.02.2020",
+                           "13/12/2025", "13.12", "1234567890.1.2000", "13.12.2025 12:00 "};
+    for (const char *form : forms) {
+        pugi::xml_document doc;
+        pugi::xml_node el = doc.append_child("TNote");
+        el.append_attribute("StartDate") = form;
+        const std::optional<double> text = XmlAttr::parseDate(QString::fromUtf8(form).trimmed());
+        if (text)
+            EXPECT_EQ(XmlAttr::readDate(el, "StartDate"), *text) << form;
+        else
+            EXPECT_THROW(XmlAttr::readDate(el, "StartDate"), TRecordError) << form;
+    }
+}
+
+TEST(XmlAttributes, IntegersReadFromBytesAgreeWithTheTextReader)
+{
+    const char *forms[] = {"0", "-0", "42", "-42", "007", "+42", " 42", "42 ", "-", "4 2", "123456789012345678",
+                           "1234567890123456789", "-9223372036854775808", "9223372036854775808", "4.2", "0x10"};
+    for (const char *form : forms) {
+        pugi::xml_document doc;
+        pugi::xml_node el = doc.append_child("TNote");
+        el.append_attribute("Flags") = form;
+        const std::optional<int64_t> text = RecordValues::parseInt(QString::fromUtf8(form));
+        if (text)
+            EXPECT_EQ(XmlAttr::readInt(el, "Flags", 7), *text) << form;
+        else
+            EXPECT_THROW(XmlAttr::readInt(el, "Flags", 7), TRecordError) << form;
+    }
+}
+
+TEST(XmlAttributes, AnEmptyAttributeIsAbsentUnlessItHoldsText)
+{
+    pugi::xml_document doc;
+    pugi::xml_node el = doc.append_child("TNote");
+    for (const char *name : {"Flags", "StartDate", "autoShowMemos", "name", "memos"})
+        el.append_attribute(name) = "";
+    EXPECT_FALSE(XmlAttr::has(el, "Flags"));
+    EXPECT_EQ(XmlAttr::readInt(el, "Flags", 7), 7);
+    EXPECT_EQ(XmlAttr::readDate(el, "StartDate"), 0.0);
+    EXPECT_TRUE(XmlAttr::readBool(el, "autoShowMemos", true));
+    EXPECT_TRUE(XmlAttr::has(el, "name"));
+    EXPECT_EQ(XmlAttr::readText(el, "name", QStringLiteral("default")), QString());
+    const XmlAttr::ReadScope scope(el); // the quick look-ups give the same
+    EXPECT_EQ(XmlAttr::readInt(el, "Flags", 7), 7);
+    EXPECT_TRUE(XmlAttr::has(el, "memos"));
 }
 
 TEST_F(SceneObjectTest, AFolderPostsItsWholeSubtree)

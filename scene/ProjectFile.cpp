@@ -394,6 +394,8 @@ public:
     }
 
 private:
+    // Small enough that the tags just pulled are still in the cache when
+    // they are scanned.
     static constexpr qint64 kPullSize = qint64(1) << 17;
 
     // Pulls the next piece of text into the window; false at its end.

@@ -115,8 +115,9 @@ bool digitRun(const char *&p, int &value)
 // The form every date is written in, "d.m.y" with an optional " h:m" or
 // " h:m:s", digits only, read in one pass from the attribute's text (which
 // ends in a zero byte). Anything else (blanks around it or inside, signs,
-// other counts of parts) is left to the general reader below.
-std::optional<std::optional<double>> canonicalDate(const char *p, char sep, int di, int mi, int yi)
+// other counts of parts, a day no calendar has) is left to the general
+// reader below: nullopt.
+std::optional<double> canonicalDate(const char *p, char sep, int di, int mi, int yi)
 {
     int part[3] = {0, 0, 0};
     const char *yearFrom = nullptr, *yearTo = nullptr;
@@ -148,12 +149,10 @@ std::optional<std::optional<double>> canonicalDate(const char *p, char sep, int 
     if (yearTo - yearFrom <= 2)
         year += year < 50 ? 2000 : 1900;
     const auto date = DayCount::tryEncodeDate(year, part[mi], part[di]);
-    if (!date)
-        return std::optional<double>();
     const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
-    if (!time)
-        return std::optional<double>();
-    return std::optional<double>(DayCount::combine(*date, *time));
+    if (!date || !time)
+        return std::nullopt;
+    return DayCount::combine(*date, *time);
 }
 
 // An integer in the form it is written in, an optional "-" and digits only,
@@ -503,11 +502,8 @@ double readDate(const pugi::xml_node &el, const char *name)
         const char sep = char(f.dateSeparator.unicode());
         const DateOrder &o = orderInForce();
         if (unsigned(sep - '0') >= 10 && sep != ':')
-            if (const auto canonical = canonicalDate(value, sep, o.d, o.m, o.y)) {
-                if (*canonical)
-                    return DayCount::clampToSupported(**canonical);
-                // A date no calendar has: the general reader decides.
-            }
+            if (const auto canonical = canonicalDate(value, sep, o.d, o.m, o.y))
+                return DayCount::clampToSupported(*canonical);
         const std::string_view raw = trimmedBytes(value);
         if (raw.empty())
             return 0;

@@ -17,6 +17,8 @@ TSlideIn::TSlideIn(QWidget &window, const TReminderContext &context, int endMarg
 
 bool TSlideIn::Active() const { return m_timer->isActive(); }
 
+int TSlideIn::FadedAlpha(int shown, int next) { return std::abs(next - shown) > 3 ? next : shown; }
+
 void TSlideIn::Start(int target)
 {
     const QRect area = m_context.WorkArea();
@@ -27,6 +29,9 @@ void TSlideIn::Start(int target)
         m_window.setWindowOpacity(0);
         m_window.move(area.right() + 1 - m_window.width(), m_screenBottom);
     }
+    // Whole values: the window keeps its opacity in 255ths, and a fraction
+    // of one would make a difference of exactly 3 count as more.
+    m_alpha = int(std::lround(m_window.windowOpacity() * 255));
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
@@ -50,11 +55,12 @@ void TSlideIn::Step()
     m_pos -= (m_pos - m_target) / 8;
     m_window.move(m_window.x(), int(std::lround(m_pos)));
     const double span = std::max(1, m_screenBottom - m_target);
-    const double alpha = std::round((m_screenBottom - m_pos) / span * 250) / 255.0;
-    if (m_fade && std::abs(alpha - m_window.windowOpacity()) * 255 > 3) {
+    const int alpha = int(std::lround((m_screenBottom - m_pos) / span * 250));
+    if (m_fade && FadedAlpha(m_alpha, alpha) != m_alpha) {
         QElapsedTimer took;
         took.start();
-        m_window.setWindowOpacity(alpha);
+        m_alpha = alpha;
+        m_window.setWindowOpacity(alpha / 255.0);
         // A window system that blends slowly gets the slide without fading.
         if (took.elapsed() > 80)
             m_fade = false;

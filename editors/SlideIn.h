@@ -26,6 +26,11 @@ public:
     bool Active() const;
     int Target() const { return m_target; }
 
+    // The window's alpha (0..255) after a step of the fade that reaches
+    // `next`: it changes only when it differs by more than 3, as blending a
+    // window anew costs the window system more than a step it cannot see.
+    static int FadedAlpha(int shown, int next);
+
     // Run when the window has reached its place.
     std::function<void()> finished;
 
@@ -37,5 +42,6 @@ private:
     double m_pos = 0;
     int m_screenBottom = 0;
     bool m_fade = true;
+    int m_alpha = 0; // the whole alpha last given to the window
     QTimer *m_timer;
 };

@@ -1,6 +1,7 @@
 // The reminder pop-ups as the scene opens them: what a window shows, how it
 // slides in and stacks, its sound, its snoozes, and windows whose event is gone.
 #include "editors/ReminderPopups.h"
+#include "editors/SlideIn.h"
 #include "foundation/DateFormats.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/SkinButtons.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 using records_test::dt;
 
@@ -171,6 +173,35 @@ TEST_F(ReminderWindows, SlidesUpFromBelowTheScreenThenRunsOnlyTheSoundRepeat)
     sound.playing = false;
     w->TimerProcessQueueTimer();
     EXPECT_EQ(sound.played.size(), 2);
+}
+
+// The fade sets the window's alpha only when it differs by more than 3:
+// whole values are compared, so a difference of exactly 3 leaves it.
+TEST(SlideInFade, TheAlphaChangesOnlyByMoreThanThree)
+{
+    struct Case {
+        int shown, next, expected;
+    } cases[] = {
+        {97, 100, 97}, {96, 100, 100}, {100, 97, 100}, {104, 100, 100},
+        {0, 3, 0},     {0, 4, 4},      {250, 250, 250}, {0, 250, 250},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TSlideIn::FadedAlpha(c.shown, c.next), c.expected) << c.shown << " -> " << c.next;
+}
+
+TEST_F(ReminderWindows, TheWindowFadesInWhileItRises)
+{
+    TFormReminder *w = show(dueEvent(dt(2026, 3, 9, 12)));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowOpacity(), 0);
+    int last = 0;
+    while (w->Sliding()) {
+        w->TimerSmoothPopupTimer();
+        const int alpha = int(std::lround(w->windowOpacity() * 255));
+        EXPECT_GE(alpha, last);
+        last = alpha;
+    }
+    EXPECT_GE(last, 253) << "it stands all but opaque";
 }
 
 TEST_F(ReminderWindows, AWholeDayReminderRepeatsNoSoundAndRunsNoTimer)

@@ -126,6 +126,7 @@ std::vector<TSettingKey> makeKeys()
 
         key(O, "DebugDraw", &V::DebugDraw, Use::LoadOnly),
         key(O, "LogFrameRate", &V::LogFrameRate, Use::LoadOnly),
+        key(O, "LogWakeUps", &V::LogWakeUps, Use::LoadOnly),
         key(O, "ServerIP", &V::ServerIP, Use::LoadOnly),
         key(O, "ServerPOrt", &V::ServerPort, Use::LoadOnly),
         exactOne(US, "AutoLogin", &V::AutoLogin),

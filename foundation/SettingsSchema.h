@@ -47,6 +47,7 @@ struct TSettingValues {
     bool UseCustomDateFormat = false;
     bool DebugDraw = false;     // read only, never written
     bool LogFrameRate = false;  // read only, never written: frames drawn per second go to the log
+    bool LogWakeUps = false;    // read only, never written: timer events and repaints of the idle program go to the log
     QString AutoLoginUname;     // held decoded; stored as base64 of its UTF-8 bytes
     QString AutoLoginPassword;  // held in memory only; stored through the keyring
     QString ServerIP = QStringLiteral("127.0.0.1"); // read once, never written

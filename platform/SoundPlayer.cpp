@@ -1,5 +1,6 @@
 #include "SoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -14,6 +15,10 @@ public:
     bool play(const QString &filePath) override
     {
         if (!QFileInfo(filePath).isFile())
+            return false;
+        // Without an audio output the pipeline would only run the sound into
+        // a sink that throws it away, and wake the program while it plays.
+        if (m_output.device().isNull())
             return false;
         m_player.stop();
         // The same file again (a reminder's repeat) keeps its loaded source:

@@ -38,6 +38,10 @@ def all_objects(project):
     return list(root.iter())[1:]
 
 
+# What woke the program, counted by itself with [OPTIONS] LogWakeUps=1.
+WAKE_UPS = re.compile(r"Wake-ups: (\d+) timer events, (\d+) repaints in (\d+) ms\.")
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -77,7 +81,10 @@ class ProgramCase(unittest.TestCase):
             self.skipTest("not installed: " + ", ".join(missing))
         # The display of the test; `desk` is the HOME acted in (a case with
         # two users switches it to the other user's, at the same display).
-        self.screen = self.desk = desktop.Desktop(ARTIFACTS, size=self.SCREEN)
+        # Each case file's screenshots and desktop log go to a folder of its
+        # own: the files run side by side.
+        cases = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        self.screen = self.desk = desktop.Desktop(os.path.join(ARTIFACTS, cases), size=self.SCREEN)
         self.program = os.path.join(BIN, "quorvane")
         self.procs = []
         self.acting = None
@@ -361,6 +368,40 @@ class ProgramCase(unittest.TestCase):
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1]) / 1024.0
         return 0.0
+
+    def process_seconds(self, proc):
+        with open(f"/proc/{proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def at_rest(self, proc, seconds=30):
+        """Leaves the program alone for `seconds`. Returns its share of the
+        processor in per cent (a figure: a loaded machine raises it) and the
+        timer events and repaints that woke it meanwhile, as it counted them
+        itself (it runs with [OPTIONS] LogWakeUps=1)."""
+        def counts():
+            return [tuple(map(int, m.groups())) for m in map(WAKE_UPS.fullmatch, self.desk.log_lines()) if m]
+        # The program closes its count every two seconds: what came before
+        # the measure is counted in a count closed before it begins.
+        time.sleep(3)
+        known = len(counts())
+        before, t0 = self.process_seconds(proc), time.time()
+        time.sleep(seconds)
+        used, elapsed = self.process_seconds(proc) - before, time.time() - t0
+        woke = counts()[known:]
+        return 100.0 * used / elapsed, sum(c[0] for c in woke), sum(c[1] for c in woke)
+
+    def assert_at_rest(self, timers, repaints, share):
+        """A window at rest wakes for its own clock: the timeline follows
+        the time twice a second, the reminders are checked every three
+        seconds and the frame is drawn anew every five (about 76 timer events
+        and 6 repaints in 30 seconds); a reminder pop-up adds its sound
+        repeat, one every 20 seconds. A timer left running, even one of a
+        second, comes on top of that. The processor share is asserted only
+        with a wide margin: a loaded machine raises it."""
+        self.assertLessEqual(timers, 95, f"{timers} timer events over 30 s at rest")
+        self.assertLessEqual(repaints, 10, f"{repaints} repaints over 30 s at rest")
+        self.assertLess(share, 5.0)
 
     def report(self, text):
         print(text, file=sys.stderr)

@@ -386,25 +386,15 @@ class Program(harness.ProgramCase):
         self.desktop_quit_with_sigterm(proc)
 
     def test_an_idle_window_uses_no_cpu(self):
+        self.first_start()
+        self.write_setting("OPTIONS", "LogWakeUps", "1")
         proc = self.start()
         self.main_window()
         self.assertTrue(self.wait_log("AfterStartupTimer."))
-        time.sleep(3)
-        ticks = os.sysconf("SC_CLK_TCK")
-
-        def cpu():
-            with open(f"/proc/{proc.pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / ticks
-
-        before, t0 = cpu(), time.time()
-        time.sleep(30)
-        used, elapsed = cpu() - before, time.time() - t0
-        share = 100.0 * used / elapsed
-        print(f"idle CPU over {elapsed:.0f} s: {share:.2f} %", file=sys.stderr)
-        self.assertLess(share, 0.5)
+        share, timers, repaints = self.at_rest(proc)
+        self.report(f"idle window over 30 s: {share:.2f} % CPU, {timers} timer events, {repaints} repaints")
+        self.assert_at_rest(timers, repaints, share)
         self.quit(proc)
-
 
 if __name__ == "__main__":
     harness.main()

@@ -84,11 +84,6 @@ class Reminders(harness.ProgramCase):
             return out if len(out) >= count else None
         return self.desk._wait(found, timeout, step=0.3) or []
 
-    def process_seconds(self, proc):
-        with open(f"/proc/{proc.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
     def geometry(self, wid):
         """Where the window stands on the screen, as the X server has it now."""
         out = subprocess.run(["xwininfo", "-id", wid], env=self.desk.env, stdout=subprocess.PIPE,
@@ -190,6 +185,7 @@ class Reminders(harness.ProgramCase):
     def test_three_due_reminders_stack_upwards(self):
         now = time.time() - 20
         project = self.project_with(*(prompt(2 + i, f"Stack {i}", now) for i in range(3)))
+        self.write_setting("OPTIONS", "LogWakeUps", "1")
         proc = self.start(project)
         self.main_window()
         for i in range(3):
@@ -211,12 +207,10 @@ class Reminders(harness.ProgramCase):
                 not greenish(self.pixel(shot, left + BARE_SPOT[0], tops[2] - POPUP_H + BARE_SPOT[1]))
         self.assertTrue(self.desk._wait(stacked, 30, step=0.5), "three pop-ups stand one above the other")
         # Standing pop-ups run only their 20-second sound repeat.
-        before, t0 = self.process_seconds(proc), time.time()
-        time.sleep(30)
-        used, elapsed = self.process_seconds(proc) - before, time.time() - t0
-        share = 100.0 * used / elapsed
-        self.report(f"idle CPU with three reminder pop-ups standing, over {elapsed:.0f} s: {share:.2f} %")
-        self.assertLess(share, 0.5)
+        share, timers, repaints = self.at_rest(proc)
+        self.report(f"three reminder pop-ups standing, over 30 s: {share:.2f} % CPU, "
+                    f"{timers} timer events, {repaints} repaints")
+        self.assert_at_rest(timers, repaints, share)
         self.quit(proc)
 
     def test_the_trays_today_item_opens_the_today_window(self):

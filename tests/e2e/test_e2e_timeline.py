@@ -22,11 +22,6 @@ class Timeline(harness.ProgramCase):
     WEEK_BUTTON = (322, 509)
     TIMELINE_ROWS = (640, 680)
 
-    def process_seconds(self, proc):
-        with open(f"/proc/{proc.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
     def report_task(self, project):
         return next(e for e in all_objects(project)
                     if e.tag == "TEventTask" and e.get("name", "").startswith("Write the report"))
@@ -49,19 +44,16 @@ class Timeline(harness.ProgramCase):
         self.quit(proc)
 
     def test_after_a_wheel_notch_over_the_timeline_the_program_is_idle(self):
-        proc, wid, project = self.open_sample_copy("Idle.qvx")
+        proc, wid, project = self.open_sample_copy("Idle.qvx", settings=[("OPTIONS", "LogWakeUps", "1")])
         self.desk.xdotool("mousemove", "--sync", *map(str, self.TIMELINE_ROWS))
         self.desk.xdotool("click", "4")
         time.sleep(8)  # the smooth zoom settles within a second or two
         self.desk.screenshot("after-a-wheel-notch")
-        before, t0 = self.process_seconds(proc), time.time()
-        time.sleep(30)
-        used, elapsed = self.process_seconds(proc) - before, time.time() - t0
-        share = 100.0 * used / elapsed
-        self.report(f"idle CPU after a wheel notch over the timeline, over {elapsed:.0f} s: {share:.2f} %")
-        self.assertLess(share, 0.5)
+        share, timers, repaints = self.at_rest(proc)
+        self.report(f"idle after a wheel notch over the timeline, over 30 s: {share:.2f} % CPU, "
+                    f"{timers} timer events, {repaints} repaints")
+        self.assert_at_rest(timers, repaints, share)
         self.quit(proc)
-
 
 if __name__ == "__main__":
     harness.main()

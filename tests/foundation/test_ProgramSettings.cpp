@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadBack{"OPTIONS", "ServerPOrt", "28200", [](auto &v) { return v.ServerPort == "28200"; }},
         ReadBack{"OPTIONS", "DebugDraw", "1", [](auto &v) { return v.DebugDraw; }},
         ReadBack{"OPTIONS", "LogFrameRate", "1", [](auto &v) { return v.LogFrameRate; }},
+        ReadBack{"OPTIONS", "LogWakeUps", "1", [](auto &v) { return v.LogWakeUps; }},
         ReadBack{"USERS", "AutoLogin", "1", [](auto &v) { return v.AutoLogin; }},
         ReadBack{"USERS", "AutoLogin", "2", [](auto &v) { return !v.AutoLogin; }},
         ReadBack{"USERS", "ShowHistoryInChat", "01", [](auto &v) { return !v.ShowHistoryInChat; }},
@@ -238,6 +239,7 @@ TEST_F(SettingsTest, SavingAFreshFileWritesEveryKeyInOrder)
     // Read-only keys never get written.
     EXPECT_FALSE(ini.valueExists("OPTIONS", "DebugDraw"));
     EXPECT_FALSE(ini.valueExists("OPTIONS", "LogFrameRate"));
+    EXPECT_FALSE(ini.valueExists("OPTIONS", "LogWakeUps"));
     EXPECT_FALSE(ini.valueExists("OPTIONS", "ServerIP"));
     EXPECT_EQ(ini.readString("COLORS", "ColorBackground"), "$00557EAF");
     EXPECT_EQ(ini.readString("OPTIONS VIEW", "IconsScale"), "0.4");

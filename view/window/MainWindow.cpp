@@ -31,6 +31,7 @@
 #include "view/window/DialogsWiring.h"
 #include "view/dialogs/InfoWindows.h"
 #include "platform/TaskbarButton.h"
+#include "platform/WakeUpCount.h"
 #include "view/timeline/TimelineHost.h"
 #include "view/timeline/TimelineView.h"
 #include "view/window/ToolsPanel.h"
@@ -189,6 +190,14 @@ TFormMain::TFormMain(const QStringList &arguments, TFormMainOptions options, QWi
         connect(&m_graph->Timer(), &TRenderTimer::FramesCounted, this, [](int frames, int ms) {
             log(QStringLiteral("Frames drawn: %1 in %2 ms.").arg(frames).arg(ms));
         });
+    // Another: what wakes the program while it should rest.
+    if (m_settings->LogWakeUps)
+        new TWakeUpCount(
+            [](int timerEvents, int repaints, int ms) {
+                log(QStringLiteral("Wake-ups: %1 timer events, %2 repaints in %3 ms.")
+                        .arg(timerEvents).arg(repaints).arg(ms));
+            },
+            2000, this);
     m_panelCanvas->onResize = [this](QSize size) {
         m_layout->SetDisplaySize(size);
         m_graph->Resize(size);

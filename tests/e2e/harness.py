@@ -399,7 +399,7 @@ class ProgramCase(unittest.TestCase):
         repeat, one every 20 seconds. A timer left running, even one of a
         second, comes on top of that. The processor share is asserted only
         with a wide margin: a loaded machine raises it."""
-        self.assertLessEqual(timers, 95, f"{timers} timer events over 30 s at rest")
+        self.assertLessEqual(timers, 88, f"{timers} timer events over 30 s at rest")
         self.assertLessEqual(repaints, 10, f"{repaints} repaints over 30 s at rest")
         self.assertLess(share, 5.0)
 

@@ -66,11 +66,23 @@ public:
     TTokenBucket chatLines{5, 2};
 };
 
-// The server's side of the messages: accounts, projects, rights, objects,
-// chat. The changes handled in one turn of the event loop are committed in one
-// transaction, and nothing is sent to anyone before that commit; every change
-// of an object is decided by Rights (server/ProjectIndex.h).
+// The server's side of the messages: the sessions, the dispatch of their
+// messages to the concern that answers them (TAccounts, TProjects, TObjects,
+// TChat in server/ServerParts.h), and the turn: the changes handled in one
+// turn of the event loop are committed in one transaction, and nothing is
+// sent to anyone before that commit. Every right is decided by Rights
+// (server/ProjectIndex.h).
+class TAccounts;
+class TProjects;
+class TObjects;
+class TChat;
+
 class TServerCore {
+    friend class TAccounts;
+    friend class TProjects;
+    friend class TObjects;
+    friend class TChat;
+
 public:
     struct Limits {
         int messagesPerTurn = 16;      // of one connection, before the others get their turn
@@ -131,44 +143,16 @@ private:
     bool inTransaction();
     void out(TSession &s, const QByteArray &frame);
     void afterTurn();
-    std::vector<int64_t> openingOrder(TProjectIndex &ix, int userId);
     QByteArray recordFrame(int op, QStringList items, const Obj &o, int level) const;
     std::vector<TSession *> others(const TSession &s, int projectId);
-    void forward(TSession &from, TProjectIndex &ix, int op, const QStringList &items, const Obj &o);
     void sendTo(TSession &s, const QByteArray &frame, bool holdWhileOpening);
     void refuse(TSession &s, const QString &text);
     void hashing(std::function<void()> work, std::function<void()> done);
     void waitThen(TSession &s, int ms, std::function<void(TSession &)> fn);
-    bool overLimit(std::deque<std::chrono::steady_clock::time_point> &times, int perMinute);
-    void closeProjectFor(int userId, int projectId);
-    std::optional<int64_t> takeId();
 
-    void login(TSession &s, const QStringList &f);
-    void checkLogin(TSession &s, const QString &name, const QString &password);
-    void forgetOldAddresses();
-    void checkName(TSession &s, const QStringList &f);
-    void registerUser(TSession &s, const QStringList &f);
-    void listProjects(TSession &s);
-    void projectDetails(TSession &s, const QStringList &f);
-    void createProject(TSession &s, const QStringList &f);
-    void updateProject(TSession &s, const QStringList &f);
-    void deleteProject(TSession &s, const QStringList &f);
-    void listMembers(TSession &s, const QStringList &f);
-    void grantProject(TSession &s, const QStringList &f);
-    void removeMember(TSession &s, const QStringList &f);
-    void findUser(TSession &s, const QStringList &f);
-    void changeMemberLevel(TSession &s, const QStringList &f);
-    void openProject(TSession &s, const QStringList &f);
-    void storeSettings(TSession &s, const QStringList &f);
-    void chat(TSession &s, const QStringList &f);
-    void newObjectId(TSession &s);
-    void whoIsOnline(TSession &s, const QStringList &f);
-    void objectChange(TSession &s, const QStringList &f);
-    void setObjectRight(TSession &s, const QStringList &f);
-    void listObjectRights(TSession &s, const QStringList &f);
-    void userObjectLevel(TSession &s, const QStringList &f);
     void leaveProject(TSession &s);
     void dispatch(TSession &s, const QStringList &fields);
+    bool handleBuffered(TSession &s, int budget, int &handled, bool &tooLong);
 
     TServerStorage &m_storage;
     std::vector<TSession *> m_sessions;
@@ -182,8 +166,8 @@ private:
     std::vector<std::pair<uint64_t, QByteArray>> m_outbox;
     std::unordered_set<uint64_t> m_changedBy; // senders of this turn's changes
 
-    int64_t m_nextId = 0, m_idsLeft = 0; // a block of ids taken from the storage
-    std::unordered_map<int, TTokenBucket> m_idBudget;   // user -> ids
-    std::unordered_map<QString, std::deque<std::chrono::steady_clock::time_point>> m_failedByAddress,
-        m_registrationsByAddress;
+    std::unique_ptr<TAccounts> m_accounts;
+    std::unique_ptr<TProjects> m_projects;
+    std::unique_ptr<TObjects> m_objects;
+    std::unique_ptr<TChat> m_chat;
 };

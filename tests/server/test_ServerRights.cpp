@@ -129,8 +129,9 @@ TEST_P(RightsTable, EveryOperationIsDecidedByTheServer)
         sam->sync();
         const auto got = sam->take(40);
         EXPECT_EQ(got.size(), admin ? 1 : 0);
-        if (admin && !got.isEmpty())
+        if (admin && !got.isEmpty()) {
             EXPECT_EQ(got[0].value(1), "1");
+        }
     }
     {
         SCOPED_TRACE("39: the rights on an object");

@@ -136,7 +136,9 @@ void TObjects::objectChange(TSession &s, const QStringList &f)
             return refuseChange(mismatch);
         if (const auto v = Rights::Decide(*ix, s.userId, Rights::Op::Update, stored); !v.allowed)
             return refuseChange(v.why);
-        if (parent != stored->parent)
+        // -1, 0 and 1 all name the root: staying there is no move.
+        const bool moved = parent != stored->parent && (parent > kRootOid || stored->parent > kRootOid);
+        if (moved)
             if (const auto v = Rights::Decide(*ix, s.userId, Rights::Op::Move, stored, parent); !v.allowed)
                 return refuseChange(v.why);
         next = *stored;

@@ -3,12 +3,18 @@
 // how long the project takes to open at a client over loopback, how much
 // memory the client (the program's main window with its real wiring) and the
 // server hold then, and how soon an edit at one client is applied at another.
+// Then the server under load, with clients that speak the wire format: 50
+// editors at 10 edits a second each beside a flood of wrong logins, the edits
+// the server commits in a second, and its memory under hostile clients.
 //
 //   bench_server                    the figures (counters: seconds, MB, ms)
 //   bench_server --make-db DB FILE  (used by the above) the server's database
 //                                   of the project in FILE
 #include "app/ProgramParts.h"
 #include "collab/DataModule.h"
+#include "collab/protocol/MessageFramer.h"
+#include "collab/protocol/RecordText.h"
+#include "collab/protocol/WireFormat.h"
 #include "collab/projects/ServerProjectsForm.h"
 #include "foundation/ProgramFolders.h"
 #include "scene/Containers.h"
@@ -34,6 +40,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -335,6 +342,299 @@ void BM_EditAppliedAtTheOtherClient(benchmark::State &state)
     state.counters["max_ms"] = ms.back();
 }
 BENCHMARK(BM_EditAppliedAtTheOtherClient)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the server under load, with clients that speak the wire format
+
+// A connection as a test of the server makes it. A client that does not look
+// at what it gets only drains its socket.
+class WireClient {
+public:
+    explicit WireClient(bool parse = true) : m_parse(parse)
+    {
+        QObject::connect(&sock, &QTcpSocket::readyRead, &sock, [this] {
+            if (!m_parse) {
+                sock.readAll();
+                return;
+            }
+            framer.AppendFrom(sock);
+            QByteArray m;
+            while (framer.Next(m) == TMessageFramer::Result::Message) {
+                const QStringList f = Wire::DecodeFields(m);
+                if (onMessage)
+                    onMessage(f);
+                got << f;
+            }
+        });
+        sock.connectToHost(QHostAddress::LocalHost, g_env->port);
+        sock.waitForConnected(5000);
+    }
+    void send(const QStringList &f) { sock.write(Wire::Frame(f)); }
+    std::optional<QStringList> wait(int code, int ms = 20000)
+    {
+        std::optional<QStringList> found;
+        waitFor([&] {
+            for (qsizetype i = 0; i < got.size(); ++i)
+                if (got[i].value(0) == QString::number(code)) {
+                    found = got.takeAt(i);
+                    return true;
+                }
+            return false;
+        }, ms);
+        return found;
+    }
+    bool login(const QString &name)
+    {
+        send({"1", name, "pw-" + name, ""});
+        const auto a = wait(1);
+        return a && a->value(1).toInt() > 0;
+    }
+    bool open(int project)
+    {
+        send({"24", QString::number(project)});
+        return waitFor([&] {
+            for (const QStringList &m : got)
+                if (m.value(0) == "24" && m.value(1) == "3")
+                    return true;
+            return false;
+        }, 20000);
+    }
+    void stopParsing()
+    {
+        m_parse = false;
+        got.clear();
+    }
+
+    QTcpSocket sock;
+    TMessageFramer framer;
+    QList<QStringList> got;
+    std::function<void(const QStringList &)> onMessage;
+
+private:
+    bool m_parse;
+};
+
+qint64 nowNs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
+}
+
+// A project of its own with anna watching and `editors` connections of bob,
+// each with a note of its own.
+struct LoadProject {
+    int project = 0;
+    std::unique_ptr<WireClient> anna;
+    std::vector<std::unique_ptr<WireClient>> editors;
+    std::vector<int> notes;
+
+    bool make(int count)
+    {
+        anna = std::make_unique<WireClient>();
+        if (!anna->login("anna"))
+            return false;
+        anna->send({"10", QStringLiteral("Load %1").arg(nowNs()), "", "2", "0"});
+        const auto created = anna->wait(10);
+        if (!created)
+            return false;
+        project = created->value(1).toInt();
+        anna->send({"14", QString::number(project), "2", "2"});
+        if (!anna->open(project))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            auto c = std::make_unique<WireClient>();
+            if (!c->login("bob") || !c->open(project))
+                return false;
+            c->send({"27"});
+            const auto id = c->wait(27);
+            if (!id)
+                return false;
+            notes.push_back(id->value(1).toInt());
+            c->send({"4", "0", record(i, "new")});
+            editors.push_back(std::move(c));
+        }
+        // Every insert has reached anna.
+        if (!waitFor([&] {
+                int n = 0;
+                for (const QStringList &m : anna->got)
+                    n += m.value(0) == "4";
+                return n >= count;
+            }, 30000))
+            return false;
+        anna->got.clear();
+        for (auto &e : editors)
+            e->stopParsing();
+        return true;
+    }
+    QString record(int i, const QString &name) const
+    {
+        return RecordText::Join({QStringLiteral("id=%1").arg(notes[size_t(i)]), QStringLiteral("oid=%1").arg(100 + i),
+                                 "type=1", "name=" + name, "parent=-1", QStringLiteral("sid=%1").arg(project)});
+    }
+};
+
+// Wrong logins and registrations, a burst every 50 ms, from connections that
+// never log in.
+class LoginFlood {
+public:
+    LoginFlood()
+    {
+        for (int i = 0; i < 4; ++i)
+            m_socks.push_back(std::make_unique<WireClient>(false));
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (auto &s : m_socks) {
+                QByteArray burst;
+                for (int i = 0; i < 20; ++i)
+                    burst += Wire::Frame({"1", "anna", QStringLiteral("wrong%1").arg(++m_n), ""});
+                for (int i = 0; i < 2; ++i)
+                    burst += Wire::Frame({"8", QStringLiteral("flood%1").arg(++m_n), "pw", "English", "", "", ""});
+                s->sock.write(burst);
+            }
+        });
+        m_timer.start(50);
+    }
+
+private:
+    std::vector<std::unique_ptr<WireClient>> m_socks;
+    QTimer m_timer;
+    int m_n = 0;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
+// 50 editors, 10 edits a second each, for 10 seconds, beside a login flood:
+// how soon each edit is applied at another client (anna), and how many come.
+void BM_FiftyEditorsBesideALoginFlood(benchmark::State &state)
+{
+    constexpr int kEditors = 50;
+    for (auto _ : state) {
+        LoadProject load;
+        if (!load.make(kEditors)) {
+            state.SkipWithError("the load project was not made");
+            return;
+        }
+        LoginFlood flood;
+        std::vector<double> ms;
+        load.anna->onMessage = [&](const QStringList &f) {
+            if (f.value(0) != "4")
+                return;
+            const QString name = RecordText::Value(RecordText::Items(f.value(2)), u"name").value_or(QString());
+            if (name.startsWith('t'))
+                ms.push_back(double(nowNs() - name.mid(1).toLongLong()) / 1e6);
+        };
+        QTimer tick;
+        int step = 0;
+        // Every 10 ms a tenth of the editors send: each one 10 times a second.
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            for (int i = step % 10; i < kEditors; i += 10)
+                load.editors[size_t(i)]->send({"4", "1", load.record(i, QStringLiteral("t%1").arg(nowNs()))});
+            ++step;
+        });
+        QElapsedTimer t;
+        t.start();
+        tick.start(10);
+        waitFor([&] { return t.elapsed() > 10000; }, 11000);
+        tick.stop();
+        const int sent = (step / 10) * kEditors + (step % 10) * kEditors / 10;
+        waitFor([&] { return int(ms.size()) >= sent; }, 10000);
+        state.counters["edits_sent"] = sent;
+        state.counters["edits_applied"] = double(ms.size());
+        state.counters["applied_per_s"] = double(ms.size()) / 10.0;
+        state.counters["p50_ms"] = percentile(ms, 0.5);
+        state.counters["p99_ms"] = percentile(ms, 0.99);
+        state.counters["max_ms"] = percentile(ms, 1.0);
+        state.counters["server_MB"] = statusMb(g_env->server.processId(), "VmRSS:");
+    }
+}
+BENCHMARK(BM_FiftyEditorsBesideALoginFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 50 editors send 200 edits each at once: the edits the server commits and
+// forwards in a second (each of them reaches all 50 other clients).
+void BM_CommittedEditsPerSecond(benchmark::State &state)
+{
+    constexpr int kEditors = 50, kEach = 200;
+    for (auto _ : state) {
+        LoadProject load;
+        if (!load.make(kEditors)) {
+            state.SkipWithError("the load project was not made");
+            return;
+        }
+        int applied = 0;
+        load.anna->onMessage = [&](const QStringList &f) { applied += f.value(0) == "4"; };
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kEditors; ++i) {
+            QByteArray burst;
+            for (int k = 0; k < kEach; ++k)
+                burst += Wire::Frame({"4", "1", load.record(i, QStringLiteral("b%1").arg(k))});
+            load.editors[size_t(i)]->sock.write(burst);
+        }
+        if (!waitFor([&] { return applied >= kEditors * kEach; }, 120000)) {
+            state.SkipWithError("not every edit arrived");
+            return;
+        }
+        state.counters["edits"] = applied;
+        state.counters["committed_per_s"] = double(applied) / (double(t.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_CommittedEditsPerSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The server's memory while 20 connections send 15 MiB of a message before
+// a login, a flood of wrong logins goes on and a logged-in client asks for
+// 100,000 ids in one write.
+void BM_ServerMemoryUnderHostileClients(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double before = statusMb(g_env->server.processId(), "VmRSS:");
+        double peak = before;
+        LoginFlood flood;
+        WireClient ids;
+        if (!ids.login("bob")) {
+            state.SkipWithError("no login");
+            return;
+        }
+        ids.stopParsing();
+        QByteArray burst;
+        for (int i = 0; i < 100000; ++i)
+            burst += Wire::Frame({"27"});
+        ids.sock.write(burst);
+        std::vector<std::unique_ptr<WireClient>> half;
+        const QByteArray chunk(1 << 20, 'x');
+        for (int i = 0; i < 20; ++i) {
+            half.push_back(std::make_unique<WireClient>(false));
+            half.back()->sock.write(QByteArray("1,anna,") + chunk);
+        }
+        QElapsedTimer t;
+        t.start();
+        int round = 0;
+        waitFor([&] {
+            if (round < 14 && t.elapsed() > round * 100) {
+                for (auto &h : half)
+                    if (h->sock.state() == QAbstractSocket::ConnectedState)
+                        h->sock.write(chunk);
+                ++round;
+            }
+            peak = std::max(peak, statusMb(g_env->server.processId(), "VmRSS:"));
+            return t.elapsed() > 5000;
+        }, 6000);
+        int cut = 0;
+        for (auto &h : half)
+            cut += h->sock.state() != QAbstractSocket::ConnectedState;
+        state.counters["server_MB_before"] = before;
+        state.counters["server_MB_peak"] = peak;
+        state.counters["half_messages_cut_off"] = cut;
+    }
+}
+BENCHMARK(BM_ServerMemoryUnderHostileClients)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,98 +1,17 @@
 #include "scene/CommaText.h"
+#include "collab/protocol/RecordText.h"
 #include <algorithm>
 #include "foundation/DayCount.h"
 #include <charconv>
 #include <cmath>
 #include <type_traits>
 
-namespace {
-bool needsQuotes(const QString &s)
-{
-    for (QChar c : s)
-        if (c.unicode() <= ' ' || c == '"' || c == ',')
-            return true;
-    return false;
-}
-
-// NUL counts as a blank outside quotes: it ends an unquoted item like any other
-// control character and is skipped, so the decoder moves on over it.
-bool isBlank(QChar c) { return c.unicode() <= ' '; }
-} // namespace
-
 namespace CommaText {
 
-QString encode(const QStringList &items)
-{
-    if (items.size() == 1 && items.first().isEmpty())
-        return QStringLiteral("\"\"");
-    QString out;
-    for (int i = 0; i < items.size(); ++i) {
-        if (i)
-            out += ',';
-        const QString &s = items[i];
-        if (needsQuotes(s)) {
-            out += '"';
-            for (QChar c : s) {
-                if (c == '"')
-                    out += '"';
-                out += c;
-            }
-            out += '"';
-        } else {
-            out += s;
-        }
-    }
-    return out;
-}
-
-QStringList decode(const QString &text)
-{
-    QStringList items;
-    items.reserve(text.count(u',') + 1);
-    const int n = text.size();
-    int p = 0;
-    while (p < n && isBlank(text[p]))
-        ++p;
-    while (p < n) {
-        QString item;
-        if (text[p] == '"') {
-            // The stretches between quotes go over whole; a doubled quote is one.
-            ++p;
-            while (p < n) {
-                const int q = int(text.indexOf(u'"', p));
-                if (q < 0) {
-                    item += QStringView(text).mid(p);
-                    p = n;
-                    break;
-                }
-                item += QStringView(text).mid(p, q - p);
-                p = q + 1;
-                if (p < n && text[p] == '"') {
-                    item += u'"';
-                    ++p;
-                    continue;
-                }
-                break;
-            }
-        } else {
-            const int start = p;
-            while (p < n && text[p].unicode() > ' ' && text[p] != ',')
-                ++p;
-            item = text.mid(start, p - start);
-        }
-        items << item;
-        while (p < n && isBlank(text[p]))
-            ++p;
-        if (p < n && text[p] == ',') {
-            if (p + 1 == n)
-                items << QString();
-            do
-                ++p;
-            while (p < n && isBlank(text[p]));
-        }
-    }
-    return items;
-}
+// The record codec is the wire protocol's, so that the server reads a record
+// as every client does.
+QString encode(const QStringList &items) { return RecordText::Encode(items); }
+QStringList decode(const QString &text) { return RecordText::Decode(text); }
 
 } // namespace CommaText
 
@@ -105,63 +24,11 @@ QString formatDouble(double v)
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-namespace {
-// A number of that kind, the whole text and nothing else, with blanks at both
-// ends allowed, "+" before it and, for a real, "," for ".". Every value of a
-// record is read this way: a short text goes through a buffer on the stack.
-template <class T> std::optional<T> parseNumber(const QString &s)
-{
-    QStringView t(s);
-    while (!t.isEmpty() && t.front().isSpace())
-        t = t.mid(1);
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    if (t.isEmpty())
-        return std::nullopt;
-    char small[128];
-    QByteArray large;
-    char *buf = small;
-    if (t.size() > qsizetype(sizeof small)) {
-        large.resize(t.size());
-        buf = large.data();
-    }
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= 0x80)
-            return std::nullopt; // no digit, sign or point
-        buf[i] = std::is_floating_point_v<T> && c == ',' ? '.' : char(c);
-    }
-    const char *first = buf;
-    const char *last = buf + t.size();
-    if (*first == '+')
-        ++first;
-    T v{};
-    auto r = std::from_chars(first, last, v);
-    if (r.ec != std::errc() || r.ptr != last)
-        return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(v))
-            return std::nullopt;
-    }
-    return v;
-}
-} // namespace
+std::optional<int64_t> parseInt(const QString &s) { return RecordText::ParseInt(s); }
 
-std::optional<int64_t> parseInt(const QString &s) { return parseNumber<int64_t>(s); }
+std::optional<double> parseDouble(const QString &s) { return RecordText::ParseReal(s); }
 
-std::optional<double> parseDouble(const QString &s) { return parseNumber<double>(s); }
-
-std::optional<bool> parseBool(const QString &s)
-{
-    const QString t = s.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (auto n = parseInt(t))
-        return *n != 0;
-    return std::nullopt;
-}
+std::optional<bool> parseBool(const QString &s) { return RecordText::ParseBool(s); }
 
 } // namespace RecordValues
 

@@ -85,19 +85,22 @@ bool TServerStorage::exec(const QString &sql, const QVariantList &values)
     // Statements without values run as they stand: PostgreSQL prepares no
     // table definitions.
     if (values.isEmpty()) {
-        if (!q.exec(sql)) {
+        if (!run(q, sql)) {
             logError(sql, q.lastError());
             return false;
         }
         return true;
     }
+    if (!Usable())
+        return false;
     if (!q.prepare(sql)) {
         logError(sql, q.lastError());
+        failed(q.lastError());
         return false;
     }
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec()) {
+    if (!run(q)) {
         logError(sql, q.lastError());
         return false;
     }
@@ -112,23 +115,96 @@ bool TServerStorage::createTables()
     return true;
 }
 
-bool TServerStorage::Begin() { return m_db.transaction(); }
-bool TServerStorage::Commit() { return m_db.commit(); }
+bool TServerStorage::Begin()
+{
+    if (!Usable())
+        return false;
+    if (m_db.transaction())
+        return true;
+    failed(m_db.lastError());
+    return false;
+}
+
+bool TServerStorage::Commit()
+{
+    if (m_db.commit())
+        return true;
+    failed(m_db.lastError());
+    return false;
+}
+
 void TServerStorage::Rollback() { m_db.rollback(); }
 
-std::optional<int64_t> TServerStorage::Next(const char *counter)
+bool TServerStorage::run(QSqlQuery &q)
+{
+    if (!Usable())
+        return false;
+    if (q.exec())
+        return true;
+    failed(q.lastError());
+    return false;
+}
+
+bool TServerStorage::run(QSqlQuery &q, const QString &sql)
+{
+    if (!Usable())
+        return false;
+    if (q.exec(sql))
+        return true;
+    failed(q.lastError());
+    return false;
+}
+
+// A PostgreSQL that restarted or went away leaves the connection dead: it is
+// opened again, at most once per back-off, which doubles up to half a minute.
+// Until then every request fails at once and gets its error answer.
+void TServerStorage::failed(const QSqlError &e)
+{
+    if (!m_postgres || m_lost)
+        return;
+    const QString text = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    bool lost = e.type() == QSqlError::ConnectionError || text.contains(QLatin1String("connection"), Qt::CaseInsensitive);
+    if (!lost)
+        return;
+    qWarning("storage: the database connection is lost: %s", qPrintable(text.simplified()));
+    m_lost = true;
+    m_backoffMs = 250;
+    m_nextTry = std::chrono::steady_clock::now();
+}
+
+bool TServerStorage::Usable()
+{
+    if (!m_lost)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextTry)
+        return false;
+    m_db.close();
+    if (m_db.open()) {
+        m_lost = false;
+        qInfo("storage: the database connection is open again");
+        return true;
+    }
+    m_backoffMs = std::min(m_backoffMs * 2, 30000);
+    m_nextTry = now + std::chrono::milliseconds(m_backoffMs);
+    qWarning("storage: the database cannot be reached (%s); next try in %d ms",
+             qPrintable(m_db.lastError().text().simplified()), m_backoffMs);
+    return false;
+}
+
+std::optional<int64_t> TServerStorage::Next(const char *counter, int64_t step)
 {
     const QString name = QString::fromLatin1(counter);
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT value FROM counters WHERE name = ?"));
     q.addBindValue(name);
-    if (!q.exec()) {
+    if (!run(q)) {
         logError(QStringLiteral("counter"), q.lastError());
         return std::nullopt;
     }
-    int64_t next = 1;
+    int64_t next = step;
     if (q.next()) {
-        next = q.value(0).toLongLong() + 1;
+        next = q.value(0).toLongLong() + step;
         if (!exec(QStringLiteral("UPDATE counters SET value = ? WHERE name = ?"), {qlonglong(next), name}))
             return std::nullopt;
     } else if (!exec(QStringLiteral("INSERT INTO counters (name, value) VALUES (?, ?)"), {name, qlonglong(next)})) {
@@ -149,7 +225,7 @@ std::optional<TServerStorage::User> TServerStorage::UserByName(const QString &na
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT id, name, hash FROM users WHERE name = ?"));
     q.addBindValue(name);
-    if (q.exec() && q.next())
+    if (run(q) && q.next())
         return userFrom(q);
     return std::nullopt;
 }
@@ -159,7 +235,7 @@ std::optional<TServerStorage::User> TServerStorage::UserById(int id)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT id, name, hash FROM users WHERE id = ?"));
     q.addBindValue(id);
-    if (q.exec() && q.next())
+    if (run(q) && q.next())
         return userFrom(q);
     return std::nullopt;
 }
@@ -193,7 +269,7 @@ std::vector<TServerStorage::Project> TServerStorage::Projects()
     std::vector<Project> out;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (q.exec(QString::fromLatin1(kProjectColumns) + QStringLiteral(" ORDER BY id")))
+    if (run(q, QString::fromLatin1(kProjectColumns) + QStringLiteral(" ORDER BY id")))
         while (q.next())
             out.push_back(projectFrom(q));
     return out;
@@ -204,7 +280,7 @@ std::optional<TServerStorage::Project> TServerStorage::ProjectById(int id)
     QSqlQuery q(m_db);
     q.prepare(QString::fromLatin1(kProjectColumns) + QStringLiteral(" WHERE id = ?"));
     q.addBindValue(id);
-    if (q.exec() && q.next())
+    if (run(q) && q.next())
         return projectFrom(q);
     return std::nullopt;
 }
@@ -243,7 +319,7 @@ std::vector<TServerStorage::Member> TServerStorage::Members(int projectId)
     q.prepare(QStringLiteral("SELECT m.id, m.project_id, m.user_id, m.level, u.name FROM members m"
                              " JOIN users u ON u.id = m.user_id WHERE m.project_id = ? ORDER BY m.id"));
     q.addBindValue(projectId);
-    if (q.exec())
+    if (run(q))
         while (q.next())
             out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                            q.value(4).toString()});
@@ -256,7 +332,7 @@ std::optional<TServerStorage::Member> TServerStorage::MemberByRightsId(int right
     q.prepare(QStringLiteral("SELECT m.id, m.project_id, m.user_id, m.level, u.name FROM members m"
                              " JOIN users u ON u.id = m.user_id WHERE m.id = ?"));
     q.addBindValue(rightsId);
-    if (q.exec() && q.next())
+    if (run(q) && q.next())
         return Member{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                       q.value(4).toString()};
     return std::nullopt;
@@ -287,7 +363,7 @@ std::vector<TServerStorage::Object> TServerStorage::Objects(int projectId)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, oid, parent, owner, access_lvl FROM objects WHERE project_id = ?"));
     q.addBindValue(projectId);
-    if (q.exec())
+    if (run(q))
         while (q.next())
             out.push_back({q.value(0).toLongLong(), projectId, q.value(1).toInt(), q.value(2).toInt(),
                            q.value(3).toInt(), q.value(4).toInt()});
@@ -301,7 +377,7 @@ std::vector<TServerStorage::ObjectRight> TServerStorage::ObjectRights(int projec
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT object_id, user_id, level FROM object_rights WHERE project_id = ?"));
     q.addBindValue(projectId);
-    if (q.exec())
+    if (run(q))
         while (q.next())
             out.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt()});
     return out;
@@ -312,7 +388,7 @@ std::optional<QString> TServerStorage::ObjectRecord(int64_t id)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT record FROM objects WHERE id = ?"));
     q.addBindValue(qlonglong(id));
-    if (q.exec() && q.next())
+    if (run(q) && q.next())
         return q.value(0).toString();
     return std::nullopt;
 }
@@ -331,7 +407,7 @@ std::vector<std::pair<int64_t, QString>> TServerStorage::ObjectRecords(const std
     }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT id, record FROM objects WHERE id IN (") + list + QLatin1Char(')')))
+    if (run(q, QStringLiteral("SELECT id, record FROM objects WHERE id IN (") + list + QLatin1Char(')')))
         while (q.next())
             out.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
     return out;

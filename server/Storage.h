@@ -1,5 +1,8 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,13 +59,17 @@ public:
     TServerStorage &operator=(const TServerStorage &) = delete;
 
     bool IsPostgres() const { return m_postgres; }
+    // False while the connection to the database is lost and not yet open
+    // again; each call after the back-off tries to open it.
+    bool Usable();
     bool Begin();
     bool Commit();
     void Rollback();
 
     // The next value of a counter (ids of users, projects, rights, objects):
-    // increasing and never handed out twice.
-    std::optional<int64_t> Next(const char *counter);
+    // increasing and never handed out twice. With a step, the last of `step`
+    // values taken at once.
+    std::optional<int64_t> Next(const char *counter, int64_t step = 1);
 
     std::optional<User> UserByName(const QString &name);
     std::optional<User> UserById(int id);
@@ -93,11 +100,17 @@ public:
 private:
     TServerStorage() = default;
     bool exec(const QString &sql, const QVariantList &values = {});
+    bool run(QSqlQuery &q);
+    bool run(QSqlQuery &q, const QString &sql);
+    void failed(const QSqlError &e);
     bool createTables();
 
     QString m_connection;
     QSqlDatabase m_db;
     bool m_postgres = false;
+    bool m_lost = false;
+    int m_backoffMs = 250;
+    std::chrono::steady_clock::time_point m_nextTry{};
 };
 
 // Begins a transaction and rolls it back unless Commit() succeeded.

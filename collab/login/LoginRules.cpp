@@ -1,5 +1,6 @@
 #include "collab/login/LoginRules.h"
 
+#include "collab/protocol/UserNames.h"
 #include "scene/CommaText.h"
 
 #include <algorithm>
@@ -12,16 +13,7 @@ bool IsRefusedChar(QChar c)
     return refused.contains(c);
 }
 
-bool IsValidUserName(const QString &name)
-{
-    if (name.size() < 3 || name.size() > 20)
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_'
-            || (u >= 0x0410 && u <= 0x044F);
-    });
-}
+bool IsValidUserName(const QString &name) { return UserNames::IsValid(name); }
 
 namespace {
 bool lessCaseless(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }

@@ -77,8 +77,15 @@ TEST_P(ChangeRules, EveryChangeIsCheckedAgainstTheSendersLevel)
         send(*s, {"4", "1", record(target, oidOf(target), -1, 2, project, "changed")});
         EXPECT_EQ(stored(target, "changed"), c.accepted);
         EXPECT_EQ(toldInsufficient(*s), !c.accepted) << "a refused edit is not undone without a word";
-        if (!c.accepted) {
-            // The sender's copy comes back: the stored record.
+        // The sender's copy comes back as stored, when the sender may read it;
+        // else nothing of the stored object is told.
+        const bool mayRead = s != dave && (target != idN || s == anna);
+        if (!c.accepted && !mayRead)
+            for (const QStringList &back : s->take(4)) {
+                EXPECT_EQ(back.value(1), "2") << "at most the sender's copy goes";
+                EXPECT_FALSE(RecordText::Value(RecordText::Items(back.value(2)), u"name").has_value());
+            }
+        if (!c.accepted && mayRead) {
             const auto back = s->take(4);
             ASSERT_EQ(back.size(), 1);
             EXPECT_EQ(back[0].value(1), "1");
@@ -309,7 +316,8 @@ TEST_P(UserNames, LettersDigitsDashAndUnderscore)
 }
 INSTANTIATE_TEST_SUITE_P(Table, UserNames,
                          ::testing::Values(NameCase{"bob", true}, NameCase{"ab", false},
-                                           NameCase{"a_b-9", true}, NameCase{"Ёжик_Юля", true},
+                                           NameCase{"a_b-9", true}, NameCase{"Ежик_Юля", true},
+                                           NameCase{"Ёжик", false}, NameCase{"ёлка", false},
                                            NameCase{"a b", false}, NameCase{"a.b", false},
                                            NameCase{"twentyonecharacters12", false},
                                            NameCase{"Ωmega", false}, NameCase{"ÀÉÎ", false}));

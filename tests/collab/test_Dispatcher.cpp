@@ -356,6 +356,25 @@ TEST_F(Dispatcher, RecordsWithIdsOutOfRangeAreRefusedOnArrivalWithALogLine)
     EXPECT_EQ(scene->ObjectCount(), before + 1) << "the largest id is one";
 }
 
+// Objects waiting for an id once waited for ever while the connection stayed
+// up, and went nowhere.
+TEST_F(Dispatcher, ObjectsWithoutAnIdInTimeStayAsOfflineWorkAndTheUserIsTold)
+{
+    db.PendingTimeoutMs = 300;
+    openProject();
+    TSceneObject *waiting = makeNote(10, 10);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(db.PendingObjects().size(), 1u);
+    notices.shown.clear();
+    ASSERT_TRUE(waitFor([&] { return db.PendingObjects().empty(); }, 3000));
+    EXPECT_EQ(scene->Object(waiting->objNum()), waiting) << "kept here";
+    EXPECT_EQ(waiting->ServerId, 0);
+    EXPECT_TRUE(db.HasOfflineWork());
+    ASSERT_FALSE(notices.shown.isEmpty());
+    EXPECT_TRUE(notices.shown.last().startsWith("The server gave no id for 1 new objects"));
+    EXPECT_TRUE(windows.events.contains("offline 1"));
+}
+
 TEST_F(Dispatcher, ARightChangedOnAnObject)
 {
     openProject(1, noteRecord(20, 300));

@@ -3,6 +3,7 @@
 // every object each user made is at every client and on the server.
 #include "live_fixture.h"
 #include "scene/Containers.h"
+#include "scene/ProjectFile.h"
 
 using namespace collab_test;
 
@@ -166,6 +167,25 @@ TEST_F(SharedObjects, ParentsAreFoundByTheirServerIdAtEveryClient)
     ASSERT_TRUE(reader.open(project));
     ASSERT_NE(reader.named("inside"), nullptr);
     EXPECT_EQ(reader.named("inside")->parent(), reader.named("folder"));
+
+    // A file saved from the project is a project file like any: its numbers
+    // are this client's own, and the folder holds the note when read again.
+    IProjectFileHost host;
+    const QString file = dir.filePath("bob.qvx");
+    ASSERT_TRUE(ProjectFile(*bob->scene, host).SaveToFile(file, "1", false));
+    TScene again{SceneHooks()};
+    ASSERT_TRUE(ProjectFile(again, host).LoadFromFile(file, false));
+    TSceneObject *inside = nullptr, *folderAgain = nullptr;
+    for (int i = 1; i <= again.MaxObjNum(); ++i) {
+        TSceneObject *o = again.Object(i);
+        if (o && o->GetName() == "inside")
+            inside = o;
+        if (o && o->GetName() == "folder")
+            folderAgain = o;
+    }
+    ASSERT_TRUE(inside && folderAgain);
+    EXPECT_EQ(inside->parent(), folderAgain);
+    EXPECT_EQ(again.ObjectCount(), bob->scene->ObjectCount());
 }
 
 } // namespace

@@ -416,3 +416,51 @@ TEST_F(Dispatcher, SendingWhileNotConnectedShowsANotice)
 }
 
 } // namespace
+
+#include "foundation/ProgramTexts.h"
+#include "platform/IniFile.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// Only the general socket error's text was ever shown; a failed write, a
+// failed read and a socket that could not be made each have their own, in
+// both languages of the program.
+TEST(SocketErrors, EachErrorShowsItsOwnTextInBothLanguages)
+{
+    const TProgramTexts saved = Texts();
+    for (const char *language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        QFile file(TestEnv::sourceDir() + QStringLiteral("/data/Langs/%1/Internal.ini").arg(language));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        IniFile ini;
+        ini.setText(QString::fromUtf8(file.readAll()));
+        TProgramTexts &t = Texts();
+        ReadInternalTexts(ini, t);
+        const QSet<QString> distinct{t.LNG_eeSend, t.LNG_eeReceive, t.LNG_eeAccept, t.LNG_eeGeneral};
+        EXPECT_EQ(distinct.size(), 4);
+        EXPECT_FALSE(distinct.contains(QString()));
+        if (QLatin1String(language) == QLatin1String("Russian"))
+            EXPECT_NE(t.LNG_eeSend, saved.LNG_eeSend) << "the language's own text";
+        using S = QAbstractSocket;
+        const struct {
+            S::SocketError error;
+            bool connecting, writing;
+            QString shown;
+        } cases[] = {
+            {S::NetworkError, false, true, t.LNG_eeSend},
+            {S::NetworkError, false, false, t.LNG_eeReceive},
+            {S::SocketResourceError, true, false, t.LNG_eeAccept},
+            {S::NetworkError, true, false, t.LNG_eeAccept},
+            {S::UnknownSocketError, false, false, t.LNG_eeGeneral},
+            {S::ConnectionRefusedError, true, false, QString()},
+            {S::RemoteHostClosedError, false, false, QString()},
+            {S::HostNotFoundError, true, false, QString()},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(TdmDB::SocketErrorText(c.error, c.connecting, c.writing), c.shown) << int(c.error);
+    }
+    Texts() = saved;
+}
+
+} // namespace

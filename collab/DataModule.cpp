@@ -4,6 +4,7 @@
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ProgramLog.h"
 #include "foundation/ProgramTexts.h"
+#include "scene/CommaText.h"
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -32,6 +33,8 @@ TdmDB::TdmDB(QObject *parent)
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TdmDB::sClientError);
     m_loadingTimer.setSingleShot(true);
     connect(&m_loadingTimer, &QTimer::timeout, this, &TdmDB::giveUpLoading);
+    m_pendingTimer.setSingleShot(true);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &TdmDB::giveUpPending);
 }
 
 TdmDB::~TdmDB()
@@ -111,8 +114,120 @@ void TdmDB::Reconnect()
         Login(UserName, password, QString());
         password.fill(u'\0');
     }
-    if (TScene *s = Scene(); s && s->ServerProjectId != 0)
-        OpenProject(int(s->ServerProjectId), s->ServerProject, ProjectName);
+    if (TScene *s = Scene(); s && s->ServerProjectId != 0 && Connected)
+        reopenProject();
+}
+
+bool TdmDB::HasOfflineWork() const
+{
+    TScene *s = Scene();
+    if (!s || s->ServerProjectId == 0)
+        return false;
+    if (!m_offlineChanged.empty() || !m_offlineDeleted.empty() || !m_pending.empty())
+        return true;
+    // A user who may only read keeps system folders of his own, never sent.
+    const bool mayWrite = s->ServerProject >= TAccessLevel::Full;
+    for (int i = 1; i <= s->MaxObjNum(); ++i)
+        if (TSceneObject *o = s->Object(i); o && o != s->RootContainer() && o->ServerId == 0 &&
+                                            (mayWrite || o->SystemKind() == TSystemFolderKind::None))
+            return true;
+    return false;
+}
+
+// A send that found no server: the change is kept to go when the project is
+// opened again. New objects need no note: they have no server id.
+void TdmDB::keepOffline(TServerOp op, const QString &commaText)
+{
+    TScene *s = Scene();
+    const NameValueRecord r = NameValueRecord::fromCommaText(commaText);
+    const int64_t id = RecordValues::parseInt(r.value(QStringLiteral("id"))).value_or(0);
+    if (!s || id == 0)
+        return;
+    if (op == TServerOp::Delete) {
+        m_offlineChanged.erase(id);
+        m_offlineDeleted[id] = commaText;
+        return;
+    }
+    TSceneObject *o = s->Object(int(RecordValues::parseInt(r.value(QStringLiteral("oid"))).value_or(0)));
+    if (o && o->ServerId == id)
+        m_offlineChanged[id] = o->Handle();
+}
+
+// The project is opened on the server again, the scene kept: the load brings
+// what the others changed meanwhile, except for the objects this user
+// changed or deleted offline, whose own state then goes up (sendOfflineWork).
+void TdmDB::reopenProject()
+{
+    TScene *s = Scene();
+    if (m_loading)
+        giveUpLoading();
+    m_pending.clear();
+    m_seenOnReopen.clear();
+    ProjectID = int(s->ServerProjectId);
+    PendingProjectName = ProjectName;
+    if (!SendMessage({int(Msg::COpenProject), ProjectID}))
+        return;
+    m_reopening = true;
+}
+
+bool TdmDB::skipWhileReopening(int64_t id)
+{
+    if (!m_reopening || !m_loading)
+        return false;
+    m_seenOnReopen.insert(id);
+    return m_offlineChanged.count(id) || m_offlineDeleted.count(id);
+}
+
+void TdmDB::sendOfflineWork()
+{
+    TScene *s = Scene();
+    m_reopening = false;
+    if (!s)
+        return;
+    // What the load did not bring was deleted meanwhile (or hidden from this
+    // user), unless this user changed it offline: then it goes up again.
+    std::vector<ObjectHandle> gone;
+    for (int i = 1; i <= s->MaxObjNum(); ++i)
+        if (TSceneObject *o = s->Object(i); o && o->ServerId != 0 && !m_seenOnReopen.count(o->ServerId) &&
+                                            !m_offlineChanged.count(o->ServerId))
+            gone.push_back(o->Handle());
+    {
+        SceneFlagGuard applying(s->ApplyingServerRecord, true);
+        for (const ObjectHandle &h : gone)
+            if (TSceneObject *o = s->Resolve(h))
+                o->Delete(true);
+    }
+    m_seenOnReopen.clear();
+    int sent = 0;
+    for (const auto &[id, text] : m_offlineDeleted) {
+        SendObjectRecord(TServerOp::Delete, text);
+        ++sent;
+    }
+    m_offlineDeleted.clear();
+    const auto changed = std::move(m_offlineChanged);
+    m_offlineChanged.clear();
+    for (const auto &[id, h] : changed)
+        if (TSceneObject *o = s->Resolve(h); o && o->ServerId == id) {
+            o->PostToServer(TServerOp::Update, true);
+            ++sent;
+        }
+    // New objects, parents before their children, each asking for its id.
+    std::deque<TSceneObject *> queue{s->RootContainer()};
+    while (!queue.empty()) {
+        TSceneObject *p = queue.front();
+        queue.pop_front();
+        for (TSceneObject *c : s->ChildrenOf(p)) {
+            const bool own = s->ServerProject >= TAccessLevel::Full || c->SystemKind() == TSystemFolderKind::None;
+            if (c->ServerId == 0 && own && c->PostToServer(TServerOp::Insert, true))
+                ++sent;
+            queue.push_back(c);
+        }
+    }
+    if (sent > 0) {
+        log(QStringLiteral("Offline work sent to the server: %1 objects").arg(sent));
+        notice(TNoticeKind::Information,
+               QStringLiteral("Changes made offline sent to the server (%1).").arg(sent), 5);
+    }
 }
 
 void TdmDB::sClientConnect()
@@ -132,19 +247,35 @@ void TdmDB::sClientDisconnect()
         emit connectionLost();
 }
 
-void TdmDB::sClientError(QAbstractSocket::SocketError error)
+QString TdmDB::SocketErrorText(QAbstractSocket::SocketError error, bool connecting, bool writing)
 {
-    QString text;
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::SocketTimeoutError:
     case QAbstractSocket::RemoteHostClosedError:
-        break; // connect, disconnect and lookup errors show nothing
+        return QString(); // connect, disconnect and lookup errors show nothing
+    case QAbstractSocket::SocketAccessError:
+    case QAbstractSocket::SocketResourceError:
+    case QAbstractSocket::AddressInUseError:
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        // The socket could not be made or bound: the connection request
+        // was never taken up.
+        return Texts().LNG_eeAccept;
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::DatagramTooLargeError:
+    case QAbstractSocket::TemporaryError:
+        if (connecting)
+            return Texts().LNG_eeAccept;
+        return writing ? Texts().LNG_eeSend : Texts().LNG_eeReceive;
     default:
-        text = Texts().LNG_eeGeneral;
-        break;
+        return Texts().LNG_eeGeneral;
     }
+}
+
+void TdmDB::sClientError(QAbstractSocket::SocketError error)
+{
+    const QString text = SocketErrorText(error, m_connecting, m_socket->bytesToWrite() > 0);
     if (!text.isEmpty())
         notice(TNoticeKind::Warning, text, 0);
     const bool connecting = m_connecting;
@@ -166,6 +297,8 @@ void TdmDB::endSession()
 {
     m_framer.Clear();
     m_pending.clear();
+    m_pendingTimer.stop();
+    m_uploadedWaiting = 0;
     if (m_loading)
         giveUpLoading();
     if (TScene *s = Scene(); s && s->ServerProjectId != 0)
@@ -196,7 +329,12 @@ bool TdmDB::SendMessage(std::initializer_list<Wire::Value> values)
 
 void TdmDB::SendObjectRecord(TServerOp op, const QString &commaText)
 {
-    SendMessage({int(Msg::CObject), int(op), commaText});
+    TScene *s = Scene();
+    if (s && s->ServerProjectId != 0 && (!Connected || m_socket->state() != QAbstractSocket::ConnectedState)) {
+        keepOffline(op, commaText);
+        return;
+    }
+    SendMessage({int(Msg::CObject), int(op), s ? m_identity.Outgoing(*s, op, commaText) : commaText});
 }
 
 void TdmDB::SendSceneSettings(const QString &commaText) { SendMessage({int(Msg::CSceneSettings), commaText}); }
@@ -209,6 +347,14 @@ void TdmDB::Login(const QString &userName, const QString &password, const QStrin
 
 void TdmDB::OpenProject(int projectId, int level, const QString &name)
 {
+    // The project open here with work done offline (a login after a lost
+    // connection, then Open from the list): opened again in place, the work
+    // kept and sent.
+    if (TScene *s = Scene(); s && projectId != 0 && s->ServerProjectId == projectId && HasOfflineWork()) {
+        s->ServerProject = level;
+        reopenProject();
+        return;
+    }
     if (m_loading)
         giveUpLoading();
     if (TScene *s = Scene()) {
@@ -216,22 +362,42 @@ void TdmDB::OpenProject(int projectId, int level, const QString &name)
         s->ServerProject = level;
     }
     m_pending.clear();
+    m_identity.Clear();
+    m_offlineChanged.clear();
+    m_offlineDeleted.clear();
+    m_reopening = false;
+    m_uploadedWaiting = 0;
     SendMessage({int(Msg::COpenProject), projectId});
     ProjectID = projectId;
     PendingProjectName = name;
 }
 
-void TdmDB::UploadRootObjects(int projectId)
+// The local scene goes up into the project and stays open as that project:
+// the project is opened on the server as an open does (so that the others'
+// edits and chat come here), but the scene is kept, and what the project held
+// already arrives beside it.
+void TdmDB::UploadRootObjects(int projectId, int level, const QString &name)
 {
     TScene *s = Scene();
     if (!s)
         return;
+    if (m_loading)
+        giveUpLoading();
+    m_pending.clear();
+    m_identity.Clear();
+    m_offlineChanged.clear();
+    m_offlineDeleted.clear();
+    m_reopening = false;
     s->ServerProjectId = projectId;
+    s->ServerProject = level;
     ProjectID = projectId;
+    PendingProjectName = name;
     // The objects go up as new ones: ids of another project mean nothing here.
     for (int i = 1; i <= s->MaxObjNum(); ++i)
         if (TSceneObject *o = s->Object(i))
             o->ServerId = 0;
+    if (!SendMessage({int(Msg::COpenProject), projectId}))
+        return;
     TSceneObject *root = s->RootContainer();
     std::vector<ObjectHandle> tops;
     for (TSceneObject *c : s->ChildrenOf(root))
@@ -249,6 +415,10 @@ void TdmDB::UploadRootObjects(int projectId)
             return;
         }
     }
+    // The objects of a local scene share no level; in the project they
+    // take its default, known by the time their ids come (phase 1 is
+    // answered before them).
+    m_uploadedWaiting = int(m_pending.size());
     windows->CloseLoading();
 }
 
@@ -273,7 +443,29 @@ bool TdmDB::RequestNewObjectId(TSceneObject &obj)
         m_pending.pop_back();
         return false;
     }
+    if (!m_pendingTimer.isActive())
+        m_pendingTimer.start(PendingTimeoutMs);
     return true;
+}
+
+// No id came for a while though the connection stays: the waiting objects
+// stay here with their local numbers as offline work, sent when the project
+// is opened again ("Reconnect to current project"). Ids that still come
+// later go to objects that ask after this.
+void TdmDB::giveUpPending()
+{
+    if (m_pending.empty())
+        return;
+    const int n = int(m_pending.size());
+    m_pending.clear();
+    log(QStringLiteral("No server id came for %1 new objects: kept as offline work").arg(n));
+    notice(TNoticeKind::Warning,
+           QStringLiteral("The server gave no id for %1 new objects: they are kept here and go to the server "
+                          "when the project is opened again.")
+               .arg(n),
+           0);
+    if (TScene *s = Scene(); s && s->ServerProjectId != 0)
+        windows->SetOffline(true);
 }
 
 // The oldest waiting object takes the id and goes to the server with its
@@ -285,6 +477,10 @@ void TdmDB::takeObjectId(int32_t id)
         return;
     const ObjectHandle h = m_pending.front();
     m_pending.pop_front();
+    if (m_pending.empty())
+        m_pendingTimer.stop();
+    else
+        m_pendingTimer.start(PendingTimeoutMs);
     TScene *s = Scene();
     TSceneObject *o = s ? s->Resolve(h) : nullptr;
     if (!o) {
@@ -294,8 +490,43 @@ void TdmDB::takeObjectId(int32_t id)
     if (o->ServerId != 0)
         return;
     o->ServerId = id;
+    m_identity.Remember(*o);
+    if (m_uploadedWaiting > 0) {
+        --m_uploadedWaiting;
+        if (o->access_lvl == TAccessLevel::None)
+            o->access_lvl = s->DefaultAccessLevel;
+    }
     if (s->ServerProjectId != 0 && UserID != 0)
         o->PostToServer(TServerOp::Insert, true);
+}
+
+// The server refused an insert of this client's. A number held by an object
+// this user may not see is the usual cause: the object goes again under
+// another. When the level does not allow it, or it was refused again and
+// again, the refusal stands for that object alone: it goes when it holds
+// nothing, else it stays here as local work and the user is told.
+void TdmDB::refusedInsert(TSceneObject &o)
+{
+    TScene *s = Scene();
+    if (!s)
+        return;
+    const int64_t id = o.ServerId;
+    const TContainerObject *p = o.parent();
+    const int level = !p || p == s->RootContainer() ? s->ServerProject : p->self_access;
+    if (level >= TAccessLevel::Full && m_identity.TakeRefusal(id)) {
+        log(QStringLiteral("Server refused the insert of object %1: sent again under another number").arg(id));
+        o.PostToServer(TServerOp::Insert, true);
+        return;
+    }
+    m_identity.Confirmed(id);
+    log(QStringLiteral("Server refused the insert of object %1 (%2)").arg(id).arg(o.GetName()));
+    if (s->ChildrenOf(&o).empty()) {
+        o.Delete(true);
+        s->Hooks().view->RequestRepaint();
+        return;
+    }
+    o.ServerId = 0;
+    notice(TNoticeKind::Warning, QStringLiteral("The server refused \"%1\": it is kept here only.").arg(o.GetName()), 0);
 }
 
 // ---- receiving
@@ -401,10 +632,8 @@ void TdmDB::finishLoading()
     windows->SetCaption(QStringLiteral("Server scene ") + ProjectName + QStringLiteral(" - Quorvane") +
                         QStringLiteral(" (") + UserName + QStringLiteral(")"));
     windows->SetOffline(false);
-    s->PostingOff = true;
-    if (s->ObjectCount() <= 1)
-        s->CreateDefaultFolders(); // posting is off: made here, not sent
     windows->CloseLoading();
+    const bool reopened = m_reopening;
     if (LoadedObjects == ExpectedObjects)
         notice(TNoticeKind::Information,
                Texts().LNG_ProjectLoadedOk + QStringLiteral(" (%1)").arg(LoadedObjects), 5);
@@ -412,6 +641,32 @@ void TdmDB::finishLoading()
         notice(TNoticeKind::Warning,
                QStringLiteral("Не все объекты были загружены! (%1/%2)").arg(LoadedObjects).arg(ExpectedObjects), 0);
     s->PostingOff = false;
+    makeSystemFolders();
+    if (reopened)
+        sendOfflineWork();
+}
+
+// The system folders are objects of the project: the first user who may
+// write makes the ones it lacks and sends them, and every client finds them
+// by their kind (their flags travel in the records). A user who may only
+// read gets them here alone, not sent.
+void TdmDB::makeSystemFolders()
+{
+    TScene *s = Scene();
+    const bool send = s->ServerProject >= TAccessLevel::Full;
+    SceneFlagGuard posting(s->PostingOff, !send);
+    if (s->ObjectCount() <= 1) {
+        s->CreateDefaultFolders();
+        return;
+    }
+    if (!send)
+        return;
+    s->ContactsFolder();
+    s->NotesFolder();
+    s->TasksFolder();
+    s->RemindersFolder();
+    s->EventsFolder();
+    s->RecycleBin();
 }
 
 // Phase 3 never came (or the connection went): what arrived stays as a local
@@ -422,6 +677,7 @@ void TdmDB::giveUpLoading()
     if (!m_loading)
         return;
     m_loading = false;
+    m_reopening = false;
     ProjectID = 0;
     windows->CloseLoading();
     if (TScene *s = Scene()) {

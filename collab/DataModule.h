@@ -1,5 +1,6 @@
 #pragma once
 #include "collab/CollabWindows.h"
+#include "collab/ServerIdentity.h"
 #include "collab/protocol/MessageFramer.h"
 #include "collab/protocol/WireFormat.h"
 #include "scene/ObjectHandle.h"
@@ -11,6 +12,8 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 
 class QTcpSocket;
 class QEventLoop;
@@ -39,6 +42,13 @@ public:
     // How long an opening project may go without a message before its load is
     // given up (phase 3 never came).
     int LoadingTimeoutMs = 30000;
+    // How long new objects may wait for their server ids while the connection
+    // stays up; then they are kept here as offline work.
+    int PendingTimeoutMs = 15000;
+    // The text shown for a socket error: which one follows from what the
+    // socket was doing (connecting, writing, reading); empty for the errors
+    // of connecting, closing and looking up, which show nothing.
+    static QString SocketErrorText(QAbstractSocket::SocketError error, bool connecting, bool writing);
 
     // ---- connection
     // Connects and waits for the connection, at most ConnectTimeoutMs, in a
@@ -48,12 +58,19 @@ public:
     void ConnectAsync(const QString &host);
     void AbortConnect();
     void Disconnect();
+    // Connects and logs in again when the connection is gone, and opens the
+    // scene's server project again in place: what the others changed
+    // meanwhile arrives, and what this user did offline (objects made,
+    // changed or deleted) then goes to the server as records.
     void Reconnect();
+    // Objects made, changed or deleted while the open server project had no
+    // server, not yet sent.
+    bool HasOfflineWork() const;
 
     // ---- session
     void Login(const QString &userName, const QString &password, const QString &extra = {});
     void OpenProject(int projectId, int level, const QString &name);
-    void UploadRootObjects(int projectId);
+    void UploadRootObjects(int projectId, int level = 3, const QString &name = QString());
     // Sends one message; false and the notice "Not Connected!" when not connected.
     bool SendMessage(std::initializer_list<Wire::Value> values);
     bool SendFields(const QStringList &fields);
@@ -104,14 +121,30 @@ private:
     void beginLoading();
     void finishLoading();
     void giveUpLoading();
+    void giveUpPending();
     void takeObjectId(int32_t id);
     void endSession();
+    void refusedInsert(TSceneObject &o);
+    void keepOffline(TServerOp op, const QString &commaText);
+    void reopenProject();
+    void sendOfflineWork();
+    void makeSystemFolders();
+    bool skipWhileReopening(int64_t id);
 
     QTcpSocket *m_socket;
     TMessageFramer m_framer;
     std::unique_ptr<TMessageDispatcher> m_dispatcher;
     std::deque<ObjectHandle> m_pending;
+    TServerIdentity m_identity;
+    // Offline work of the open server project, by server id: changed objects
+    // and the records of deleted ones.
+    std::unordered_map<int64_t, ObjectHandle> m_offlineChanged;
+    std::unordered_map<int64_t, QString> m_offlineDeleted;
+    bool m_reopening = false;
+    int m_uploadedWaiting = 0; // the first ids still to come are for uploaded objects
+    std::unordered_set<int64_t> m_seenOnReopen;
     QTimer m_loadingTimer;
+    QTimer m_pendingTimer;
     QEventLoop *m_connectLoop = nullptr;
     bool m_loading = false;
     bool m_applying4 = false;

@@ -1,6 +1,7 @@
 #include "collab/Dispatcher.h"
 
 #include "collab/DataModule.h"
+#include "collab/ServerIdentity.h"
 #include "collab/protocol/MessageCodes.h"
 #include "collab/protocol/WireFormat.h"
 #include "foundation/ProgramLog.h"
@@ -211,6 +212,22 @@ void TMessageDispatcher::objectRecord(const QStringList &f)
         skip(Msg::SObject, QStringLiteral("no record"));
         return;
     }
+    if (*op != Msg::OpInsert && *op != Msg::OpUpdate && *op != Msg::OpDelete)
+        return;
+    // The record names its object and parents by server id; here they become
+    // this client's numbers, and nothing else of this scene can be named.
+    TServerIdentity::Incoming in = m_db.m_identity.FromServer(*s, *op, f);
+    if (!in.refused.isEmpty()) {
+        if (in.op != -1 || in.id == 0)
+            ProgramLog().Add(QStringLiteral("Server record refused: ") + in.refused);
+        return;
+    }
+    if (m_db.skipWhileReopening(in.id)) {
+        // Changed or deleted here offline: this user's state goes up instead.
+        if (*op == Msg::OpInsert && s->PostingOff)
+            ++m_db.LoadedObjects;
+        return;
+    }
     SceneFlagGuard applying(s->ApplyingServerRecord, true);
     struct Applying4 {
         bool &flag;
@@ -218,15 +235,21 @@ void TMessageDispatcher::objectRecord(const QStringList &f)
         explicit Applying4(bool &f) : flag(f), prev(f) { f = true; }
         ~Applying4() { flag = prev; }
     } applying4(m_db.m_applying4);
+    if (in.op == Msg::OpDelete && in.object && m_db.m_identity.IsRefusedInsert(in.id)) {
+        m_db.refusedInsert(*in.object);
+        return;
+    }
     ServerRecords::Result r;
-    switch (*op) {
-    case Msg::OpInsert: r = ServerRecords::CreateFromRecord(*s, f); break;
-    case Msg::OpUpdate: r = ServerRecords::ApplyRecord(*s, f); break;
-    case Msg::OpDelete: r = ServerRecords::DeleteFromRecord(*s, f); break;
+    switch (in.op) {
+    case Msg::OpInsert: r = ServerRecords::CreateFromRecord(*s, in.fields, true); break;
+    case Msg::OpUpdate: r = ServerRecords::ApplyRecord(*s, in.fields); break;
+    case Msg::OpDelete: r = ServerRecords::DeleteFromRecord(*s, in.fields); break;
     default: return;
     }
     if (!r.error.isEmpty())
         ProgramLog().Add(QStringLiteral("Server record refused: ") + r.error);
+    if (in.op == Msg::OpInsert && r.object)
+        m_db.m_identity.Remember(*r.object);
     if (*op == Msg::OpInsert && s->PostingOff && r.object) {
         ++m_db.LoadedObjects;
         m_db.windows->SetLoadingText(QStringLiteral("Loading server scene... (%1/%2 objects loaded)")
@@ -291,15 +314,26 @@ void TMessageDispatcher::openProject(const QStringList &f)
     m_db.beginLoading();
 }
 
+// The server closes the project (or shuts down): a local project is never
+// touched, and a server project with work of this user's that the server has
+// not got stays open offline, to be sent by a reconnect or saved to a file.
 void TMessageDispatcher::closeProject(const QString &text)
 {
     m_db.notice(TNoticeKind::Information, text, 0);
     TScene *s = m_db.Scene();
     if (m_db.Loading())
         m_db.giveUpLoading();
-    m_db.ProjectID = 0;
-    if (!s)
+    if (!s || s->ServerProjectId == 0) {
+        m_db.ProjectID = 0;
         return;
+    }
+    if (m_db.HasOfflineWork()) {
+        ProgramLog().Add(QStringLiteral("Server closed the project: kept open offline with unsent work"));
+        m_db.windows->SetOffline(true);
+        return;
+    }
+    m_db.ProjectID = 0;
+    m_db.m_identity.Clear();
     s->ServerProjectId = 0;
     s->NewProject();
     s->ClearSelection(false);

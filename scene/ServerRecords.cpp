@@ -268,7 +268,7 @@ QString CheckRecord(const QString &className, const NameValueRecord &record)
     return problems.join(QStringLiteral("; "));
 }
 
-Result CreateFromRecord(TScene &scene, const QStringList &fields)
+Result CreateFromRecord(TScene &scene, const QStringList &fields, bool anyFreeNumber)
 {
     Result res;
     NameValueRecord r;
@@ -287,7 +287,7 @@ Result CreateFromRecord(TScene &scene, const QStringList &fields)
         res.error = QStringLiteral("oid: not an object number");
         return res;
     }
-    if (scene.Object(*oid)) {
+    if (!anyFreeNumber && scene.Object(*oid)) {
         res.error = QStringLiteral("oid: names an existing object");
         return res;
     }
@@ -304,7 +304,7 @@ Result CreateFromRecord(TScene &scene, const QStringList &fields)
     args.name = r.value(QStringLiteral("name"));
     args.mode = TPlaceMode::ExactCell;
     args.parent = scene.ParentByNum(int(number(r, "parent", -1)));
-    args.objNum = *oid;
+    args.objNum = anyFreeNumber && scene.Object(*oid) ? -1 : *oid;
     args.sizeX = clampSize(number(r, "sx", 0), settings.SceneMaxX());
     args.sizeY = clampSize(number(r, "sy", 0), settings.SceneMaxY());
     args.expanded = RecordValues::parseBool(r.value(QStringLiteral("exp_container"))).value_or(false);
@@ -347,10 +347,13 @@ Result ApplyRecord(TScene &scene, const QStringList &fields)
     }
     ApplyingServerRecord applying(scene);
     res.object = o;
+    const TContainerObject *before = o->parent();
     res.ok = applyWhole(*o, r, res.error);
     {
+        // A move is told as one, so that what follows the parent (in the
+        // Recycle Bin or not, the lists) follows it here too.
         ApplyingRecordGuard guard(*o);
-        o->Changed(TChangeKind::Modified);
+        o->Changed(o->parent() != before ? TChangeKind::MovedToParent : TChangeKind::Modified);
     }
     scene.Hooks().view->RequestRepaint();
     return res;

@@ -22,7 +22,10 @@ struct Result {
     TSceneObject *object = nullptr; // the object created, applied to or (before) deleted
 };
 
-Result CreateFromRecord(TScene &scene, const QStringList &fields);
+// anyFreeNumber: the record names its object by other means (its server id)
+// and "oid" is only the number wished for; when an object holds it, any free
+// one is taken.
+Result CreateFromRecord(TScene &scene, const QStringList &fields, bool anyFreeNumber = false);
 Result ApplyRecord(TScene &scene, const QStringList &fields);
 Result DeleteFromRecord(TScene &scene, const QStringList &fields);
 

@@ -30,6 +30,9 @@ TChatBrowser::TChatBrowser(QWidget *parent) : QTextBrowser(parent)
     setUndoRedoEnabled(false);
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     connect(this, &QTextBrowser::anchorClicked, this, &TChatBrowser::linkClicked);
+    m_scroll.setSingleShot(true);
+    m_scroll.setInterval(0);
+    connect(&m_scroll, &QTimer::timeout, this, &TChatBrowser::ScrollToEnd);
 }
 
 bool TChatBrowser::IsOpenableLink(const QUrl &url)
@@ -67,27 +70,50 @@ QVariant TChatBrowser::loadResource(int type, const QUrl &name)
 void TChatBrowser::ClearPage(const QString &bodyTag)
 {
     m_bodyTag = bodyTag;
-    m_body.clear();
+    m_base.clear();
+    m_lines.clear();
     render();
 }
 
 void TChatBrowser::AppendHtml(const QString &html)
 {
-    m_body += html;
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertHtml(displayed(html));
-    ScrollToEnd();
+    m_lines.push_back(html);
+    if (int(m_lines.size()) > kMaxLines) {
+        // The oldest quarter goes at once, so that the page is built again
+        // once in a while and never for each line.
+        m_lines.erase(m_lines.begin(), m_lines.begin() + kMaxLines / 4);
+        m_base.clear();
+        render();
+    } else {
+        QString shown = displayed(html);
+        if (shown.endsWith(QLatin1String("<br>")))
+            shown.chop(4); // the paragraph ends the line
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        if (!document()->isEmpty())
+            end.insertBlock();
+        end.insertHtml(shown);
+    }
+    m_scroll.start();
+}
+
+QString TChatBrowser::BodyHtml() const
+{
+    QString out = m_base;
+    for (const QString &l : m_lines)
+        out += l;
+    return out;
 }
 
 void TChatBrowser::SetBodyHtml(const QString &html)
 {
-    m_body = html;
+    m_base = html;
+    m_lines.clear();
     render();
     ScrollToEnd();
 }
 
-QString TChatBrowser::BodyOuterHtml() const { return m_bodyTag + m_body + QLatin1String("</body>"); }
+QString TChatBrowser::BodyOuterHtml() const { return m_bodyTag + BodyHtml() + QLatin1String("</body>"); }
 
 void TChatBrowser::ScrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QTextBrowser>
+#include <QTimer>
+#include <deque>
 #include <functional>
 
 class QUrl;
@@ -23,10 +25,15 @@ public:
 
     // An empty page with this body tag.
     void ClearPage(const QString &bodyTag);
-    // Appends to the end of the body and scrolls to the end.
+    // The lines a page keeps; older ones go (the history file keeps them all).
+    static constexpr int kMaxLines = 1000;
+    // Appends one line to the end of the body (in a paragraph of its own, so
+    // that a line costs the same however long the page is) and scrolls to
+    // the end once the lines that arrive together are in.
     void AppendHtml(const QString &html);
-    // The body as it was built, without its tags.
-    const QString &BodyHtml() const { return m_body; }
+    // The body as it was built, without its tags: the last kMaxLines lines.
+    QString BodyHtml() const;
+    int LineCount() const { return int(m_lines.size()); }
     void SetBodyHtml(const QString &html);
     // "<body ...>" + the lines + "</body>".
     QString BodyOuterHtml() const;
@@ -40,5 +47,8 @@ private:
     void render();
 
     QString m_bodyTag;
-    QString m_body;
+    // What the page was set to (SetBodyHtml), then the lines appended since.
+    QString m_base;
+    std::deque<QString> m_lines;
+    QTimer m_scroll;
 };

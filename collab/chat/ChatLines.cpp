@@ -1,5 +1,7 @@
 #include "collab/chat/ChatLines.h"
 
+#include <algorithm>
+
 #include "foundation/Utils.h"
 
 namespace ChatLines {
@@ -25,13 +27,16 @@ QString nickHtml(const TChatLine &line)
 TChatLine Split(const QString &text, bool isOwn)
 {
     TChatLine line;
-    const qsizetype colon = text.indexOf(u':');
-    if (colon >= 0) {
+    constexpr qsizetype kMaxNick = 64; // the server's names are far shorter
+    // The colon of a nick is near the start: a long text without one is all message.
+    const qsizetype colon = QStringView(text).left(kMaxNick + 1).indexOf(u':');
+    if (colon >= 0)
         line.nick = text.left(colon);
-        line.message = text.mid(colon + 1);
-    } else {
-        line.message = text;
-    }
+    const qsizetype start = colon + 1;
+    const qsizetype length = text.size() - start;
+    line.message = text.mid(start, std::min<qsizetype>(length, kMaxMessageChars));
+    if (length > kMaxMessageChars)
+        line.message += QStringLiteral(" [… %1 characters cut]").arg(length - kMaxMessageChars);
     if (line.nick.isEmpty()) {
         line.nick = QStringLiteral("Service Message");
         line.colour = kServiceColour;

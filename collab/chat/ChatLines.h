@@ -18,7 +18,10 @@ struct TChatLine {
     uint32_t colour = kOtherColour;
 };
 
-// Splits "nick:message" at its first colon; a text without one is a service line.
+// The longest message a line shows; the rest is cut, with a mark saying so.
+constexpr int kMaxMessageChars = 4000;
+// Splits "nick:message" at its first colon; a text without one is a service
+// line. A nick or message beyond its length is cut.
 TChatLine Split(const QString &text, bool isOwn);
 // Six hexadecimal digits, red green blue, without "#".
 QString ColourHex(uint32_t rgb);

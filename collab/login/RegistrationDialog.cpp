@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -100,8 +101,19 @@ void TfrmUserRegistration::FormShow()
     ButtonNo()->hide();
     ButtonCancelWide()->hide();
     ArrangeButtons();
-    m_db.SendMessage({int(Msg::CListLanguages)});
     m_user->setFocus();
+    if (m_db.Connected || ConnectTo.isEmpty()) {
+        m_db.SendMessage({int(Msg::CListLanguages)});
+        return;
+    }
+    // The connect waits with the window shown, so that its close button can
+    // end the wait; the languages are asked for once connected.
+    QPointer<TfrmUserRegistration> self(this);
+    QTimer::singleShot(0, this, [this, self] {
+        const bool ok = m_db.Connect(ConnectTo);
+        if (self && ok)
+            m_db.SendMessage({int(Msg::CListLanguages)});
+    });
 }
 
 QString TfrmUserRegistration::EnteredUserName() const { return m_user->text(); }
@@ -160,8 +172,7 @@ void TfrmUserRegistration::ShowUserRegistration(TdmDB &db, const QString &server
         if (TScene *s = db.Scene())
             s->Hooks().notices->ShowNotice(TNoticeKind::Warning, text, 5, false, false);
     };
-    if (!db.Connected)
-        db.Connect(serverIP); // a failure shows as "Not Connected!" on the sends
+    dialog.ConnectTo = serverIP; // a failure shows as "Not Connected!" on the sends
     dialog.ResultCode = mrCancel;
     if (dialog.ShowModal() == mrOk)
         dialog.SendRegistration();

@@ -20,8 +20,11 @@ public:
     explicit TfrmUserRegistration(TdmDB &db, QWidget *parent = nullptr);
     ~TfrmUserRegistration() override;
 
-    // Connects, shows the dialog and sends the account on OK.
+    // Shows the dialog, connects while it shows (its close button ends the
+    // wait) and sends the account on OK.
     static void ShowUserRegistration(TdmDB &db, const QString &serverIP);
+    // The server to connect to once shown, when not connected; empty: none.
+    QString ConnectTo;
     // The dialog open at the moment, if any (server messages look for it).
     static TfrmUserRegistration *Current();
 

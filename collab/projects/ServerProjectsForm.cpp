@@ -148,7 +148,7 @@ void TfrmServerProjects::btnOpenClick()
         return;
     const int id = rowNumber(*row, ColId);
     if (m_upload)
-        m_db.UploadRootObjects(id);
+        m_db.UploadRootObjects(id, rowNumber(*row, ColOpenLevel), row->text(ColName));
     else
         m_db.OpenProject(id, rowNumber(*row, ColOpenLevel), row->text(ColName));
     TFormSkinned::ButtonOkClick();

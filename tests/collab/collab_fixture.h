@@ -117,8 +117,10 @@ protected:
         EXPECT_TRUE(waitFor([&] { return handled >= target; })) << bytes.left(80).constData();
     }
     static QByteArray msg(const char *text) { return QByteArray(text) + QByteArray(1, '\0'); }
-    // Logs in and opens an empty server project 7 as user 5.
-    void openProject(int objects = 0, const QByteArray &records = {})
+    // Logs in and opens an empty server project 7 as user 5. The system
+    // folders the opening makes get their ids (9000 on) and are sent, unless
+    // the test answers for them itself; what was sent is then forgotten.
+    void openProject(int objects = 0, const QByteArray &records = {}, bool answerIds = true)
     {
         feed(msg("1,5,anna"));
         db.OpenProject(7, 3, QStringLiteral("Shared"));
@@ -126,6 +128,12 @@ protected:
                  msg(QByteArray("24,2," + QByteArray::number(objects) + ",2").constData()) + records +
                  msg("24,3"),
              3 + objects);
+        if (!answerIds)
+            return;
+        for (int id = 9000; !db.PendingObjects().empty(); ++id)
+            feed(msg(QByteArray("27," + QByteArray::number(id)).constData()));
+        waitFor([] { return false; }, 50);
+        peer.clearReceived();
     }
 
     Notices notices;

@@ -42,6 +42,14 @@ public:
         ::kill(pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished(5000);
     }
+    // Ends it as an operator does: it tells every client (message 37) first.
+    void terminate()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        m_process.waitForFinished(10000);
+    }
     quint16 port() const { return m_port; }
 
 private:
@@ -118,6 +126,14 @@ struct Client {
     }
 };
 
+// A round trip: everything the server sent before its answer has arrived.
+inline void settle(Client &c)
+{
+    const int before = c.handled;
+    c.db.SendMessage({27});
+    waitFor([&] { return c.handled > before; }, 3000);
+}
+
 // Two users, anna (the project's admin) and bob (Full), both in project 1.
 class LiveFixture : public ::testing::Test {
 protected:
@@ -134,6 +150,9 @@ protected:
         ASSERT_NE(project, 0);
         anna->db.SendMessage({14, project, bob->db.UserID, 2});
         ASSERT_TRUE(anna->open(project));
+        // The first to open makes the system folders: stored before bob opens.
+        ASSERT_TRUE(waitFor([&] { return anna->db.PendingObjects().empty(); }));
+        settle(*anna);
         ASSERT_TRUE(bob->open(project));
     }
 

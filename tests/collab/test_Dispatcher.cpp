@@ -6,6 +6,10 @@
 #include "scene/Notes.h"
 #include "scene/CommaText.h"
 #include "scene/ObjectFactory.h"
+#include "foundation/ProgramLog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace collab_test;
 
@@ -41,6 +45,22 @@ protected:
         r.set("parent", "-1");
         r.set("self_access", "2");
         return Wire::Frame({4, 0, r.toCommaText()});
+    }
+    TSceneObject *byServerId(int64_t id) const
+    {
+        for (int i = 1; i <= scene->MaxObjNum(); ++i)
+            if (TSceneObject *o = scene->Object(i); o && o->ServerId == id)
+                return o;
+        return nullptr;
+    }
+    // The records of the messages 4 received so far.
+    QStringList sentRecords() const
+    {
+        QStringList out;
+        for (const QByteArray &m : peer.received())
+            if (m.startsWith("4,"))
+                out << Wire::DecodeFields(m).value(2);
+        return out;
     }
     bool sentNothingButIdRequests() const
     {
@@ -133,15 +153,23 @@ TEST_F(Dispatcher, AMessagePastSixteenMebibytesCutsTheConnection)
     EXPECT_NE(scene->ServerProjectId, 0) << "the project stays open";
 }
 
-TEST_F(Dispatcher, AnEmptyServerProjectGetsTheDefaultFoldersWithoutSendingThem)
+// The system folders of an empty project once stayed at the client that
+// made them; now they are objects of the project, sent once they have ids.
+TEST_F(Dispatcher, AnEmptyServerProjectGetsTheDefaultFoldersAndSendsThem)
 {
-    openProject();
+    openProject(0, {}, false);
     EXPECT_EQ(scene->ServerProjectId, 7);
     EXPECT_GT(scene->ObjectCount(), 1);
     EXPECT_FALSE(scene->PostingOff);
-    EXPECT_TRUE(peer.received().size() <= 2) << "only the login and the opening went out";
-    for (const QByteArray &m : peer.received())
-        EXPECT_FALSE(m.startsWith("4,"));
+    const int folders = int(db.PendingObjects().size());
+    EXPECT_GE(folders, 6) << "each asks for its id";
+    EXPECT_TRUE(sentRecords().isEmpty()) << "nothing goes before its id";
+    for (int i = 0; i < folders; ++i)
+        feed(msg(QByteArray("27," + QByteArray::number(500 + i)).constData()));
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == folders; }));
+    for (const QString &r : sentRecords())
+        EXPECT_TRUE(r.contains("id=5")) << r.toStdString();
+    EXPECT_NE(scene->RecycleBin()->ServerId, 0);
     EXPECT_EQ(notices.shown.last(), "Project loaded succesfully! (0)");
     EXPECT_TRUE(windows.events.contains("caption Server scene Shared - Quorvane (anna)"));
 }
@@ -154,7 +182,7 @@ TEST_F(Dispatcher, RecordsOfTheServerAreNeverSentBack)
     peer.clearReceived();
     QByteArray update = noteRecord(20, 300, "renamed");
     update[2] = '1';
-    feed(update + noteRecord(22, 302) + msg("4,2,\"oid=21\""), 3);
+    feed(update + noteRecord(22, 302) + msg("4,2,\"id=301,oid=21\""), 3);
     EXPECT_EQ(scene->Object(20)->GetName(), "renamed");
     EXPECT_NE(scene->Object(22), nullptr);
     EXPECT_EQ(scene->Object(21), nullptr);
@@ -245,6 +273,108 @@ TEST_F(Dispatcher, ADisconnectLeavesTheProjectOpenAndEditable)
     EXPECT_TRUE(notices.shown.filter("Not Connected").isEmpty()) << "no id is asked for while offline";
 }
 
+// A peer's record once named its object by a number of this client's table:
+// an insert under a number an own object held was refused, and the update
+// and delete that followed changed and deleted the own object.
+TEST_F(Dispatcher, APeersRecordNamesOnlyTheObjectOfItsServerId)
+{
+    openProject();
+    TSceneObject *mine = makeNote(10, 10);
+    ASSERT_NE(mine, nullptr);
+    const int n = mine->objNum();
+    feed(msg("27,100"));
+    ASSERT_EQ(mine->ServerId, 100);
+    feed(noteRecord(n, 300, "peer"));
+    TSceneObject *peers = byServerId(300);
+    ASSERT_NE(peers, nullptr) << "an insert under a number held here still arrives";
+    EXPECT_NE(peers, mine);
+    QByteArray update = noteRecord(n, 300, "peer renamed");
+    update[2] = '1';
+    feed(update);
+    EXPECT_EQ(mine->GetName(), "mine");
+    EXPECT_EQ(peers->GetName(), "peer renamed");
+    feed(msg(QByteArray("4,2,\"oid=" + QByteArray::number(n) + "\"").constData()));
+    EXPECT_EQ(scene->Object(n), mine) << "a record without an id names nothing";
+    feed(msg(QByteArray("4,2,\"id=300,oid=" + QByteArray::number(n) + "\"").constData()));
+    EXPECT_EQ(byServerId(300), nullptr);
+    EXPECT_EQ(scene->Object(n), mine);
+    EXPECT_EQ(mine->GetName(), "mine");
+}
+
+// The server refuses an insert whose number an object hidden from this user
+// holds, with a delete of what was sent. Once that deleted the new object;
+// now it goes again under another number, and only when the refusal comes
+// again and again does it stand, for that object alone.
+TEST_F(Dispatcher, ARefusedInsertIsSentAgainUnderAnotherNumber)
+{
+    openProject();
+    TSceneObject *other = makeNote(12, 12);
+    TSceneObject *mine = makeNote(10, 10);
+    ASSERT_TRUE(other && mine);
+    feed(msg("27,101") + msg("27,100"), 2);
+    ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 2; }));
+    const ObjectHandle h = mine->Handle();
+    QList<int> numbers;
+    for (int refusal = 0; refusal < 4; ++refusal) {
+        const QStringList sent = sentRecords();
+        ASSERT_TRUE(sent.last().contains("id=100")) << sent.last().toStdString();
+        numbers << NameValueRecord::fromCommaText(sent.last()).value("oid").toInt();
+        peer.clearReceived();
+        feed(Wire::Frame({4, 2, sent.last()}));
+        if (refusal < 3) {
+            ASSERT_TRUE(waitFor([&] { return sentRecords().size() == 1; })) << "sent again";
+            EXPECT_EQ(scene->Resolve(h), mine);
+        }
+    }
+    EXPECT_EQ(QSet<int>(numbers.begin(), numbers.end()).size(), 4) << "each time under another number";
+    EXPECT_EQ(scene->Resolve(h), nullptr) << "the refusal stands at last";
+    EXPECT_EQ(other->GetName(), "mine");
+    EXPECT_EQ(other->ServerId, 101) << "nothing else goes with it";
+}
+
+// Ids the server never hands out (2^31 and above, negative) were taken, and
+// every later edit of those objects was refused by the server without a word.
+TEST_F(Dispatcher, RecordsWithIdsOutOfRangeAreRefusedOnArrivalWithALogLine)
+{
+    QTemporaryDir logs;
+    ProgramLog().SetLogFolder(logs.path() + "/");
+    openProject();
+    const int before = scene->ObjectCount();
+    for (const char *id : {"2147483648", "9223372036854775807", "-1", "0"}) {
+        QStringList f = Wire::DecodeFields(noteRecord(30, 1).chopped(1));
+        NameValueRecord r = NameValueRecord::fromCommaText(f[2]);
+        r.set("id", id);
+        feed(Wire::Frame({4, 0, r.toCommaText()}));
+        EXPECT_EQ(scene->ObjectCount(), before) << id;
+    }
+    QFile log(ProgramLog().LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("Server record refused: id out of range: 2147483648"));
+    EXPECT_TRUE(text.contains("Server record refused: id out of range: -1"));
+    feed(noteRecord(30, 2147483647));
+    EXPECT_EQ(scene->ObjectCount(), before + 1) << "the largest id is one";
+}
+
+// Objects waiting for an id once waited for ever while the connection stayed
+// up, and went nowhere.
+TEST_F(Dispatcher, ObjectsWithoutAnIdInTimeStayAsOfflineWorkAndTheUserIsTold)
+{
+    db.PendingTimeoutMs = 300;
+    openProject();
+    TSceneObject *waiting = makeNote(10, 10);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(db.PendingObjects().size(), 1u);
+    notices.shown.clear();
+    ASSERT_TRUE(waitFor([&] { return db.PendingObjects().empty(); }, 3000));
+    EXPECT_EQ(scene->Object(waiting->objNum()), waiting) << "kept here";
+    EXPECT_EQ(waiting->ServerId, 0);
+    EXPECT_TRUE(db.HasOfflineWork());
+    ASSERT_FALSE(notices.shown.isEmpty());
+    EXPECT_TRUE(notices.shown.last().startsWith("The server gave no id for 1 new objects"));
+    EXPECT_TRUE(windows.events.contains("offline 1"));
+}
+
 TEST_F(Dispatcher, ARightChangedOnAnObject)
 {
     openProject(1, noteRecord(20, 300));
@@ -283,6 +413,54 @@ TEST_F(Dispatcher, SendingWhileNotConnectedShowsANotice)
     waitFor([&] { return !db.Connected; });
     EXPECT_FALSE(db.SendMessage({5}));
     EXPECT_EQ(notices.shown.last(), "Not Connected!");
+}
+
+} // namespace
+
+#include "foundation/ProgramTexts.h"
+#include "platform/IniFile.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// Only the general socket error's text was ever shown; a failed write, a
+// failed read and a socket that could not be made each have their own, in
+// both languages of the program.
+TEST(SocketErrors, EachErrorShowsItsOwnTextInBothLanguages)
+{
+    const TProgramTexts saved = Texts();
+    for (const char *language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        QFile file(TestEnv::sourceDir() + QStringLiteral("/data/Langs/%1/Internal.ini").arg(language));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        IniFile ini;
+        ini.setText(QString::fromUtf8(file.readAll()));
+        TProgramTexts &t = Texts();
+        ReadInternalTexts(ini, t);
+        const QSet<QString> distinct{t.LNG_eeSend, t.LNG_eeReceive, t.LNG_eeAccept, t.LNG_eeGeneral};
+        EXPECT_EQ(distinct.size(), 4);
+        EXPECT_FALSE(distinct.contains(QString()));
+        if (QLatin1String(language) == QLatin1String("Russian"))
+            EXPECT_NE(t.LNG_eeSend, saved.LNG_eeSend) << "the language's own text";
+        using S = QAbstractSocket;
+        const struct {
+            S::SocketError error;
+            bool connecting, writing;
+            QString shown;
+        } cases[] = {
+            {S::NetworkError, false, true, t.LNG_eeSend},
+            {S::NetworkError, false, false, t.LNG_eeReceive},
+            {S::SocketResourceError, true, false, t.LNG_eeAccept},
+            {S::NetworkError, true, false, t.LNG_eeAccept},
+            {S::UnknownSocketError, false, false, t.LNG_eeGeneral},
+            {S::ConnectionRefusedError, true, false, QString()},
+            {S::RemoteHostClosedError, false, false, QString()},
+            {S::HostNotFoundError, true, false, QString()},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(TdmDB::SocketErrorText(c.error, c.connecting, c.writing), c.shown) << int(c.error);
+    }
+    Texts() = saved;
 }
 
 } // namespace

@@ -423,3 +423,38 @@ TEST(ChatBrowserImages, OnlyTheSmileysBelowTheImageRootAreLoaded)
 }
 
 } // namespace
+
+namespace {
+
+// A member's flood once froze every other member's program: one line of
+// megabytes went whole into the pane, and each of thousands of short lines
+// was appended to a page that kept every line before it.
+TEST_F(ChatTest, AFloodIsCutAndThePaneKeepsTheLastLinesWhileTheHistoryKeepsAll)
+{
+    routeToChat();
+    const QString huge = QString(1 << 20, QLatin1Char('x'));
+    QByteArray burst = Wire::Frame({26, "eve:" + huge});
+    constexpr int kLines = 3000;
+    for (int i = 0; i < kLines; ++i)
+        burst += Wire::Frame({26, QStringLiteral("eve:line %1").arg(i)});
+    feed(burst, kLines + 1);
+    db.windows = &windows;
+
+    const QString body = pane().BodyHtml();
+    EXPECT_LE(pane().LineCount(), TChatBrowser::kMaxLines);
+    EXPECT_TRUE(body.contains(QStringLiteral("line %1<").arg(kLines - 1))) << "the newest line is shown";
+    EXPECT_FALSE(body.contains(QStringLiteral(">line 0<"))) << "the oldest went";
+    EXPECT_LT(body.size(), 1 << 20);
+    EXPECT_TRUE(pane().toPlainText().contains(QStringLiteral("line %1").arg(kLines - 1)));
+
+    const QByteArray history = historyBytes();
+    EXPECT_EQ(history.count("\r\n"), kLines + 1) << "the history keeps every line";
+    EXPECT_TRUE(history.contains("line 0<"));
+    const qsizetype cut = history.indexOf("characters cut]");
+    ASSERT_GE(cut, 0) << "the long line is cut with a mark";
+    EXPECT_LT(history.size(), 1 << 20) << "and not stored whole";
+    EXPECT_EQ(ChatLines::Split("eve:" + huge, false).message.size(),
+              ChatLines::kMaxMessageChars + QStringLiteral(" [… %1 characters cut]").arg(huge.size() - ChatLines::kMaxMessageChars).size());
+}
+
+} // namespace

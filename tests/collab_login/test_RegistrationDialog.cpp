@@ -112,3 +112,106 @@ TEST_F(RegistrationTest, TheNameCheckAnswerSetsTheStatus)
 }
 
 } // namespace
+
+#include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A listening port whose queue is full: a connect to it neither completes
+// nor is refused.
+struct HangingPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 port = 0;
+    std::vector<int> fillers;
+    HangingPort()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(fd, 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr *>(&a), sizeof a);
+            fillers.push_back(c);
+        }
+        QThread::msleep(100);
+    }
+    ~HangingPort()
+    {
+        for (int c : fillers)
+            ::close(c);
+        ::close(fd);
+    }
+};
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// How long a connect takes to answer, and what it answers.
+std::pair<qint64, bool> timedConnect(TdmDB &db)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool ok = db.Connect("127.0.0.1");
+    return {t.elapsed(), ok};
+}
+
+TEST(ConnectWait, ARefusedPortAnswersAtOnceAndAHangingOneWaitsTheFullTime)
+{
+    TdmDB db;
+    const quint16 refused = closedPort();
+    db.serverPort = [refused] { return QString::number(refused); };
+    const auto [fast, ok1] = timedConnect(db);
+    EXPECT_FALSE(ok1);
+    EXPECT_LT(fast, 2000) << "a refusal is an answer";
+
+    HangingPort hanging;
+    db.serverPort = [&] { return QString::number(hanging.port); };
+    db.ConnectTimeoutMs = 1500;
+    const auto [slow, ok2] = timedConnect(db);
+    EXPECT_FALSE(ok2);
+    EXPECT_GE(slow, 1400) << "a connect that hangs gets the whole wait";
+    EXPECT_LT(slow, 6000);
+}
+
+// The registration window connected before it showed: its close button,
+// which ends the wait, could not be reached while the wait lasted.
+TEST(ConnectWait, TheRegistrationWindowsCloseButtonEndsTheWait)
+{
+    HangingPort hanging;
+    TdmDB db;
+    db.serverPort = [&] { return QString::number(hanging.port); };
+    db.ConnectTimeoutMs = 15000;
+    QTimer closer;
+    bool shown = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        TfrmUserRegistration *w = TfrmUserRegistration::Current();
+        if (w && w->isVisible()) {
+            shown = true;
+            QTimer::singleShot(300, w, [w] { QTest::mouseClick(w->SkinButtonClose(), Qt::LeftButton); });
+            closer.stop();
+        }
+    });
+    closer.start(50);
+    QElapsedTimer t;
+    t.start();
+    TfrmUserRegistration::ShowUserRegistration(db, "127.0.0.1");
+    EXPECT_TRUE(shown);
+    EXPECT_LT(t.elapsed(), 8000) << "the close button ended the wait";
+    EXPECT_FALSE(db.Connected);
+    EXPECT_TRUE(db.AbortWait);
+}
+
+} // namespace

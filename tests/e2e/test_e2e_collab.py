@@ -69,8 +69,11 @@ class CollabCase(harness.ProgramCase):
     PROJECT_MENU = (25, 27)
     CREATE_MENU = (123, 27)
     VIEW_MENU = (171, 27)
-    # The first note's row in the object list, below the system folders.
-    NOTE_ROW = (108, 259)
+    # The first note's row in the object list, among the system folders
+    # (which come from the server, with the project's other objects).
+    NOTE_ROW = (108, 231)
+    # The row of the note made after bob left, in anna's list at the end.
+    LATER_ROW = (108, 217)
     CHAT_INPUT = (68, 780)
 
     # ---- the server's database
@@ -368,7 +371,7 @@ class CollabCase(harness.ProgramCase):
         self.assertIn(LATER, names)
         self.assertNotIn(REFUSED, names)
         # An edit made offline is in the file after the end of the session.
-        self.rename_in_tree(self.anna, self.NOTE_ROW, OFFLINE)
+        self.rename_in_tree(self.anna, self.LATER_ROW, OFFLINE)
         self.shot("anna-offline-edit")
         self.assertEqual(self.quit(self.anna.proc), 1)
         names = names_in(saved)

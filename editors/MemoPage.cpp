@@ -1,6 +1,7 @@
 #include "editors/MemoPage.h"
 
 #include "editors/ColorBox.h"
+#include "editors/DialogHost.h"
 #include "platform/richtext/MemoFormat.h"
 #include "platform/richtext/MemoText.h"
 
@@ -307,8 +308,8 @@ void TMemoPage::ChooseFont()
 {
     if (!AskFont)
         return;
-    const std::optional<QFont> chosen = AskFont(SelectionFont(*m_memo), window());
-    if (chosen)
+    std::optional<QFont> chosen;
+    if (TDialogHost::Run(this, [&] { chosen = AskFont(SelectionFont(*m_memo), window()); }) && chosen)
         m_memo->mergeCurrentCharFormat(FontFormat(*chosen));
 }
 

@@ -365,10 +365,11 @@ void TfrmDesktopNote::itmSelectFontClick()
     if (!TMemoPage::AskFont)
         return;
     const QFont initial = TMemoPage::SelectionFont(*m_editor);
+    const QTextCharFormat selection = m_editor->currentCharFormat();
     std::optional<QFont> chosen;
     if (!TDialogHost::Run(this, [&] { chosen = TMemoPage::AskFont(initial, this); }) || !chosen)
         return;
-    FormatSelectionOrAll(TMemoPage::FontFormat(*chosen));
+    FormatSelectionOrAll(TMemoPage::FontFormat(*chosen, selection));
     SaveDataToObject();
     RememberTextAttributes();
 }

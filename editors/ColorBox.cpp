@@ -1,5 +1,6 @@
 #include "editors/ColorBox.h"
 
+#include "editors/DialogHost.h"
 #include "foundation/ProgramTexts.h"
 #include "view/dialogs/DialogControls.h"
 
@@ -167,8 +168,9 @@ void TColorBox::MoreButtonClick()
 {
     if (!TColorPicker::AskColor)
         return;
-    const std::optional<QColor> chosen = TColorPicker::AskColor(toQColor(SelectedColor()), window());
-    if (!chosen)
+    std::optional<QColor> chosen;
+    if (!TDialogHost::Run(this, [&] { chosen = TColorPicker::AskColor(toQColor(SelectedColor()), window()); }) ||
+        !chosen)
         return;
     m_more = fromQColor(*chosen);
     m_custom.reset();

@@ -89,13 +89,20 @@ QString DateEditMask(const QString &shortDateFormat)
 
 QString DateEditMask() { return DateEditMask(FormatSettings().ShortDateFormat); }
 
-TDateParts ParseDateText(const QString &text, const TFormatSettings &fs)
+namespace {
+void collectParts(const QString &text, const TFormatSettings &fs, QString typed[4])
 {
     const QStringList formatParts = fs.ShortDateFormat.split(fs.DateSeparator);
     const QStringList textParts = text.split(fs.DateSeparator);
-    QString typed[4];
     for (int i = 0; i < formatParts.size(); ++i)
         collect(formatParts[i], textParts.value(i).trimmed(), typed);
+}
+} // namespace
+
+TDateParts ParseDateText(const QString &text, const TFormatSettings &fs)
+{
+    QString typed[4];
+    collectParts(text, fs, typed);
 
     TDateParts parts;
     const int day = number(typed[int(Part::Day)]).value_or(0);
@@ -113,6 +120,23 @@ bool DateTextToDate(const QString &text, double &date, const TFormatSettings &fs
     if (p.year == 1900 && p.month == 1 && p.day == 1)
         return true;
     const std::optional<double> encoded = DayCount::tryEncodeDate(p.year, p.month, p.day);
+    if (!encoded)
+        return false;
+    date = *encoded;
+    return true;
+}
+
+bool ExactDateOfText(const QString &text, double &date, const TFormatSettings &fs)
+{
+    date = 0;
+    QString typed[4];
+    collectParts(text, fs, typed);
+    const std::optional<int> day = number(typed[int(Part::Day)]);
+    const std::optional<int> month = number(typed[int(Part::Month)]);
+    const std::optional<int> year = number(typed[int(Part::Year)]);
+    if (!day || !month || !year)
+        return false;
+    const std::optional<double> encoded = DayCount::tryEncodeDate(*year, *month, *day);
     if (!encoded)
         return false;
     date = *encoded;

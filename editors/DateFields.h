@@ -36,6 +36,12 @@ TDateParts ParseDateText(const QString &text, const TFormatSettings &fs = Format
 // date (31 April); 1 January 1900 gives true and 0, no date set.
 bool DateTextToDate(const QString &text, double &date, const TFormatSettings &fs = FormatSettings());
 
+// The date a typed text names exactly: day, month and year all typed and
+// forming a day of the calendar ("15.13.2024" is none, nor is "15.03.").
+// False and 0 otherwise. An event's start is read so: a start the user did
+// not really give is no start.
+bool ExactDateOfText(const QString &text, double &date, const TFormatSettings &fs = FormatSettings());
+
 // Lays out a field of an edit and a button at its right end (the date and
 // time fields), each named after the field ("<name>_edit", "<name>_button").
 void BuildFieldWithButton(QWidget *field, const char *name, QRect geometry, QLineEdit *&edit, QToolButton *&button);

@@ -320,9 +320,9 @@ void TfrmDesktopNote::itmSelectColorClick()
     TNote *n = Note();
     if (!n || !TColorPicker::AskColor)
         return;
-    QPointer<TfrmDesktopNote> self(this);
-    const std::optional<QColor> chosen = TColorPicker::AskColor(opaque(n->desktopWindowColor), this);
-    if (!self || !chosen)
+    const QColor initial = opaque(n->desktopWindowColor);
+    std::optional<QColor> chosen;
+    if (!TDialogHost::Run(this, [&] { chosen = TColorPicker::AskColor(initial, this); }) || !chosen)
         return; // the note went while the dialog was open, or no colour
     const TColor colour = FromQColor(*chosen) & 0xFFFFFFu;
     SetBackground(colour);
@@ -349,11 +349,10 @@ void TfrmDesktopNote::itmSelectTextColorClick()
 {
     if (!TColorPicker::AskColor)
         return;
-    QPointer<TfrmDesktopNote> self(this);
     const QBrush current = m_editor->currentCharFormat().foreground();
     const QColor initial = current.style() == Qt::NoBrush ? m_editor->palette().color(QPalette::Text) : current.color();
-    const std::optional<QColor> chosen = TColorPicker::AskColor(initial, this);
-    if (!self || !chosen)
+    std::optional<QColor> chosen;
+    if (!TDialogHost::Run(this, [&] { chosen = TColorPicker::AskColor(initial, this); }) || !chosen)
         return;
     QTextCharFormat f;
     f.setForeground(*chosen);
@@ -365,11 +364,12 @@ void TfrmDesktopNote::itmSelectFontClick()
 {
     if (!TMemoPage::AskFont)
         return;
-    QPointer<TfrmDesktopNote> self(this);
-    const std::optional<QFont> chosen = TMemoPage::AskFont(TMemoPage::SelectionFont(*m_editor), this);
-    if (!self || !chosen)
+    const QFont initial = TMemoPage::SelectionFont(*m_editor);
+    const QTextCharFormat selection = m_editor->currentCharFormat();
+    std::optional<QFont> chosen;
+    if (!TDialogHost::Run(this, [&] { chosen = TMemoPage::AskFont(initial, this); }) || !chosen)
         return;
-    FormatSelectionOrAll(TMemoPage::FontFormat(*chosen));
+    FormatSelectionOrAll(TMemoPage::FontFormat(*chosen, selection));
     SaveDataToObject();
     RememberTextAttributes();
 }
@@ -378,6 +378,9 @@ void TfrmDesktopNote::itmStyleClick(int tag)
 {
     TMemoPage::ToggleCharStyle(*m_editor, tag);
     RememberTextAttributes();
+    // A stuck note stores at once; an edited one when it sticks.
+    if (!Editing())
+        SaveDataToObject();
 }
 
 void TfrmDesktopNote::RememberTextAttributes() { m_shared.LastNoteTextAttributes = m_editor->currentCharFormat(); }
@@ -571,6 +574,14 @@ void TfrmDesktopNote::showEvent(QShowEvent *event)
 
 // ---------------------------------------------------------------- the note's side
 
+void TfrmDesktopNote::Release()
+{
+    m_scene = nullptr;
+    m_note = {};
+    if (!DeferFreeing(*this))
+        delete this;
+}
+
 void TfrmDesktopNote::Show()
 {
     LoadDataFromObject();
@@ -615,5 +626,15 @@ void TfrmDesktopNote::NoteChanged()
 
 std::unique_ptr<IDesktopNoteWindow> TDesktopNotes::CreateWindow(TNote &note)
 {
-    return TfrmDesktopNote::ShowDesktopNote(note, Shared);
+    std::erase_if(m_windows, [](const QPointer<TfrmDesktopNote> &w) { return w.isNull(); });
+    std::unique_ptr<TfrmDesktopNote> w = TfrmDesktopNote::ShowDesktopNote(note, Shared);
+    m_windows.emplace_back(w.get());
+    return w;
+}
+
+void TDesktopNotes::StickAll()
+{
+    for (const QPointer<TfrmDesktopNote> &w : m_windows)
+        if (w && w->Editing())
+            w->Stick();
 }

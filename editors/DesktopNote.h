@@ -1,4 +1,5 @@
 #pragma once
+#include "editors/DialogHost.h"
 #include "scene/ObjectHandle.h"
 #include "scene/SceneHooks.h"
 #include "scene/SceneTypes.h"
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -71,8 +73,9 @@ struct TDesktopNoteShared {
 // or deletes the note.
 //
 // The note owns the window and frees it; the window holds the note by handle
-// and does nothing once the note is gone.
-class TfrmDesktopNote : public QWidget, public IDesktopNoteWindow
+// and does nothing once the note is gone. A note freed while the window has a
+// dialog open closes it; the window goes once the dialog has returned.
+class TfrmDesktopNote : public QWidget, public IDesktopNoteWindow, public TDialogHost
 {
     Q_OBJECT
 public:
@@ -117,6 +120,7 @@ public:
     QAction *Item(const char *name) const;
 
     // ---- IDesktopNoteWindow
+    void Release() override;
     void Show() override;
     void Hide() override;
     void BringToFront() override;
@@ -144,6 +148,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void FreeWhenIdle() override { deleteLater(); }
 
 private:
     void MakeMenu();
@@ -184,4 +189,8 @@ class TDesktopNotes : public IDesktopNotes
 public:
     TDesktopNoteShared Shared;
     std::unique_ptr<IDesktopNoteWindow> CreateWindow(TNote &note) override;
+    void StickAll() override;
+
+private:
+    std::vector<QPointer<TfrmDesktopNote>> m_windows;
 };

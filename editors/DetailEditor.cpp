@@ -101,7 +101,13 @@ void TfrmDetail::SaveToObject()
 
 void TfrmDetail::RevertObject() {}
 
-void TfrmDetail::FocusStart() { PanelTop()->setFocus(); }
+void TfrmDetail::FocusStart()
+{
+    PanelTop()->setFocusPolicy(Qt::TabFocus);
+    if (QWidget *first = FirstField())
+        setTabOrder(PanelTop(), first);
+    PanelTop()->setFocus(Qt::OtherFocusReason);
+}
 
 void TfrmDetail::ArrangeButtons()
 {
@@ -173,7 +179,7 @@ void TfrmDetail::btnAccessClick()
 {
     TSceneObject *o = Object();
     if (o && ObjectRightsDialog())
-        ObjectRightsDialog()(*o);
+        TDialogHost::Run(this, [&] { ObjectRightsDialog()(*o); });
 }
 
 void TfrmDetail::CancelAndClose()
@@ -220,7 +226,9 @@ void TfrmDetail::done(int result)
     FormClose();
     TFormSkinned::done(result);
     emit Closed(this);
-    deleteLater();
+    // A freeing now would run inside a dialog's loop this editor opened.
+    if (!DeferFreeing(*this))
+        deleteLater();
 }
 
 void TfrmDetail::FormClose()
@@ -229,10 +237,13 @@ void TfrmDetail::FormClose()
     if (!o)
         return;
     if (ResultCode == mrOk) {
-        if (o->IsAccessLevel(TAccessLevel::ReadOnly, false, true) || o->IsAccessLevel(TAccessLevel::None, false, true))
+        if (o->IsAccessLevel(TAccessLevel::ReadOnly, false, true) || o->IsAccessLevel(TAccessLevel::None, false, true)) {
             ShowInsufficientRights();
-        else
+            // The object stays as it was: what the editor showed live goes.
+            RevertLiveChanges();
+        } else {
             SaveToObject();
+        }
         // Asked again: the editors' own saving has run in between.
         if (TSceneObject *kept = Object(); kept && IsNew)
             kept->Blink(60);
@@ -240,7 +251,20 @@ void TfrmDetail::FormClose()
         m_handle = {};
         o->Delete(true);
     } else {
-        RevertObject();
+        RevertLiveChanges();
     }
     RequestRepaint();
+}
+
+void TfrmDetail::RevertLiveChanges()
+{
+    TSceneObject *o = Object();
+    if (!o)
+        return;
+    const QString live = o->SaveToStrings();
+    RevertObject();
+    // A save may have written the live state meanwhile (Ctrl+S, autosave):
+    // the project must write the object as it is put back.
+    if (TSceneObject *back = Object(); back && back->SaveToStrings() != live)
+        back->OwnerScene().Hooks().project->SetModified(true);
 }

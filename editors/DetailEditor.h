@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/DateFields.h"
+#include "editors/DialogHost.h"
 #include "editors/EditorHooks.h"
 #include "foundation/ui/FormSkinned.h"
 #include "scene/ObjectHandle.h"
@@ -18,13 +19,15 @@ class TSceneObject;
 //  - Cancel, Esc or the header's close button delete a new object for good
 //    and put back what an existing object's editor changed live;
 //  - the object is held by its handle: once it is gone (deleted, the project
-//    cleared) the editor closes touching nothing.
+//    cleared) the editor closes touching nothing; when that happens while one
+//    of its dialogs is open, the dialog is closed and the editor is freed
+//    only after the dialog's loop has returned (TDialogHost).
 //
 // Editors derive from it (or from TdetailNoted, with the memo page), build
 // their controls in the constructor and override LoadFromObject, SaveToObject
 // and RevertObject, calling the base first. Change handlers ignore their
 // events while Loading is set.
-class TfrmDetail : public TFormSkinned
+class TfrmDetail : public TFormSkinned, public TDialogHost
 {
     Q_OBJECT
 public:
@@ -57,9 +60,11 @@ public:
     // (an editor that closes without OK). The base changes nothing.
     virtual void RevertObject();
 
-    // Where the keyboard starts once the editor shows; the header by default,
-    // an editor's first field where it has one.
-    virtual void FocusStart();
+    // Where the keyboard starts once the editor shows: the header, from
+    // which Tab leads into the first field.
+    void FocusStart();
+    // The field Tab leads to from the header; none by default.
+    virtual QWidget *FirstField() const { return nullptr; }
 
     void ArrangeButtons() override;
     // OK and Cancel: the result code, a repaint of the scene, then closing.
@@ -97,6 +102,7 @@ protected:
     virtual void FormClose();
     bool FormKeyPress(QKeyEvent *event) override;
     void done(int result) override;
+    void FreeWhenIdle() override { deleteLater(); }
 
     // The notice "Insufficient rights!" (a warning for 3 s, framed, sliding in).
     void ShowInsufficientRights();
@@ -107,6 +113,8 @@ protected:
 
 private:
     void PlaceMessage();
+    // RevertObject, marking the project modified when it put anything back.
+    void RevertLiveChanges();
 
     ObjectHandle m_handle;
     TScene *m_scene = nullptr;

@@ -239,7 +239,7 @@ int TdetailEvent::RemindChoice() const { return m_remindIn->Value(); }
 double TdetailEvent::StartFromFields() const
 {
     double date = 0;
-    if (!m_startDate->Date(date) || date == 0)
+    if (!ExactDateOfText(m_startDate->Text(), date) || date == 0)
         return 0;
     return DayCount::combine(date, m_startTime->Time());
 }
@@ -261,14 +261,11 @@ bool TdetailEvent::eventFilter(QObject *watched, QEvent *event)
     return TdetailNoted::eventFilter(watched, event);
 }
 
-void TdetailEvent::FocusStart()
+QWidget *TdetailEvent::FirstField() const
 {
-    if (Page == 1) {
-        panelNotes()->edtMemo()->setFocus();
-        return;
-    }
-    m_name->setFocus();
-    m_name->selectAll();
+    if (Page == 1)
+        return panelNotes()->edtMemo();
+    return m_name;
 }
 
 // ---- loading

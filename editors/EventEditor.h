@@ -28,7 +28,7 @@ public:
     void LoadFromObject() override;
     void SaveToObject() override;
     void RevertObject() override;
-    void FocusStart() override;
+    QWidget *FirstField() const override;
     // An empty name (or a field the descendants check) keeps the editor open
     // with its message; otherwise the base's OK.
     void ButtonOkClick() override;

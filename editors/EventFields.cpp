@@ -9,7 +9,6 @@ namespace EventFields {
 
 namespace {
 constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kSecond = 1.0 / 86400.0;
 } // namespace
 
 int RemindChoiceOfMinutes(qint64 minutes)
@@ -27,9 +26,13 @@ int RemindChoiceOf(double start, double remindOn)
 {
     if (remindOn == 0)
         return rcNone;
-    // The second keeps a reminder stored a hair after its minute in that minute.
-    const double minutes = (Repetition::ToLinear(start) + kSecond - Repetition::ToLinear(remindOn)) * 1440.0;
-    return RemindChoiceOfMinutes(qint64(std::trunc(minutes)));
+    // In whole milliseconds: a difference of day fractions times 1440 falls a
+    // hair short of its minute (15:59 before the start gave 15.9999…, read as
+    // 15 minutes). The second keeps a reminder stored a hair after its minute
+    // in that minute.
+    auto ms = [](double day) { return qint64(std::llround(Repetition::ToLinear(day) * 86400000.0)); };
+    const qint64 lead = ms(start) + 1000 - ms(remindOn);
+    return RemindChoiceOfMinutes(lead / 60000);
 }
 
 double RemindLead(int choice)
@@ -60,6 +63,14 @@ bool TimeTyped(const QString &shownText)
 QString TimeWithZeros(const QString &shownText)
 {
     QString t = shownText;
+    // The hours keep their blanks in front: "9 :30", typed as "9:30", is
+    // 09:30, never 90:30.
+    const qsizetype colon = t.indexOf(u':');
+    if (colon > 0) {
+        QString hours = t.left(colon);
+        hours.remove(u' ');
+        t.replace(0, colon, hours.rightJustified(colon, u' '));
+    }
     t.replace(u' ', u'0');
     return t;
 }

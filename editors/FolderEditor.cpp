@@ -54,14 +54,11 @@ TdetailFolder::TdetailFolder(QWidget *parent) : TdetailNoted(parent)
     resize(width(), 330);
 }
 
-void TdetailFolder::FocusStart()
+QWidget *TdetailFolder::FirstField() const
 {
-    if (Page == 1) {
-        panelNotes()->edtMemo()->setFocus();
-        return;
-    }
-    m_name->setFocus();
-    m_name->selectAll();
+    if (Page == 1)
+        return panelNotes()->edtMemo();
+    return m_name;
 }
 
 TArea *TdetailFolder::Folder() const { return dynamic_cast<TArea *>(Object()); }

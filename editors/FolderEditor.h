@@ -23,7 +23,7 @@ public:
     void SaveToObject() override;
     void RevertObject() override;
     // The name, ready to be typed over (the memo on the memo page).
-    void FocusStart() override;
+    QWidget *FirstField() const override;
 
     void cmbColorsSelectedColorChange();
     void cmbColorsMoreButtonClick();

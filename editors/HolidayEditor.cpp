@@ -37,9 +37,14 @@ void TdetailHoliday::LoadFromObject()
 void TdetailHoliday::ImageIconsClick(const QString &iconName)
 {
     if (TSceneObject *o = Object()) {
+        const bool changed = o->iconName != iconName;
         o->SetIconName(iconName);
         m_icons->SetIconName(iconName);
         ShowIcon(iconName);
+        // The icon stays even when the editor is cancelled: the project must
+        // keep it and a server project hear of it.
+        if (changed)
+            o->Changed(TChangeKind::Modified);
     }
     RequestRepaint();
     m_icons->setFocus();

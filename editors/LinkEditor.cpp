@@ -1,5 +1,6 @@
 #include "editors/LinkEditor.h"
 
+#include "editors/DialogHost.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormQuery.h"
 #include "foundation/ui/SkinButtons.h"
@@ -130,11 +131,7 @@ TLocalLink *TdetailLocalLink::Link() const { return dynamic_cast<TLocalLink *>(O
 
 bool TdetailLocalLink::MayChange() const { return ButtonOk()->isEnabled(); }
 
-void TdetailLocalLink::FocusStart()
-{
-    m_name->setFocus();
-    m_name->selectAll();
-}
+QWidget *TdetailLocalLink::FirstField() const { return m_name; }
 
 void TdetailLocalLink::LoadFromObject()
 {
@@ -217,10 +214,13 @@ void TdetailLocalLink::edtAbsPathButtonClick()
     TLocalLink *l = Link();
     if (!l || !MayChange())
         return;
-    const QString chosen = dynamic_cast<TDirectory *>(l)
-        ? AskFolder(this, QStringLiteral("Select directory"), StartFolder())
-        : AskFile(this, QStringLiteral("Open"), StartFolder());
-    if (chosen.isEmpty() || !Link())
+    const bool folder = dynamic_cast<TDirectory *>(l) != nullptr;
+    QString chosen;
+    if (!TDialogHost::Run(this, [&] {
+            chosen = folder ? AskFolder(this, QStringLiteral("Select directory"), StartFolder())
+                            : AskFile(this, QStringLiteral("Open"), StartFolder());
+        }) ||
+        chosen.isEmpty() || !Link())
         return;
     SetTarget(chosen);
 }
@@ -252,7 +252,10 @@ void TdetailLocalLink::btnOpenDirClick()
 
 void TdetailLocalLink::btnDeleteClick()
 {
-    if (!Link() || !MayChange() || !AskYesNo(Texts().LNG_DeleteFileFromDisk, kConfirmation))
+    if (!Link() || !MayChange())
+        return;
+    bool yes = false;
+    if (!TDialogHost::Run(this, [&] { yes = AskYesNo(Texts().LNG_DeleteFileFromDisk, kConfirmation); }) || !yes)
         return;
     TLocalLink *l = Link(); // the question ran an event loop of its own
     if (!l)
@@ -299,11 +302,19 @@ bool TdetailLocalLink::MayTransferTo(const QString &folder, bool move)
     return problem.isEmpty();
 }
 
+QString TdetailLocalLink::AskFolderHere()
+{
+    QString folder;
+    if (!TDialogHost::Run(this, [&] { folder = AskFolder(this, QStringLiteral("Select Directory"), StartFolder()); }))
+        return QString();
+    return Link() ? folder : QString();
+}
+
 void TdetailLocalLink::btnMoveToClick()
 {
     if (!dynamic_cast<TShortCut *>(Link()) || !MayChange())
         return;
-    const QString folder = AskFolder(this, QStringLiteral("Select Directory"), StartFolder());
+    const QString folder = AskFolderHere();
     if (folder.isEmpty() || !MayTransferTo(folder, true))
         return;
     TLocalLink *l = Link();
@@ -322,7 +333,7 @@ void TdetailLocalLink::btnCopyToClick()
 {
     if (!Link())
         return;
-    const QString folder = AskFolder(this, QStringLiteral("Select Directory"), StartFolder());
+    const QString folder = AskFolderHere();
     if (folder.isEmpty() || !MayTransferTo(folder, false))
         return;
     if (!Link()->CopyFileTo(folder))

@@ -27,7 +27,7 @@ public:
     void LoadFromObject() override;
     void SaveToObject() override;
     // The name, ready to be typed over.
-    void FocusStart() override;
+    QWidget *FirstField() const override;
 
     void btnOpenClick();
     void btnOpenDirClick();
@@ -66,6 +66,8 @@ private:
     void SetTarget(const QString &path);
     // The folder the dialogs start in: the target's own folder.
     QString StartFolder() const;
+    // The folder dialog; empty when cancelled or when the link went meanwhile.
+    QString AskFolderHere();
     // A folder chosen for MoveTo or CopyTo that the target can go to; else
     // says why not and gives false.
     bool MayTransferTo(const QString &folder, bool move);

@@ -1,6 +1,7 @@
 #include "editors/MemoPage.h"
 
 #include "editors/ColorBox.h"
+#include "editors/DialogHost.h"
 #include "platform/richtext/MemoFormat.h"
 #include "platform/richtext/MemoText.h"
 
@@ -287,6 +288,8 @@ QFont TMemoPage::SelectionFont(const QTextEdit &memo)
     font.setItalic(current.fontItalic());
     font.setUnderline(current.fontUnderline());
     font.setStrikeOut(current.fontStrikeOut());
+    if (current.hasProperty(QTextFormat::FontFixedPitch))
+        font.setFixedPitch(current.fontFixedPitch());
     return font;
 }
 
@@ -300,6 +303,17 @@ QTextCharFormat TMemoPage::FontFormat(const QFont &font)
     f.setFontStrikeOut(font.strikeOut());
     if (font.pointSizeF() > 0)
         f.setFontPointSize(font.pointSizeF());
+    f.setFontFixedPitch(font.fixedPitch());
+    return f;
+}
+
+QTextCharFormat TMemoPage::FontFormat(const QFont &font, const QTextCharFormat &selection)
+{
+    QTextCharFormat f = FontFormat(font);
+    if (selection.hasProperty(QTextFormat::ForegroundBrush))
+        f.setForeground(selection.foreground());
+    if (const int charset = RichText::charsetOf(selection); charset >= 0)
+        f.setProperty(RichText::CharsetProperty, charset);
     return f;
 }
 
@@ -307,9 +321,10 @@ void TMemoPage::ChooseFont()
 {
     if (!AskFont)
         return;
-    const std::optional<QFont> chosen = AskFont(SelectionFont(*m_memo), window());
-    if (chosen)
-        m_memo->mergeCurrentCharFormat(FontFormat(*chosen));
+    std::optional<QFont> chosen;
+    const QTextCharFormat selection = m_memo->currentCharFormat();
+    if (TDialogHost::Run(this, [&] { chosen = AskFont(SelectionFont(*m_memo), window()); }) && chosen)
+        m_memo->mergeCurrentCharFormat(FontFormat(*chosen, selection));
 }
 
 void TMemoPage::clPickerSelectedColorChange()

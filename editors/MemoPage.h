@@ -62,6 +62,10 @@ public:
     static void ToggleCharStyle(QTextEdit &memo, int tag);
     static QFont SelectionFont(const QTextEdit &memo);
     static QTextCharFormat FontFormat(const QFont &font);
+    // The font chosen for a selection whose format was `selection`: its
+    // colour and character set, which the dialog shows no field for, go
+    // along with the font, as its pitch does.
+    static QTextCharFormat FontFormat(const QFont &font, const QTextCharFormat &selection);
 
     // The font dialog, filled with the selection's font; nothing when
     // cancelled. The platform's dialog unless a test answers instead.

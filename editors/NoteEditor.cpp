@@ -72,11 +72,7 @@ void TdetailNote::FormShow()
     m_memo->clPicker()->Retranslate();
 }
 
-void TdetailNote::FocusStart()
-{
-    m_nick->setFocus();
-    m_nick->selectAll();
-}
+QWidget *TdetailNote::FirstField() const { return m_nick; }
 
 void TdetailNote::LoadFromObject()
 {

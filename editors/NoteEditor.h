@@ -31,7 +31,7 @@ public:
     void SaveToObject() override;
     void RevertObject() override;
     // The name, ready to be typed over.
-    void FocusStart() override;
+    QWidget *FirstField() const override;
 
     // A cell of the icon sheet was picked.
     void ImageIconsClick(const QString &iconName);

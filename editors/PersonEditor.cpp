@@ -155,13 +155,11 @@ void TdetailPerson::BuildBirthDate(QWidget *p, const TPersonEditorNames &names)
 
 TPersonObject *TdetailPerson::Person() const { return dynamic_cast<TPersonObject *>(Object()); }
 
-void TdetailPerson::FocusStart()
+QWidget *TdetailPerson::FirstField() const
 {
-    if (Page == 1) {
-        panelNotes()->edtMemo()->setFocus();
-        return;
-    }
-    m_firstName->setFocus();
+    if (Page == 1)
+        return panelNotes()->edtMemo();
+    return m_firstName;
 }
 
 void TdetailPerson::ApplyNameFieldsMode()

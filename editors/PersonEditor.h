@@ -46,7 +46,7 @@ public:
     void LoadFromObject() override;
     void SaveToObject() override;
     void RevertObject() override;
-    void FocusStart() override;
+    QWidget *FirstField() const override;
     void ButtonOkClick() override;
 
     // The live choices.

@@ -90,7 +90,9 @@ void TdetailRepeated::edtStartTimeChange(QWidget *left)
     TdetailEvent::edtStartTimeChange(left);
     if (Loading || (left != edtStartTime() && left != edtStartDate()))
         return;
-    if (!edtStartDate()->Text().isEmpty())
+    // Only leaving the start time carries the start date into the direct
+    // date: tabbing through the start date keeps a yearly rule's own date.
+    if (left == edtStartTime() && !edtStartDate()->Text().isEmpty())
         m_page->edtDDate()->SetText(edtStartDate()->Text());
     const double start = StartFromFields();
     if (start != 0 && DayCount::timePart(start) > m_page->edtfTime()->Time())

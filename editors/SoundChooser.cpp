@@ -146,6 +146,9 @@ void TFormSetCustomSound::Finish(int result)
         ev->SoundFilePath = chosen;
         if (m_setDefault->isChecked() && setDefaultSound)
             setDefaultSound(chosen);
+        // The project keeps it, and a server project sends it on.
+        if (chosen != m_pathAtOpening)
+            ev->Changed(TChangeKind::Modified);
     } else if (ev) {
         ev->SoundFilePath = m_pathAtOpening; // undoes a try
     }

@@ -9,7 +9,9 @@
 TTimeEdit::TTimeEdit(QWidget *parent, const char *name, QRect geometry) : QWidget(parent)
 {
     BuildFieldWithButton(this, name, geometry, m_edit, m_button);
-    // Optional digits, so a field can be left empty; five positions "hh:nn".
+    // Five positions "hh:nn" of optional digits (Qt's "0"), so a field can be
+    // left empty. A single hour digit typed before the colon ("9:30" shows
+    // "9 :30") reads with its blank in front (EventFields::TimeWithZeros).
     m_edit->setInputMask(QStringLiteral("00:00; "));
     connect(m_button, &QToolButton::clicked, this, &TTimeEdit::ButtonClick);
 }

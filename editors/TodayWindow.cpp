@@ -12,9 +12,11 @@
 #include "view/tree/ObjectTrees.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 QString TodayHeader(double day)
@@ -126,16 +128,35 @@ void TFormToday::Popup(bool force)
     // A panel at the top or a side leaves the window on the screen's bottom edge.
     const QRect screen = m_context.Screen();
     m_slide->Start(platform::BottomBaseLine(screen, m_context.WorkArea()) - height());
+    FollowEventListColumns();
 }
 
 void TFormToday::TimerSmoothPopupTimer() { m_slide->Step(); }
+
+void TFormToday::FollowEventListColumns()
+{
+    if (!m_trees || m_model->columnCount() < 2)
+        return;
+    const TObjectTreeView *list = m_trees->EventsView();
+    if (!list)
+        return;
+    // The tree's width as laid out.
+    for (QWidget *w = m_tree->parentWidget(); w && w != this; w = w->parentWidget())
+        if (QLayout *l = w->layout())
+            l->activate();
+    // The columns after the first keep the main list's width; the first
+    // takes the rest of this tree.
+    const int others = std::max(list->header()->minimumSectionSize(), list->width() - list->header()->sectionSize(0));
+    m_tree->header()->resizeSection(1, others);
+    m_tree->header()->resizeSection(0, std::max(0, m_tree->width() - others));
+}
 
 void TFormToday::showDay(double day)
 {
     m_shownDay = day;
     fill(day);
     const double today = std::floor(m_now ? m_now() : DayCount::now());
-    m_header->setText(std::floor(day) == today ? Texts().LNG_Days[1] + QLatin1Char(':') : TodayHeader(day));
+    m_header->setText(std::floor(day) == today ? Texts().LNG_Days[1] : TodayHeader(day));
 }
 
 void TFormToday::ButtonLeftClick() { showDay(m_shownDay - 1); }

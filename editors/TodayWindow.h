@@ -53,6 +53,8 @@ private:
     void createControls();
     int fill(double day);
     void showDay(double day);
+    // The column widths of the main window's event list.
+    void FollowEventListColumns();
 
     QPointer<TTrees> m_trees;
     const TReminderContext &m_context;

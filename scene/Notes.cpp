@@ -7,7 +7,11 @@
 
 TNote::TNote(TScene &scene) : TNotedObject(scene) {}
 
-TNote::~TNote() = default;
+TNote::~TNote()
+{
+    if (DesktopWindow)
+        DesktopWindow.release()->Release();
+}
 
 bool TNote::Create(const TCreateArgs &args)
 {

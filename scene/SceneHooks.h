@@ -208,6 +208,9 @@ public:
 class IDesktopNoteWindow {
 public:
     virtual ~IDesktopNoteWindow() = default;
+    // The note is freed: the window goes (at once, or once a dialog it has
+    // open has returned).
+    virtual void Release() { delete this; }
     virtual void Show() {}
     virtual void Hide() {}
     virtual void BringToFront() {}
@@ -227,6 +230,9 @@ public:
     virtual ~IDesktopNotes() = default;
     // Creates (and shows) the desktop window of a note; nullptr: none can be made.
     virtual std::unique_ptr<IDesktopNoteWindow> CreateWindow(TNote &) { return nullptr; }
+    // Every note window being edited sticks again, storing its text into its
+    // note (before a project is saved at the program's end).
+    virtual void StickAll() {}
 };
 
 // The set of hooks a scene calls. Every pointer is valid: unset ones point at the

@@ -82,6 +82,18 @@ class NoteCase(harness.ProgramCase):
         return subprocess.run(["xprop", "-id", wid, name], env=self.desk.env, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, timeout=15).stdout.decode("utf-8", "replace")
 
+    def type_at_the_end(self, note, text):
+        """A double-click makes the note an editor; the typing goes to its
+        end. Returns the note's place and size."""
+        (x, y), (w, h) = self.geometry(note)
+        self.desk.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+        time.sleep(0.3)
+        self.desk.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.5)
+        self.desk.keys("ctrl+End")
+        self.desk.type_text(text)
+        return (x, y), (w, h)
+
     def note_element(self, project, num):
         return self.object_by_num(project, num)
 
@@ -107,14 +119,7 @@ class NoteCase(harness.ProgramCase):
     def test_an_edit_typed_into_the_note_is_saved_and_a_moved_note_comes_back_there(self):
         proc, wid, project, num = self.open_with_note("Edited note", "First line")
         note = self.note_window()
-        (x, y), (w, h) = self.geometry(note)
-        # A double-click makes the note an editor; the typing goes to its end.
-        self.desk.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
-        time.sleep(0.3)
-        self.desk.xdotool("click", "--repeat", "2", "--delay", "80", "1")
-        time.sleep(0.5)
-        self.desk.keys("ctrl+End")
-        self.desk.type_text(" typed here")
+        (x, y), (w, h) = self.type_at_the_end(note, " typed here")
         self.desk.screenshot("desktop-note-editing")
         # A click elsewhere: the note sticks again and stores its text.
         self.desk.click_at(*self.ELSEWHERE)
@@ -148,6 +153,22 @@ class NoteCase(harness.ProgramCase):
         self.desk.screenshot("desktop-note-restarted")
         self.assertEqual(self.geometry(again), (moved, SIZE), "a restart reopens the note at its place")
         self.quit(proc)
+
+
+    def test_text_typed_into_a_note_survives_the_end_of_the_session(self):
+        proc, wid, project, num = self.open_with_note("Ended note", "Before")
+        self.type_at_the_end(self.note_window(), " and after")
+        time.sleep(0.3)
+        # The session ends while the note is still being typed into.
+        self.desktop_quit_with_sigterm(proc)
+        memo = self.note_element(project, num).get("memos") or ""
+        self.assertIn("Before and after", memo, "the typed text is in the saved file")
+
+        proc, wid = self.start_with(project)
+        self.note_window()
+        self.quit(proc)
+        memo = self.note_element(project, num).get("memos") or ""
+        self.assertIn("Before and after", memo, "and still there after a restart")
 
 
 if __name__ == "__main__":

@@ -215,6 +215,45 @@ TEST_F(DesktopNoteTest, TypingInAnEditedNoteIsStoredAndMarkedWhenItSticksAgain)
     EXPECT_TRUE(fakes.project.modified) << "else the edit is lost at exit";
 }
 
+// Mend: a note being typed into when the program ended (the session's end,
+// the main window closed) lost its text; every such note sticks first.
+TEST_F(DesktopNoteTest, StickingAllNotesStoresWhatIsBeingTyped)
+{
+    TNote *typedInto = note(QStringLiteral("typed into"));
+    TNote *stuck = note(QStringLiteral("stuck"));
+    TfrmDesktopNote *w = shown(typedInto, QStringLiteral("first"));
+    TfrmDesktopNote *other = shown(stuck, QStringLiteral("as it is"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    const QString untouched = stuck->MemoText();
+    fakes.project.modified = false;
+    w->FormDblClick();
+    w->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->Editor(), QStringLiteral(" typed"));
+    ASSERT_TRUE(w->Editing());
+    static_cast<IDesktopNotes &>(desktop).StickAll();
+    EXPECT_FALSE(w->Editing());
+    EXPECT_EQ(textOf(typedInto), QStringLiteral("first typed"));
+    EXPECT_TRUE(fakes.project.modified);
+    EXPECT_EQ(stuck->MemoText(), untouched) << "a stuck note is left as it is";
+}
+
+// Mend: Select All and Bold on a stuck note changed its look, not its note.
+TEST_F(DesktopNoteTest, AStyleOnAStuckNoteIsStoredAtOnce)
+{
+    TNote *n = note();
+    TfrmDesktopNote *w = shown(n, QStringLiteral("make me bold"));
+    ASSERT_NE(w, nullptr);
+    fakes.project.modified = false;
+    w->Item("itmSelectAll")->trigger();
+    w->Item("itmBold")->trigger();
+    EXPECT_TRUE(fakes.project.modified);
+    auto doc = RichText::memoDocument(n->MemoText());
+    QTextCursor c(doc.get());
+    c.setPosition(3);
+    EXPECT_TRUE(RichText::isBold(c.charFormat())) << "stored into the note";
+}
+
 TEST_F(DesktopNoteTest, ANewBackgroundColourIsStoredMarkedAndBecomesTheLastNoteColour)
 {
     TNote *n = note();

@@ -102,13 +102,55 @@ TEST_F(EditorsFixture, DeletingTheParentClosesTheEditorOfAChild)
 
 TEST_F(EditorsFixture, ANewProjectClosesEveryEditorWithoutTouchingTheOldObjects)
 {
-    TArea *a = folder();
-    TArea *b = folder();
-    open(*a);
-    open(*b, true);
+    // A server project: whatever an editor did to its old object on the way
+    // out (deleting the new one, putting a live colour back) would be posted.
+    scene->ServerProjectId = 7;
+    fakes.server.userId = 5;
+    TArea *a = folder(QStringLiteral("a"));
+    TArea *b = folder(QStringLiteral("b"));
+    a->ServerId = 41;
+    b->ServerId = 42;
+    auto *existing = open<TdetailFolder>(*a);
+    auto *created = open<TdetailFolder>(*b, true);
+    ASSERT_NE(existing, nullptr);
+    ASSERT_NE(created, nullptr);
+    existing->cmbColors()->PickIndex(10); // live
+    QPointer<TfrmDetail> watchExisting(existing), watchCreated(created);
+    fakes.server.sent.clear();
+    const size_t noticesBefore = fakes.notices.shown.size();
+
     scene->NewProject();
     EXPECT_TRUE(opener.OpenEditors().empty());
+    EXPECT_TRUE(existing->Finished());
+    EXPECT_TRUE(created->Finished());
+    EXPECT_EQ(existing->Object(), nullptr);
+    EXPECT_EQ(created->Object(), nullptr);
+    EXPECT_TRUE(fakes.server.sent.empty()) << "nothing of the old objects was posted";
+    EXPECT_TRUE(scene->UndoList.isEmpty()) << "no undo record of an old object";
+    EXPECT_EQ(fakes.notices.shown.size(), noticesBefore);
     flush();
+    EXPECT_TRUE(watchExisting.isNull());
+    EXPECT_TRUE(watchCreated.isNull());
+    // The new project's objects, some under the old numbers, stay as made.
+    TArea *fresh = folder(QStringLiteral("fresh"));
+    ASSERT_NE(fresh, nullptr);
+    flush();
+    EXPECT_NE(scene->Resolve(fresh->Handle()), nullptr);
+    EXPECT_EQ(fresh->GetName(), QStringLiteral("fresh"));
+}
+
+// Built now: the keyboard starts on the header when an editor shows, and Tab
+// leads from there into the first field.
+TEST_F(EditorsFixture, TheFocusStartsOnTheHeaderAndTabLeadsIntoTheFirstField)
+{
+    TArea *f = folder();
+    auto *e = open<TdetailFolder>(*f);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    EXPECT_EQ(QApplication::focusWidget(), e->PanelTop());
+    QTest::keyClick(e->PanelTop(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), e->edtName());
+    e->CancelAndClose();
 }
 
 TEST_F(EditorsFixture, AnEditorWhoseObjectWentAwayWritesNothingOnOk)

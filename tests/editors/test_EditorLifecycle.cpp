@@ -2,6 +2,7 @@
 // with OK, the Cancel button, Esc or the header's close button, at each of the
 // four rights levels of a shared project.
 #include "editors_fixture.h"
+#include "editors/ColorBox.h"
 #include "editors/FolderEditor.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/SkinButtons.h"
@@ -73,6 +74,12 @@ TEST_P(LifeCycle, DoesWhatTheLevelAndTheWayOfClosingSay)
     EXPECT_EQ(e->ButtonOk()->isEnabled(), c.level >= TAccessLevel::Full);
     EXPECT_EQ(!e->btnAccess()->isHidden(), c.level == TAccessLevel::Admin);
     e->edtName()->setText(QStringLiteral("after"));
+    // A colour shown live, then the project saved (Ctrl+S, autosave) with it.
+    const TColor colourBefore = f->color;
+    e->cmbColors()->PickIndex(10);
+    const TColor picked = f->color;
+    ASSERT_NE(picked, colourBefore);
+    fakes.project.modified = false;
     closeEditor(e, c.close);
 
     EXPECT_TRUE(opener.OpenEditors().empty()) << "the editor closed";
@@ -84,6 +91,8 @@ TEST_P(LifeCycle, DoesWhatTheLevelAndTheWayOfClosingSay)
         } else {
             ASSERT_NE(kept, nullptr);
             EXPECT_EQ(kept->GetName(), QStringLiteral("before"));
+            EXPECT_EQ(static_cast<TArea *>(kept)->color, colourBefore) << "the live colour is put back";
+            EXPECT_TRUE(fakes.project.modified) << "and the project must save it so";
         }
         EXPECT_EQ(int(scene->UndoList.size()), undoBefore);
         return;
@@ -92,10 +101,12 @@ TEST_P(LifeCycle, DoesWhatTheLevelAndTheWayOfClosingSay)
     EXPECT_EQ(kept->BlinkFrames, c.isNew ? 60 : 0);
     if (c.level == TAccessLevel::ReadOnly) {
         EXPECT_EQ(kept->GetName(), QStringLiteral("before"));
+        EXPECT_EQ(static_cast<TArea *>(kept)->color, colourBefore) << "the object stays as it was";
         EXPECT_EQ(fakes.notices.last(), Texts().LNG_InsufficientRights);
         EXPECT_EQ(int(scene->UndoList.size()), undoBefore);
     } else {
         EXPECT_EQ(kept->GetName(), QStringLiteral("after"));
+        EXPECT_EQ(static_cast<TArea *>(kept)->color, picked);
         ASSERT_EQ(int(scene->UndoList.size()), undoBefore + 1);
         EXPECT_TRUE(scene->UndoList.back().contains(QStringLiteral("before")));
     }

@@ -7,6 +7,9 @@
 #include "editors/DateFields.h"
 #include "editors/EventEditor.h"
 #include "editors/EventFields.h"
+#include "editors/HolidayEditor.h"
+#include "editors/PromptEditor.h"
+#include "editors/TaskEditor.h"
 #include "editors/MenuBox.h"
 #include "editors/TimeField.h"
 #include "foundation/DateFormats.h"
@@ -15,6 +18,7 @@
 #include "foundation/Utils.h"
 #include "foundation/ui/FormCalendar.h"
 #include "scene/Events.h"
+#include "scene/Tasks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <typeinfo>
 
 namespace {
 
@@ -405,16 +410,61 @@ TEST_F(EventEditorTest, TheStartDatesCalendarButtonWritesThePickedDate)
     EXPECT_NEAR(e->StartDate, today + 10 * kHour, 1e-9);
 }
 
-TEST_F(EventEditorTest, EveryEventClassOpensAnEventEditor)
+// Mend: a start date that forms no date ("15.13.2024") was saved as 15
+// December. The start is read strictly: every part typed, a real day.
+TEST_F(EventEditorTest, AStartDateThatFormsNoDateIsNoStart)
+{
+    const struct {
+        const char *typed; // the digits, as the mask takes them
+        double start;
+    } cases[] = {
+        {"15132024", 0},                                  // no 13th month
+        {"31042025", 0},                                  // no 31 April
+        {"1503", 0},                                      // no year
+        {"15032025", DayCount::encodeDate(2025, 3, 15)}, // a real day
+    };
+    for (const auto &c : cases) {
+        TEventObject *e = event(kDay + 10 * kHour);
+        auto *ed = edit(*e);
+        ASSERT_NE(ed, nullptr);
+        QLineEdit *field = ed->edtStartDate()->Edit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        const std::string shown = field->text().toStdString();
+        ok(ed);
+        EXPECT_DOUBLE_EQ(DayCount::datePart(e->StartDate), c.start) << c.typed << " shown as " << shown;
+    }
+}
+
+TEST_F(EventEditorTest, EveryEventClassOpensItsOwnEventEditor)
 {
     TCreateArgs a;
     a.mode = TPlaceMode::ExactCell;
     a.parent = root();
     a.name = QStringLiteral("x");
-    for (TSceneObject *o : std::initializer_list<TSceneObject *>{
-             scene->Make<TRepeatedEvent>(a), scene->Make<TEventPrompt>(a), scene->Make<TEventHoliday>(a),
-             scene->Make<TEventFlag>(a)}) {
-        EXPECT_NE(open<TdetailEvent>(*o), nullptr) << o->ClassName();
+    // The editor's very class: each of these derives from the event editor,
+    // so a cast alone would let a wrong one pass.
+    const struct {
+        TSceneObject *object;
+        const std::type_info &editor;
+    } cases[] = {
+        {scene->Make<TEventObject>(a), typeid(TdetailEvent)},
+        {scene->Make<TRepeatedEvent>(a), typeid(TdetailEvent)},
+        {scene->Make<TEventTask>(a), typeid(TdetailEventTask)},
+        {scene->Make<TEventPrompt>(a), typeid(TdetailPrompt)},
+        {scene->Make<TEventHoliday>(a), typeid(TdetailHoliday)},
+        {scene->Make<TEventFlag>(a), typeid(TdetailHoliday)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.object, nullptr);
+        TfrmDetail *ed = open(*c.object);
+        ASSERT_NE(ed, nullptr) << c.object->ClassName();
+        EXPECT_TRUE(typeid(*ed) == c.editor) << c.object->ClassName() << " opens " << typeid(*ed).name();
+        ed->CancelAndClose();
+        flush();
     }
 }
 

@@ -2,9 +2,12 @@
 // choices, the time texts, the duration texts, the rule bits and the rules
 // refused because they would never occur.
 #include "editors/EventFields.h"
+#include "editors/TimeField.h"
 #include "foundation/DayCount.h"
 #include "foundation/ProgramTexts.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +47,12 @@ TEST(RemindChoices, NoReminderIsNoChoiceAndAReminderAfterTheStartIsCustom)
     // Stored a few milliseconds off its minute, a reminder keeps its choice.
     EXPECT_EQ(RemindChoiceOf(start, start - 15 * kMinute + 0.2 / 86400), rc15Minutes);
     EXPECT_EQ(RemindChoiceOf(start, start - 15 * kMinute - 0.2 / 86400), rc15Minutes);
+    // A minute less one second past the choice is no longer that choice.
+    for (const double at : {46000.5, 46000 + 10.0 / 24, 45000 + 23.0 / 24 + 17 * kMinute, 46387.0}) {
+        EXPECT_EQ(RemindChoiceOf(at, at - (15 * 60 + 59) / 86400.0), rcCustom) << at;
+        EXPECT_EQ(RemindChoiceOf(at, at - (60 * 60 + 59) / 86400.0), rcCustom) << at;
+        EXPECT_EQ(RemindChoiceOf(at, at - (15 * 60 + 58) / 86400.0), rc15Minutes) << at;
+    }
     EXPECT_DOUBLE_EQ(RemindLead(rc3Hours), 180 * kMinute);
     EXPECT_EQ(RemindLead(rcCustom), 0);
 }
@@ -65,9 +74,39 @@ TEST_P(TimeTexts, ReadOnTheTwentyFourHourClock)
 INSTANTIATE_TEST_SUITE_P(Table, TimeTexts,
                          ::testing::Values(TimeCase{"09:30", 9, 30}, TimeCase{"23:59", 23, 59},
                                            TimeCase{"14:05", 14, 5}, TimeCase{" 9:30", 9, 30}, TimeCase{"09:3 ", 9, 30},
+                                           TimeCase{"9 :30", 9, 30}, TimeCase{"7 :  ", 7, 0},
                                            TimeCase{"  :  ", 0, 0}, TimeCase{"", 0, 0},
                                            TimeCase{"24:00", 0, 0}, TimeCase{"12:60", 0, 0},
                                            TimeCase{"2:30 PM", 0, 0}, TimeCase{"ab:cd", 0, 0}));
+
+// What the user types into the real field, key by key, and what it reads.
+struct TypedTimeCase {
+    const char *typed;
+    bool typedAnything;
+    int hour, minute;
+};
+
+class TypedTimes : public ::testing::TestWithParam<TypedTimeCase> {};
+
+TEST_P(TypedTimes, ReadAsTheUserMeantThem)
+{
+    const TypedTimeCase c = GetParam();
+    QWidget window;
+    TTimeEdit field(&window, "edtStartTime", QRect(0, 0, 80, 21));
+    window.show();
+    field.Edit()->setFocus();
+    field.Edit()->setCursorPosition(0);
+    QTest::keyClicks(field.Edit(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(field.Typed(), c.typedAnything) << c.typed << " shows \"" << field.ShownText().toStdString() << "\"";
+    EXPECT_DOUBLE_EQ(field.Time(), DayCount::encodeTime(c.hour, c.minute))
+        << c.typed << " shows \"" << field.ShownText().toStdString() << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedTimes,
+                         ::testing::Values(TypedTimeCase{"9:30", true, 9, 30}, TypedTimeCase{"7:05", true, 7, 5},
+                                           TypedTimeCase{"09:30", true, 9, 30}, TypedTimeCase{"12:3", true, 12, 30},
+                                           TypedTimeCase{"23:59", true, 23, 59}, TypedTimeCase{"7", true, 7, 0},
+                                           TypedTimeCase{"", false, 0, 0}, TypedTimeCase{"0930", true, 9, 30}));
 
 TEST(TimeTexts, AreWrittenAsHoursAndMinutes)
 {

@@ -137,6 +137,35 @@ TEST(MemoPage, TheFontDialogSetsTheSelectionsFont)
     EXPECT_TRUE(f.fontItalic());
 }
 
+// Built now: the font dialog's font carries the selection's pitch both ways,
+// and the colour and character set of the selection go along with it.
+TEST(MemoPage, TheFontButtonCarriesColourCharacterSetAndPitch)
+{
+    TMemoPage page;
+    page.LoadMemo(QStringLiteral("mono"));
+    selectAll(page);
+    QTextCharFormat start;
+    start.setForeground(QColor(0xC0, 0x10, 0x20));
+    start.setProperty(RichText::CharsetProperty, 204);
+    start.setFontFixedPitch(true);
+    page.edtMemo()->mergeCurrentCharFormat(start);
+    QFont asked;
+    TMemoPage::AskFont = [&asked](const QFont &initial, QWidget *) -> std::optional<QFont> {
+        asked = initial;
+        QFont f = initial;
+        f.setFamilies({QStringLiteral("DejaVu Sans Mono")});
+        return f;
+    };
+    page.ButtonClick(9);
+    TMemoPage::AskFont = nullptr;
+    EXPECT_TRUE(asked.fixedPitch()) << "the dialog starts with the selection's pitch";
+    const QTextCharFormat f = page.edtMemo()->textCursor().charFormat();
+    EXPECT_EQ(RichText::familyOf(f), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(f.fontFixedPitch());
+    EXPECT_EQ(f.foreground().color(), QColor(0xC0, 0x10, 0x20));
+    EXPECT_EQ(RichText::charsetOf(f), 204);
+}
+
 TEST(MemoPage, TheColourBoxColoursTheSelectionAndAutomaticTakesTheColourAway)
 {
     TMemoPage page;

@@ -229,6 +229,31 @@ TEST_F(RepeatedEditorsTest, LeavingTheStartGivesTheDateFieldItsDateAndALaterStar
     EXPECT_EQ(ed->pnlRepeats()->edtfTime()->ShownText(), QStringLiteral("11:45")) << "an earlier start leaves it";
 }
 
+// Mend: tabbing through the start date wrote its text over a yearly rule's
+// own date. Only leaving the start time carries the start date there.
+TEST_F(RepeatedEditorsTest, TabbingThroughTheStartDateKeepsAYearlyRulesOwnDate)
+{
+    TRecurrenceRule r = rule(rtYearlyByDate);
+    r.rrRCM = 5;
+    r.rrRCD = 3;
+    auto *e = make<TEventHoliday>(r);
+    auto *ed = open<TdetailHoliday>(*e);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+    const QString direct = ed->pnlRepeats()->edtDDate()->Text();
+    QLineEdit *startDate = ed->edtStartDate()->Edit();
+    startDate->setFocus();
+    ASSERT_TRUE(startDate->hasFocus());
+    // Back out of it: going on into the start time would carry the date, as
+    // leaving the start time does.
+    QTest::keyClick(startDate, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(startDate->hasFocus());
+    EXPECT_EQ(ed->pnlRepeats()->edtDDate()->Text(), direct);
+    ok(ed);
+    EXPECT_EQ(e->rule.rrRCM, 5);
+    EXPECT_EQ(e->rule.rrRCD, 3);
+}
+
 // Mend: a yearly rule on 29 February shows as the 28th in a year without one,
 // and OK once stored that 28th although the user changed nothing. The stored
 // day and month now stay unless the date field is edited.
@@ -390,12 +415,21 @@ TEST_F(RepeatedEditorsTest, AnIconPickedIsSetAtOnceAndABlankCellChangesNothing)
     EXPECT_EQ(ed->cmbIcons()->CellAt(QPoint(48 + 5, 48 + 5)), 5);
     ed->cmbIcons()->ImageIconsClick(QPoint(48 + 5, 48 + 5)); // beside the last icon
     EXPECT_EQ(h->iconName, QStringLiteral("EventFlag"));
+    // In a server project: the icon kept after Cancel must be saved and sent.
+    scene->ServerProjectId = 7;
+    fakes.server.userId = 5;
+    h->ServerId = 55;
+    fakes.server.sent.clear();
+    fakes.project.modified = false;
     ed->cmbIcons()->ImageIconsClick(QPoint(5, 48 + 5)); // the fifth icon, first of row two
     EXPECT_EQ(h->iconName, QStringLiteral("EventMoon"));
     EXPECT_EQ(ed->cmbIcons()->IconName(), QStringLiteral("EventMoon"));
     ed->ButtonCancelClick();
     flush();
     EXPECT_EQ(h->iconName, QStringLiteral("EventMoon")) << "the pick stays after Cancel";
+    EXPECT_TRUE(fakes.project.modified) << "the project keeps the icon";
+    ASSERT_FALSE(fakes.server.sent.empty()) << "the server hears of it";
+    EXPECT_TRUE(fakes.server.sent.back().second.contains(QStringLiteral("EventMoon")));
 }
 
 TEST_F(RepeatedEditorsTest, TheReminderEditorHasThePagesOfTheRepeatedEvent)

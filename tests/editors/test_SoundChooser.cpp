@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -127,11 +129,65 @@ TEST_F(SoundChooser, ResetPlaysAndKeepsTheDefault)
     EXPECT_TRUE(ev->SoundFilePath.isEmpty());
 }
 
+// The modal window shown by ShowForm, as a timer inside its loop finds it;
+// the timer closes it with OK, so a wrong showing fails instead of hanging.
+QString ModalSeenDuring(TFormSetCustomSound &form, const std::function<void()> &show)
+{
+    QString seen;
+    QTimer::singleShot(300, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            seen = m->objectName().isEmpty() ? QStringLiteral("modal") : m->objectName();
+            if (m == &form)
+                form.ButtonOkClick();
+            else
+                m->close();
+        }
+    });
+    show();
+    QApplication::processEvents();
+    return seen;
+}
+
 TEST_F(SoundChooser, OnlyAnEventOpensTheDialog)
 {
     TNote *note = make<TNote>(root(), "note");
-    form->ShowForm(*note); // returns at once: no modal loop
+    EXPECT_EQ(ModalSeenDuring(*form, [&] { form->ShowForm(*note); }), QString()) << "no modal loop for a note";
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ModalSeenDuring(*form, [&] { form->ShowForm(*ev); }), form->objectName()) << "an event's dialog";
+}
+
+// Mend: the sound chosen was set on the event without a change, so the
+// project was not marked modified and a server project was sent nothing.
+TEST_F(SoundChooser, AChosenSoundMarksTheProjectModifiedAndIsSent)
+{
+    const struct {
+        const char *name;
+        QString chosen;
+        int result;
+        bool changes;
+    } cases[] = {
+        {"another sound, OK", program + "Data/Sounds/qChime.wav", mrOk, true},
+        {"another sound, Cancel", program + "Data/Sounds/qChime.wav", mrCancel, false},
+        {"the same sound, OK", program + "Data/Sounds/qBell.wav", mrOk, false},
+    };
+    // A kind of event the server keeps.
+    TEventPrompt *prompt = make<TEventPrompt>(root(), "Call");
+    for (const auto &c : cases) {
+        prompt->SoundFilePath = "Data\\Sounds\\qBell.wav";
+        fakes.project.modified = false;
+        fakes.server.sent.clear();
+        scene->ServerProjectId = 7;
+        fakes.server.projectId = 7;
+        fakes.server.userId = 5;
+        prompt->ServerId = 55;
+        form->Start(*prompt);
+        chosen = c.chosen;
+        form->btnBrowseClick();
+        form->btnTestClick(); // a try sets the path on the event for a moment
+        form->Finish(c.result);
+        EXPECT_EQ(fakes.project.modified, c.changes) << c.name;
+        EXPECT_EQ(!fakes.server.sent.empty(), c.changes) << c.name;
+    }
 }
 
 } // namespace

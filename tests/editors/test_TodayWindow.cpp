@@ -7,6 +7,7 @@
 #include "view/tree/ObjectTrees.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <cmath>
 
@@ -87,7 +88,27 @@ TEST_F(TodayWindow, SteppingBackAndForthShowsTodayByName)
     EXPECT_EQ(header(), TodayHeader(today->ShownDay()));
     today->ButtonRightClick();
     EXPECT_EQ(today->List().NodeCount(), 0);
-    EXPECT_EQ(header(), Texts().LNG_Days[1] + ":");
+    EXPECT_EQ(header(), Texts().LNG_Days[1]) << "the language's word as it stands";
+}
+
+// Built now: the columns follow the main window's event list: the ones after
+// the first as wide as there, the first the rest of this tree.
+TEST_F(TodayWindow, TheColumnsFollowTheMainWindowsEventList)
+{
+    TObjectTreeView *list = trees.EventsView();
+    ASSERT_NE(list, nullptr);
+    QWidget main;
+    list->setParent(&main);
+    for (const auto &[listWidth, first] : {std::pair{300, 200}, std::pair{420, 260}}) {
+        list->resize(listWidth, 200);
+        list->header()->resizeSection(0, first);
+        today->Popup(true);
+        auto *tree = today->findChild<TObjectTreeView *>("VSTreeEvents");
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->header()->sectionSize(1), listWidth - first) << listWidth;
+        EXPECT_EQ(tree->header()->sectionSize(0), tree->width() - (listWidth - first)) << listWidth;
+        today->hide();
+    }
 }
 
 TEST_F(TodayWindow, SlidesToTheBottomPanelOrTheScreensEdge)

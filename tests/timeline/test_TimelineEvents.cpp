@@ -493,6 +493,31 @@ TEST_F(TimelineEvents, AnEarlyReminderLongerThanTheGapLeavesEachOccurrenceItsSta
     }
 }
 
+// Mend: a daily flag at 20:00 reminded 1.2 days early. The scan at 21:21
+// gives today's start reminder; tomorrow's early reminder, due in the same
+// scan, waited for the next one, and never came when no scan fell before
+// tomorrow's start.
+TEST_F(TimelineEvents, AnEarlyReminderDueWithTodaysStartFollowsItInTheSameScan)
+{
+    TEventFlag *e = event<TEventFlag>(dt(2026, 3, 2, 20));
+    e->rule.ruleType = Repetition::rtDaily;
+    e->rule.rrrTime = DayCount::encodeTime(20, 0);
+    e->RemindOn = e->StartDate - 1.2;
+    fakes.clock.now = dt(2026, 3, 9, 21, 21);
+    events().CheckReminders();
+    ASSERT_EQ(popups.opened.size(), 2u);
+    EXPECT_EQ(popups.opened[0], (Popup{e->objNum(), 1, dt(2026, 3, 9, 20)})) << "today's start first";
+    EXPECT_EQ(popups.opened[1], (Popup{e->objNum(), 0, dt(2026, 3, 10, 20)})) << "then tomorrow's early one";
+    events().CheckReminders();
+    EXPECT_EQ(popups.opened.size(), 2u) << "each once";
+    // The next scan only after tomorrow's start: that start is reminded of.
+    fakes.clock.now = dt(2026, 3, 10, 20, 30);
+    events().CheckReminders();
+    ASSERT_EQ(popups.opened.size(), 4u);
+    EXPECT_EQ(popups.opened[2], (Popup{e->objNum(), 1, dt(2026, 3, 10, 20)}));
+    EXPECT_EQ(popups.opened[3], (Popup{e->objNum(), 0, dt(2026, 3, 11, 20)}));
+}
+
 TEST_F(TimelineEvents, MarksOfAnOlderFileBelongToTheFirstOccurrenceMet)
 {
     TEventPrompt *e = event<TEventPrompt>(dt(2026, 3, 1, 9));

@@ -520,6 +520,9 @@ void TTimelineEvents::CheckReminders()
         return ToLinear(ev->RemindedOccurrence) == ToLinear(today) && !ev->RemindedOnStart;
     };
 
+    // Early reminders of later occurrences that wait for today's start
+    // reminder: the object's number and the occurrence.
+    std::vector<std::pair<int, double>> heldBack;
     // One walk of the table: tasks are carried forward before they are
     // collected, and early reminders of later days (the day list holds only
     // today) are given on the way.
@@ -552,7 +555,13 @@ void TTimelineEvents::CheckReminders()
         const double lin = ToLinear(date);
         if (lin < dayEnd || nowLin < earlyTime(ev, date) || m_scene->Object(n)->InRecycleBin())
             return;
-        if (isDone(date) || (d.rep && startOwedToday(ev)) || !ownsMarks(ev, date) || ev->RemindedEarlier)
+        if (d.rep && startOwedToday(ev)) {
+            // Today's start reminder comes first, below: this one follows it
+            // in the same scan (a next scan may come only after its start).
+            heldBack.push_back({n, date});
+            return;
+        }
+        if (isDone(date) || !ownsMarks(ev, date) || ev->RemindedEarlier)
             return;
         ev->RemindedEarlier = true;
         open(ev, 0, date);
@@ -581,6 +590,16 @@ void TTimelineEvents::CheckReminders()
             ev->RemindedEarlier = true;
             open(ev, 0, entry.Date);
         }
+    }
+
+    for (const auto &[n, date] : heldBack) {
+        if (!Classify(n, d) || !d.ev || !d.rep)
+            continue;
+        TEventObject *ev = d.ev;
+        if (startOwedToday(ev) || isDone(date) || !ownsMarks(ev, date) || ev->RemindedEarlier)
+            continue;
+        ev->RemindedEarlier = true;
+        open(ev, 0, date);
     }
 
     // The marks are stored with the object.

@@ -940,6 +940,9 @@ bool TFormMain::FormCloseQuery()
     // the session's end (or when the program gives up) nothing is lost.
     if (!ShutdownPending && !m_closingForReal)
         CancelOpenEditors();
+    // A note being typed into keeps its text: it sticks, storing it, first.
+    if (m_scene)
+        m_scene->Hooks().desktopNotes->StickAll();
     // A project handed over while a question below is open waits for it.
     TProjectCommands::TRunning running(*m_commands);
     bool canClose = true;

@@ -44,15 +44,23 @@ bool isTerminator(QChar c)
 
 void appendEscaped(QString &out, QStringView s)
 {
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c; break;
+    qsizetype plain = 0; // the characters from here on need no escaping so far
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QLatin1String entity;
+        switch (s[i].unicode()) {
+        case u'&': entity = QLatin1String("&amp;"); break;
+        case u'<': entity = QLatin1String("&lt;"); break;
+        case u'>': entity = QLatin1String("&gt;"); break;
+        case u'"': entity = QLatin1String("&quot;"); break;
+        default: continue;
         }
+        if (i > plain)
+            out += s.sliced(plain, i - plain);
+        out += entity;
+        plain = i + 1;
     }
+    if (plain < s.size())
+        out += s.sliced(plain);
 }
 
 constexpr std::array<TChatSmiley, 6> kSmileys{{
@@ -94,12 +102,13 @@ public:
             if (!nextLink(pos, link))
                 break;
             appendPlain(pos, link.start);
-            m_out += QLatin1String("<a href=\"");
+            // UTF-16 pieces: a Latin-1 one would be converted every time.
+            m_out += QStringView(u"<a href=\"");
             m_out += link.hrefPrefix;
             appendEscaped(m_out, QStringView(m_text).sliced(link.hrefFrom, link.end - link.hrefFrom));
-            m_out += QLatin1String("\">");
+            m_out += QStringView(u"\">");
             appendEscaped(m_out, QStringView(m_text).sliced(link.start, link.end - link.start));
-            m_out += QLatin1String("</a>");
+            m_out += QStringView(u"</a>");
             pos = link.end;
         }
         appendPlain(pos, m_n);
@@ -109,7 +118,7 @@ public:
 private:
     struct Link {
         qsizetype start = 0, end = 0; // end: one past the link
-        QLatin1String hrefPrefix;     // the href is this and the text from hrefFrom
+        QStringView hrefPrefix;       // the href is this and the text from hrefFrom
         qsizetype hrefFrom = 0;
     };
 
@@ -158,19 +167,20 @@ private:
         const qsizetype mailStart = std::max(m_mailStart, pos);
 
         if (web && (!mail || www <= mailStart)) {
-            link = Link{www, m_wwwEnd, QLatin1String("http://"), www};
+            link = Link{www, m_wwwEnd, QStringView(u"http://"), www};
             return true;
         }
         if (mail) {
             qsizetype from = mailStart;
-            if (QStringView(m_text).sliced(mailStart, m_mailEnd - mailStart).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            if (m_mailEnd - mailStart > 7 && (m_text[mailStart] == u'm' || m_text[mailStart] == u'M') &&
+                QStringView(m_text).sliced(mailStart, 7).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
                 from += 7;
-            link = Link{mailStart, m_mailEnd, QLatin1String("mailto:"), from};
+            link = Link{mailStart, m_mailEnd, QStringView(u"mailto:"), from};
             return true;
         }
         if (scheme == m_n)
             return false;
-        link = Link{scheme, terminatorFrom(scheme + schemeLength, m_n), QLatin1String(), scheme};
+        link = Link{scheme, terminatorFrom(scheme + schemeLength, m_n), QStringView(), scheme};
         return true;
     }
 

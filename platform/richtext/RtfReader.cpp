@@ -87,8 +87,11 @@ public:
             // Items of one list override make one list wherever they stand,
             // one for each level; an item ends the lists of the levels below
             // its own, whose numbers start again after it.
-            for (int l = format.level + 1; l < kListLevels; ++l)
-                m_keyed.remove(keyOf(format.listKey, l));
+            if (int &deepest = m_deepest[format.listKey]; deepest > format.level) {
+                for (int l = format.level + 1; l <= deepest; ++l)
+                    m_keyed.remove(keyOf(format.listKey, l));
+                deepest = format.level;
+            }
             const auto k = m_keyed.constFind(keyOf(format.listKey, format.level));
             if (k != m_keyed.constEnd() && sameList(k->format, format))
                 list = k->list;
@@ -102,8 +105,11 @@ public:
             if (format.start != 1)
                 l.setProperty(ListStartProperty, format.start);
             list = m_cursor.createList(l);
-            if (format.listKey != 0)
+            if (format.listKey != 0) {
                 m_keyed.insert(keyOf(format.listKey, format.level), Keyed{list, format});
+                int &deepest = m_deepest[format.listKey];
+                deepest = std::max(deepest, format.level);
+            }
         }
         m_list = list;
         m_listKey = format.listKey;
@@ -143,6 +149,7 @@ private:
     ParagraphFormat m_listFormat;
     static quint64 keyOf(int listKey, int level) { return quint64(quint32(listKey)) << 4 | quint64(level); }
     QHash<quint64, Keyed> m_keyed; // the lists of the overrides, by override and level
+    QHash<int, int> m_deepest;     // by override: the deepest level that may have a list
 };
 
 ReadReport read(QStringView text, bool fromBytes, QTextDocument &doc, const Limits &limits)

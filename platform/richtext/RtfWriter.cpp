@@ -472,12 +472,16 @@ void Writer::header(Out &h)
         h.number(f.charset);
         h += ' ';
         const CodePage &page = CodePage::byCharset(f.charset, m_docPage);
-        for (QChar c : f.family) {
-            if (c == u';')
-                h += "\\'3b"; // a semicolon ends the name
-            else
-                text(QStringView(&c, 1), page, h);
+        // A semicolon ends the name; the text between them goes whole, so
+        // that a surrogate pair stays one.
+        const QStringView name(f.family);
+        qsizetype from = 0;
+        for (qsizetype semicolon = name.indexOf(u';'); semicolon >= 0; semicolon = name.indexOf(u';', from)) {
+            text(name.sliced(from, semicolon - from), page, h);
+            h += "\\'3b";
+            from = semicolon + 1;
         }
+        text(name.sliced(from), page, h);
         h += ";}";
     }
     h += "}\r\n";

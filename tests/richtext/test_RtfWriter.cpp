@@ -146,6 +146,8 @@ const RoundTripCase kRoundTrips[] = {
          c.insertText("deep", kTahoma);
      }},
     {"optional hyphens", [](QTextCursor &c) { c.insertText(QStringLiteral("hy\u00ADphen\u00AD"), kTahoma); }},
+    {"a font name with a character of two halves",
+     [](QTextCursor &c) { c.insertText("odd", font("Smile \U0001F600 Sans", 9)); }},
     {"a font name with a semicolon and braces",
      [](QTextCursor &c) { c.insertText("odd", font("My; {Font}", 9)); }},
 };

@@ -102,8 +102,12 @@ public:
             QTextListFormat l;
             l.setStyle(listStyle(format.list));
             l.setIndent(format.level + 1);
-            if (format.start != 1)
+            if (format.start != 1) {
                 l.setProperty(ListStartProperty, format.start);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                l.setStart(format.start); // shown from it; older Qt shows every list from 1
+#endif
+            }
             list = m_cursor.createList(l);
             if (format.listKey != 0) {
                 m_keyed.insert(keyOf(format.listKey, format.level), Keyed{list, format});

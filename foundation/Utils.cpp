@@ -42,25 +42,25 @@ bool isTerminator(QChar c)
     }
 }
 
-QString escape(const QString &s)
+void appendEscaped(QString &out, QStringView s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c; break;
+    qsizetype plain = 0; // the characters from here on need no escaping so far
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QLatin1String entity;
+        switch (s[i].unicode()) {
+        case u'&': entity = QLatin1String("&amp;"); break;
+        case u'<': entity = QLatin1String("&lt;"); break;
+        case u'>': entity = QLatin1String("&gt;"); break;
+        case u'"': entity = QLatin1String("&quot;"); break;
+        default: continue;
         }
+        if (i > plain)
+            out += s.sliced(plain, i - plain);
+        out += entity;
+        plain = i + 1;
     }
-    return out;
-}
-
-QString anchor(const QString &href, const QString &text)
-{
-    return QLatin1String("<a href=\"") + escape(href) + QLatin1String("\">") + escape(text) + QLatin1String("</a>");
+    if (plain < s.size())
+        out += s.sliced(plain);
 }
 
 constexpr std::array<TChatSmiley, 6> kSmileys{{
@@ -72,97 +72,186 @@ constexpr std::array<TChatSmiley, 6> kSmileys{{
     {QLatin1String(">:<"), QLatin1String("mad.png")},
 }};
 
-// Plain text: smileys become images, everything else is escaped. Scanning once
-// from the left keeps one smiley's tag from being read as part of the next code.
-QString plainToHtml(const QString &text, const QString &imageRoot)
+// Turns one chat line into HTML from left to right. Links are found as the
+// line is read: the next place of each scheme and of "www." is looked up again
+// only once the reading has passed the last one found, and a mail address is
+// looked for from where the last look stopped, so no part of the line is
+// searched twice and nothing is copied but the output.
+//
+// The first link from a place: addresses with a scheme are taken whole first,
+// so neither the "www." of "ftp://www.host" nor the "@" of "http://user@host"
+// is cut out of them; before such an address (and cut at it), the earlier of a
+// "www." address and a mail address wins (so "me@www.host" stays one mail
+// address). A mail address runs between terminators and needs something on
+// both sides of the "@".
+class ChatHtml
 {
-    QString root = imageRoot;
-    if (!root.isEmpty() && !root.endsWith(u'/'))
-        root += u'/';
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        const auto hit = std::find_if(kSmileys.begin(), kSmileys.end(), [&](const TChatSmiley &s) {
-            return QStringView(text).mid(i).startsWith(s.code);
-        });
-        if (hit == kSmileys.end()) {
-            out += escape(QString(text[i]));
-            ++i;
-            continue;
-        }
-        const QString url = QUrl::fromLocalFile(root + QLatin1String("Images/Smiles/") + hit->image)
-                                .toString(QUrl::FullyEncoded);
-        out += QLatin1String("<img align=\"absmiddle\" src=\"") + escape(url) + QLatin1String("\">");
-        i += hit->code.size();
+public:
+    ChatHtml(const QString &text, const QString &imageRoot) : m_text(text), m_n(text.size()), m_root(imageRoot)
+    {
+        if (!m_root.isEmpty() && !m_root.endsWith(u'/'))
+            m_root += u'/';
+        m_out.reserve(m_n + m_n / 4);
     }
-    return out;
-}
 
-struct Link {
-    qsizetype start = -1;
-    qsizetype end = -1; // one past the link
-    QString href;
+    QString take()
+    {
+        qsizetype pos = 0;
+        while (pos < m_n) {
+            Link link;
+            if (!nextLink(pos, link))
+                break;
+            appendPlain(pos, link.start);
+            // UTF-16 pieces: a Latin-1 one would be converted every time.
+            m_out += QStringView(u"<a href=\"");
+            m_out += link.hrefPrefix;
+            appendEscaped(m_out, QStringView(m_text).sliced(link.hrefFrom, link.end - link.hrefFrom));
+            m_out += QStringView(u"\">");
+            appendEscaped(m_out, QStringView(m_text).sliced(link.start, link.end - link.start));
+            m_out += QStringView(u"</a>");
+            pos = link.end;
+        }
+        appendPlain(pos, m_n);
+        return std::move(m_out);
+    }
+
+private:
+    struct Link {
+        qsizetype start = 0, end = 0; // end: one past the link
+        QStringView hrefPrefix;       // the href is this and the text from hrefFrom
+        qsizetype hrefFrom = 0;
+    };
+
+    // The next place of marker at or after pos, the line's end when none.
+    struct Next {
+        QLatin1String marker;
+        qsizetype at = -1; // -1: not looked up yet
+    };
+
+    qsizetype next(Next &m, qsizetype pos) const
+    {
+        if (m.at < pos && m.at != m_n) {
+            m.at = m_text.indexOf(m.marker, pos, Qt::CaseInsensitive);
+            if (m.at < 0)
+                m.at = m_n;
+        }
+        return m.at;
+    }
+
+    qsizetype terminatorFrom(qsizetype from, qsizetype limit) const
+    {
+        while (from < limit && !isTerminator(m_text[from]))
+            ++from;
+        return from;
+    }
+
+    bool nextLink(qsizetype pos, Link &link)
+    {
+        qsizetype scheme = m_n;
+        qsizetype schemeLength = 0;
+        for (Next &s : m_schemes) {
+            if (const qsizetype at = next(s, pos); at < scheme) {
+                scheme = at;
+                schemeLength = s.marker.size();
+            }
+        }
+        const qsizetype limit = scheme; // the web and mail addresses end before it
+
+        const qsizetype www = next(m_www, pos);
+        const bool web = www + 4 <= limit;
+        if (web && www != m_wwwAt) {
+            m_wwwAt = www;
+            m_wwwEnd = terminatorFrom(www + 4, limit);
+        }
+        const bool mail = findMail(pos, limit);
+        const qsizetype mailStart = std::max(m_mailStart, pos);
+
+        if (web && (!mail || www <= mailStart)) {
+            link = Link{www, m_wwwEnd, QStringView(u"http://"), www};
+            return true;
+        }
+        if (mail) {
+            qsizetype from = mailStart;
+            if (m_mailEnd - mailStart > 7 && (m_text[mailStart] == u'm' || m_text[mailStart] == u'M') &&
+                QStringView(m_text).sliced(mailStart, 7).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+                from += 7;
+            link = Link{mailStart, m_mailEnd, QStringView(u"mailto:"), from};
+            return true;
+        }
+        if (scheme == m_n)
+            return false;
+        link = Link{scheme, terminatorFrom(scheme + schemeLength, m_n), QStringView(), scheme};
+        return true;
+    }
+
+    // The first "@" after pos and before limit with something other than a
+    // terminator on both sides, and the address around it. The one found
+    // stays good while the reading has not passed it (limit does not change
+    // before then); the places before it hold none, for any later pos too.
+    bool findMail(qsizetype pos, qsizetype limit)
+    {
+        if (m_mailAt > pos)
+            return m_mailAt < limit;
+        for (qsizetype i = std::max({pos + 1, m_mailFrom, m_mailAt + 1}); i + 1 < limit; ++i) {
+            if (m_text[i] != u'@' || isTerminator(m_text[i - 1]) || isTerminator(m_text[i + 1]))
+                continue;
+            m_mailAt = i;
+            m_mailStart = i;
+            while (m_mailStart > pos && !isTerminator(m_text[m_mailStart - 1]))
+                --m_mailStart;
+            m_mailEnd = terminatorFrom(i + 1, limit);
+            return true;
+        }
+        m_mailFrom = std::max(m_mailFrom, limit - 1); // an "@" just before limit has nothing after it
+        return false;
+    }
+
+    // Plain text: smileys become images, everything else is escaped. Reading
+    // once from the left keeps one smiley's tag from being read as part of the
+    // next code.
+    void appendPlain(qsizetype from, qsizetype to)
+    {
+        const QStringView text(m_text);
+        qsizetype plain = from;
+        for (qsizetype i = from; i < to;) {
+            const char16_t c = text[i].unicode();
+            if (c != u':' && c != u';' && c != u'>') {
+                ++i;
+                continue;
+            }
+            size_t hit = 0;
+            while (hit < kSmileys.size() && !text.sliced(i, to - i).startsWith(kSmileys[hit].code))
+                ++hit;
+            if (hit == kSmileys.size()) {
+                ++i;
+                continue;
+            }
+            appendEscaped(m_out, text.sliced(plain, i - plain));
+            if (m_smileyTags[hit].isEmpty()) {
+                const QString url = QUrl::fromLocalFile(m_root + QLatin1String("Images/Smiles/") + kSmileys[hit].image)
+                                        .toString(QUrl::FullyEncoded);
+                m_smileyTags[hit] = QLatin1String("<img align=\"absmiddle\" src=\"");
+                appendEscaped(m_smileyTags[hit], url);
+                m_smileyTags[hit] += QLatin1String("\">");
+            }
+            m_out += m_smileyTags[hit];
+            i += kSmileys[hit].code.size();
+            plain = i;
+        }
+        appendEscaped(m_out, text.sliced(plain, to - plain));
+    }
+
+    const QString &m_text;
+    const qsizetype m_n;
+    QString m_root;
+    QString m_out;
+    Next m_schemes[3] = {{QLatin1String("http://")}, {QLatin1String("https://")}, {QLatin1String("ftp://")}};
+    Next m_www{QLatin1String("www.")};
+    qsizetype m_wwwAt = -1, m_wwwEnd = 0; // the "www." address last found
+    qsizetype m_mailAt = -1, m_mailStart = 0, m_mailEnd = 0; // the mail address last found
+    qsizetype m_mailFrom = 0; // no "@" before this (but m_mailAt) starts an address
+    std::array<QString, kSmileys.size()> m_smileyTags; // made when first met
 };
-
-qsizetype terminatorFrom(const QString &text, qsizetype from)
-{
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (isTerminator(text[i]))
-            return i;
-    return text.size();
-}
-
-std::optional<Link> firstWebLink(const QString &text)
-{
-    const qsizetype at = text.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype end = terminatorFrom(text, at + 4);
-    return Link{at, end, QLatin1String("http://") + text.mid(at, end - at)};
-}
-
-// A mail address runs between terminators and needs something on both sides of the "@".
-std::optional<Link> firstMailLink(const QString &text)
-{
-    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
-        qsizetype start = at;
-        while (start > 0 && !isTerminator(text[start - 1]))
-            --start;
-        const qsizetype end = terminatorFrom(text, at + 1);
-        if (start < at && end > at + 1) {
-            QString address = text.mid(start, end - start);
-            if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-                address = address.mid(7);
-            return Link{start, end, QLatin1String("mailto:") + address};
-        }
-    }
-    return std::nullopt;
-}
-
-// The first link of a line. Addresses with a scheme are taken whole first, so
-// neither the "www." of "ftp://www.host" nor the "@" of "http://user@host" is
-// cut out of them; before such an address, the earlier of a "www." address and
-// a mail address wins (so "me@www.host" stays one mail address).
-std::optional<Link> firstLink(const QString &text)
-{
-    static const QLatin1String kSchemes[] = {QLatin1String("http://"), QLatin1String("https://"),
-                                             QLatin1String("ftp://")};
-    std::optional<Link> scheme;
-    for (const QLatin1String &s : kSchemes) {
-        const qsizetype at = text.indexOf(s, 0, Qt::CaseInsensitive);
-        if (at >= 0 && (!scheme || at < scheme->start)) {
-            const qsizetype end = terminatorFrom(text, at + s.size());
-            scheme = Link{at, end, text.mid(at, end - at)};
-        }
-    }
-    const QString before = scheme ? text.left(scheme->start) : text;
-    const auto web = firstWebLink(before);
-    const auto mail = firstMailLink(before);
-    if (web && (!mail || web->start <= mail->start))
-        return web;
-    if (mail)
-        return mail;
-    return scheme;
-}
 
 // ------------------------------------------------------------------- CRC-16
 
@@ -248,15 +337,7 @@ std::span<const TChatSmiley> ChatSmileys() { return kSmileys; }
 
 QString TextToHtml(const QString &text, const QString &imageRoot)
 {
-    // Left to right without recursion: a long line of many addresses costs no stack.
-    QString out;
-    QString rest = text;
-    while (const auto link = firstLink(rest)) {
-        out += plainToHtml(rest.left(link->start), imageRoot);
-        out += anchor(link->href, rest.mid(link->start, link->end - link->start));
-        rest = rest.mid(link->end);
-    }
-    return out + plainToHtml(rest, imageRoot);
+    return ChatHtml(text, imageRoot).take();
 }
 
 uint16_t StreamCRC16(QIODevice &device, qint64 count, qint64 chunkSize)

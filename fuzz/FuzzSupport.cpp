@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace Fuzz {
@@ -149,6 +151,33 @@ void checkSame(const QStringList &a, const QStringList &b, const char *what)
         if (a[i] != b[i])
             fail(what, QStringLiteral("first difference at %1:\n  %2\n  %3").arg(i).arg(a[i], b[i]));
     fail(what, QStringLiteral("%1 entries against %2").arg(a.size()).arg(b.size()));
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+bool showTimes()
+{
+    static const bool show = qEnvironmentVariableIntValue("QV_FUZZ_SHOW_TIMES") == 1;
+    return show;
+}
+
+double timeBudgetMs(size_t size)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr double kSanitizers = 3; // ASan and UBSan together: the readers take about twice as long
+#else
+    constexpr double kSanitizers = 1;
+#endif
+#else
+    constexpr double kSanitizers = 1;
+#endif
+    return kSanitizers * 100.0 * std::max(1.0, double(size) / double(1 << 20));
 }
 
 } // namespace Fuzz

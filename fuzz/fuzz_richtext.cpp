@@ -1,5 +1,5 @@
 // The rich-text memo codec: the reader ends on any input, as stored bytes and
-// as memo text; what the writer writes is ASCII RTF that reads back to the same
+// as memo text, in a time linear in its size (Fuzz::checkTime); what the writer writes is ASCII RTF that reads back to the same
 // document and writes again to the same bytes; the plain lines are the lines
 // of the document, and asking for fewer gives the first of them.
 #include "fuzz/FuzzSupport.h"
@@ -13,9 +13,10 @@
 
 namespace {
 
-void checkWritten(const QTextDocument &doc, bool exact)
+void checkWritten(const QTextDocument &doc, bool exact, size_t size)
 {
-    const QByteArray rtf = RichText::writeRtf(doc);
+    QByteArray rtf;
+    Fuzz::checkTime(size, "the writer writes in linear time", [&] { rtf = RichText::writeRtf(doc); });
     Fuzz::check(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1251"), "the writer writes the control's header");
     for (char c : rtf)
         Fuzz::check(static_cast<unsigned char>(c) < 0x80 && c != 0, "the writer writes ASCII only");
@@ -39,6 +40,11 @@ void checkWritten(const QTextDocument &doc, bool exact)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::init(argc, argv);
+    // The first document made sets up fonts and formats: a cost of the
+    // process, not of an input.
+    QTextDocument warm;
+    RichText::loadMemo(warm, u"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\b warm\\par{\\*\\pn\\pnlvlblt}item}");
+    RichText::memoText(warm);
     return 0;
 }
 
@@ -47,16 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = Fuzz::bytes(data, size);
 
     QTextDocument stored;
-    RichText::readRtf(input, stored);
-    checkWritten(stored, RichText::isRichText(QString::fromLatin1(input)));
+    Fuzz::checkTime(size, "stored bytes read in linear time", [&] { RichText::readRtf(input, stored); });
+    checkWritten(stored, RichText::isRichText(QString::fromLatin1(input)), size);
 
     const QString memo = QString::fromUtf8(input);
     QTextDocument doc;
-    const RichText::ReadReport report = RichText::loadMemo(doc, memo);
+    RichText::ReadReport report;
+    Fuzz::checkTime(size, "memo text read in linear time", [&] { report = RichText::loadMemo(doc, memo); });
     Fuzz::check(report.rich == RichText::isRichText(memo), "rich text is read as rich text");
-    checkWritten(doc, report.rich);
+    checkWritten(doc, report.rich, size);
 
-    const QStringList lines = RichText::plainLines(memo);
+    QStringList lines;
+    Fuzz::checkTime(size, "plain lines read in linear time", [&] { lines = RichText::plainLines(memo); });
     Fuzz::checkSame(lines, RichText::documentLines(doc), "the plain lines are the document's lines");
     Fuzz::checkSame(RichText::plainLines(memo, 2), lines.mid(0, 2), "the first two lines alone");
     return 0;

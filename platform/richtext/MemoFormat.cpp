@@ -1,9 +1,11 @@
 #include "platform/richtext/MemoFormat.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <cmath>
 
 namespace RichText {
@@ -61,6 +63,57 @@ QTextListFormat::Style listStyle(ListKind kind)
     case ListKind::UpperRoman: return QTextListFormat::ListUpperRoman;
     default: return QTextListFormat::ListDisc;
     }
+}
+
+int listStartOf(const QTextListFormat &format)
+{
+    return format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
+}
+
+int listLevelOf(const QTextListFormat &format)
+{
+    return std::clamp(format.indent() - 1, 0, kListLevels - 1);
+}
+
+QString listLabel(ListKind kind, int number)
+{
+    QString out;
+    switch (kind) {
+    case ListKind::None:
+    case ListKind::Bullet:
+        return out;
+    case ListKind::LowerLetter:
+    case ListKind::UpperLetter:
+        if (number > 0) {
+            // a ... z, aa ... az, ba ...
+            const char16_t a = kind == ListKind::LowerLetter ? u'a' : u'A';
+            for (int n = number; n > 0; n = (n - 1) / 26)
+                out.prepend(QChar(char16_t(a + (n - 1) % 26)));
+            break;
+        }
+        out = QString::number(number);
+        break;
+    case ListKind::LowerRoman:
+    case ListKind::UpperRoman:
+        if (number > 0 && number < 5000) {
+            static const struct { int value; const char *upper, *lower; } kRoman[] = {
+                {1000, "M", "m"}, {900, "CM", "cm"}, {500, "D", "d"}, {400, "CD", "cd"}, {100, "C", "c"},
+                {90, "XC", "xc"}, {50, "L", "l"}, {40, "XL", "xl"}, {10, "X", "x"}, {9, "IX", "ix"},
+                {5, "V", "v"}, {4, "IV", "iv"}, {1, "I", "i"},
+            };
+            int n = number;
+            for (const auto &r : kRoman)
+                for (; n >= r.value; n -= r.value)
+                    out += QLatin1String(kind == ListKind::UpperRoman ? r.upper : r.lower);
+            break;
+        }
+        out = QString::number(number);
+        break;
+    case ListKind::Decimal:
+        out = QString::number(number);
+        break;
+    }
+    return out + u'.';
 }
 
 namespace {
@@ -134,12 +187,20 @@ const char *listName(ListKind k)
 QStringList describe(const QTextDocument &doc)
 {
     QStringList out;
+    // Items counted here: the list's own count looks its block up.
+    QHash<const QTextList *, int> items;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         QString p = QStringLiteral("para ") + QLatin1String(alignName(alignmentOf(b)));
         if (const ListKind kind = listKindOf(b); kind != ListKind::None) {
             p += QLatin1Char(' ') + QLatin1String(listName(kind));
-            if (b.textList()->itemNumber(b) == 0)
+            const QTextList *list = b.textList();
+            if (items[list]++ == 0) {
                 p += QStringLiteral(" start");
+                if (const int start = listStartOf(list->format()); start != 1)
+                    p += QStringLiteral(" from %1").arg(start);
+                if (const int level = listLevelOf(list->format()); level != 0)
+                    p += QStringLiteral(" level %1").arg(level);
+            }
         }
         out << p;
         // Neighbouring fragments that describe alike are one run.

@@ -14,6 +14,7 @@ struct Limits {
     int maxParagraphs = 200000;     // later paragraph breaks become line breaks
     int maxFonts = 1000;            // entries of the font table
     int maxColors = 1000;           // entries of the colour table
+    int maxLists = 1000;            // entries of the list table, and of the list override table
     int maxFontName = 256;          // characters of one font name
 };
 

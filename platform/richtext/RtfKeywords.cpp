@@ -16,7 +16,7 @@ struct Entry {
 constexpr std::string_view kSkipped[] = {
     "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
     "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "filetbl", "revtbl",
-    "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "mmathPr", "themedata",
+    "rsidtbl", "xmlnstbl", "mmathPr", "themedata",
     "colorschememapping", "latentstyles", "datastore", "generator", "author", "operator",
     "title", "subject", "comment", "keywords", "company", "doccomm", "nonshppict", "shppict",
     "shpinst", "sp", "sn", "sv", "bkmkstart", "bkmkend", "pntxta", "pntxtb", "xe", "tc",
@@ -25,6 +25,9 @@ constexpr std::string_view kSkipped[] = {
     "lchars", "pgdsctbl", "listpicture", "fontemb", "fontfile", "falt", "panose",
     "protusertbl", "background", "shp", "objdata", "buptim", "creatim", "printim",
     "revtim", "hlinkbase", "manager", "category", "passwordhash",
+    // In the list tables: the label templates (the reader makes its own
+    // labels from the number format), list names and per-override levels.
+    "leveltext", "levelnumbers", "listname", "lfolevel",
 };
 
 constexpr Entry kEntries[] = {
@@ -49,7 +52,12 @@ constexpr Entry kEntries[] = {
     {"pnlvlblt", Keyword::PnBullet}, {"pnlvlbody", Keyword::PnBody}, {"pnlvlcont", Keyword::PnContinue},
     {"pnlvl", Keyword::PnOutline}, {"pndec", Keyword::PnDecimal}, {"pnlcltr", Keyword::PnLowerLetter},
     {"pnucltr", Keyword::PnUpperLetter}, {"pnlcrm", Keyword::PnLowerRoman},
-    {"pnucrm", Keyword::PnUpperRoman},
+    {"pnucrm", Keyword::PnUpperRoman}, {"pnstart", Keyword::PnStart}, {"ls", Keyword::Ls},
+    {"ilvl", Keyword::Ilvl},
+    {"listtable", Keyword::ListTable}, {"listoverridetable", Keyword::ListOverrideTable},
+    {"list", Keyword::List}, {"listlevel", Keyword::ListLevel}, {"listid", Keyword::ListId},
+    {"levelnfc", Keyword::LevelNfc}, {"levelnfcn", Keyword::LevelNfc},
+    {"levelstartat", Keyword::LevelStartAt}, {"listoverride", Keyword::ListOverride},
     {"par", Keyword::Par}, {"sect", Keyword::Par}, {"page", Keyword::Par}, {"row", Keyword::Par},
     {"line", Keyword::Line}, {"tab", Keyword::Tab}, {"cell", Keyword::Tab},
     {"emdash", Keyword::Char, 0x2014}, {"endash", Keyword::Char, 0x2013},

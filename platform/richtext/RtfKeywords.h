@@ -10,15 +10,16 @@ enum class Keyword : uint8_t {
     // document
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
     // destinations
-    FontTable, ColorTable, Pn, PnText, Skipped,
+    FontTable, ColorTable, Pn, PnText, Skipped, ListTable, ListOverrideTable,
     // tables
     Font, FontCharset, Red, Green, Blue,
+    List, ListLevel, ListId, LevelNfc, LevelStartAt, ListOverride,
     // character
     Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, Color,
     // paragraph
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify,
     PnBullet, PnBody, PnContinue, PnOutline, PnDecimal, PnLowerLetter, PnUpperLetter,
-    PnLowerRoman, PnUpperRoman,
+    PnLowerRoman, PnUpperRoman, PnStart, Ls, Ilvl,
     // text
     Par, Line, Tab, Char, // Char: a character of its own, see keywordChar()
 };

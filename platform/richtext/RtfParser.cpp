@@ -16,8 +16,9 @@ constexpr int kMaxWord = 32;       // letters of a control word kept for the loo
 constexpr int kMaxDigits = 10;     // digits of a parameter that count
 constexpr int kMaxFallback = 255;  // \ucN
 constexpr int kSmallFontNumbers = 1024;
+constexpr int kMaxListStart = 32767;
 
-enum class Dest : uint8_t { Text, FontTable, ColorTable, Pn };
+enum class Dest : uint8_t { Text, FontTable, ColorTable, Pn, ListTable, ListOverrideTable };
 
 struct CharState {
     int font = -1; // font number; -1: the default font (\deff)
@@ -29,7 +30,10 @@ struct CharState {
 
 struct ParaState {
     Align align = Align::Left;
-    ListKind list = ListKind::None;
+    ListKind list = ListKind::None; // as \pn gave it
+    int pnStart = 1;
+    int ls = 0; // \lsN: the list override of the list table, 0: none
+    int level = 0;
 };
 
 // What a \pn destination says, decided when it closes.
@@ -42,7 +46,35 @@ struct Group {
     uint8_t uc = 1;
     PnLevel pnLevel = PnLevel::Unset;
     ListKind pnStyle = ListKind::None;
+    int pnStart = 1;
 };
+
+// A level of a list of the list table: its number format and first number.
+struct ListLevelDef {
+    ListKind kind = ListKind::Decimal;
+    int start = 1;
+};
+
+struct ListDef {
+    std::vector<ListLevelDef> levels; // at most kListLevels
+};
+
+// What \levelnfcN names.
+ListKind kindOfNfc(int nfc)
+{
+    switch (nfc) {
+    case 1: return ListKind::UpperRoman;
+    case 2: return ListKind::LowerRoman;
+    case 3: return ListKind::UpperLetter;
+    case 4: return ListKind::LowerLetter;
+    case 23: return ListKind::Bullet;
+    case 255: return ListKind::None; // no label: a plain paragraph here
+    default: return ListKind::Decimal; // 0, and ordinals, words, leading zeros and the Asian forms
+    }
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 struct FontEntry {
     int number = 0;
@@ -104,12 +136,16 @@ private:
     void textKeyword(const KeywordInfo &kw, bool hasParam, int param);
     void fontTableKeyword(Keyword kw, bool hasParam, int param);
     void colorTableKeyword(Keyword kw, int param);
-    void pnKeyword(Keyword kw);
+    void pnKeyword(Keyword kw, int param);
+    void listKeyword(Keyword kw, bool hasParam, int param);
+    void overrideKeyword(Keyword kw, bool hasParam, int param);
+    const ListLevelDef *listLevel(int ls, int level) const;
     bool fallbackSkipped();
     // text
     void appendBytes(const char16_t *from, const char16_t *to); // prepareText() done
     void addByte(char byte);
     void addChar(char16_t c);
+    void endSurrogate();
     void prepareText();
     void decodeBytes();
     void flushRun();
@@ -161,8 +197,8 @@ private:
     int m_paragraphs = 0;
     bool m_pendingBreak = false;
     ParagraphFormat m_breakFormat;
-    bool m_pnText = false; // this paragraph carried {\pntext}
     ParagraphFormat m_endFormat;
+    bool m_high = false; // m_text ends in a high surrogate that waits for its low one
     bool m_ended = false; // the document's group has closed
 
     std::vector<FontEntry> m_fonts;
@@ -176,6 +212,15 @@ private:
     std::vector<std::optional<QRgb>> m_colors;
     int m_rgb[3] = {0, 0, 0};
     bool m_rgbGiven = false;
+
+    // The list table by \listid, and the overrides (their list ids) by \lsN;
+    // the first entry of a number counts.
+    std::vector<ListDef> m_lists;
+    QHash<int, qsizetype> m_listById;
+    bool m_listOpen = false, m_levelOpen = false;
+    std::vector<int> m_overrides;
+    QHash<int, qsizetype> m_overrideByLs;
+    bool m_overrideOpen = false;
 };
 
 // ---- groups ---------------------------------------------------------------
@@ -200,6 +245,7 @@ void Parser::openGroup()
     Group &g = top();
     g.pnLevel = PnLevel::Unset;
     g.pnStyle = ListKind::None;
+    g.pnStart = 1;
     m_fresh = true;
 }
 
@@ -228,6 +274,7 @@ void Parser::closeGroup()
         else if (closed.pnLevel == PnLevel::Unset && closed.pnStyle != ListKind::None)
             kind = closed.pnStyle;
         g.para.list = kind;
+        g.para.pnStart = closed.pnStart;
     }
     m_stateDirty = true;
 }
@@ -362,11 +409,14 @@ void Parser::controlOrSymbol()
         return;
     }
     if (c == '\'') {
+        // Two hexadecimal digits make a byte; "\'" with fewer is a broken
+        // escape, read past with its one digit.
         int value = -1;
-        if (m_p < m_end && hexValue(*m_p) >= 0) {
-            value = hexValue(*m_p++);
-            if (m_p < m_end && hexValue(*m_p) >= 0)
-                value = value * 16 + hexValue(*m_p++);
+        if (m_end - m_p >= 2 && hexValue(m_p[0]) >= 0 && hexValue(m_p[1]) >= 0) {
+            value = hexValue(m_p[0]) * 16 + hexValue(m_p[1]);
+            m_p += 2;
+        } else if (m_p < m_end && hexValue(*m_p) >= 0) {
+            ++m_p;
         }
         if (fallbackSkipped() || value < 0)
             return;
@@ -387,11 +437,12 @@ void Parser::controlOrSymbol()
         break;
     case '~': if (top().dest == Dest::Text) addChar(0x00A0); break;
     case '_': if (top().dest == Dest::Text) addChar(0x2011); break;
+    case '-': if (top().dest == Dest::Text) addChar(0x00AD); break; // optional hyphen
     case '\r': case '\n':
         if (top().dest == Dest::Text)
             textKeyword(KeywordInfo{Keyword::Par, 0}, false, 0);
         break;
-    default: break; // \- \: \| and anything unknown
+    default: break; // \: \| and anything unknown
     }
 }
 
@@ -430,7 +481,8 @@ void Parser::controlWord()
 
     if (m_star) {
         m_star = false;
-        if (kw.keyword != Keyword::Pn && kw.keyword != Keyword::FontTable && kw.keyword != Keyword::ColorTable) {
+        if (kw.keyword != Keyword::Pn && kw.keyword != Keyword::FontTable && kw.keyword != Keyword::ColorTable &&
+            kw.keyword != Keyword::ListTable && kw.keyword != Keyword::ListOverrideTable) {
             skipDestination();
             return;
         }
@@ -467,12 +519,12 @@ void Parser::keyword(const KeywordInfo &kw, bool hasParam, int param)
     case Keyword::Uc: g.uc = uint8_t(std::clamp(hasParam ? param : 1, 0, kMaxFallback)); return;
     case Keyword::Skipped: skipDestination(); return;
     case Keyword::PnText:
-        // The bullet as text, for readers that know no \pn: the paragraph is a
-        // list item; its text is the bullet, not the memo's.
-        if (g.dest == Dest::Text)
-            m_pnText = true;
+        // The label as text, for readers that know neither \pn nor \ls: the
+        // paragraph's list comes from those alone.
         skipDestination();
         return;
+    case Keyword::ListTable: g.dest = Dest::ListTable; return;
+    case Keyword::ListOverrideTable: g.dest = Dest::ListOverrideTable; return;
     case Keyword::FontTable: g.dest = Dest::FontTable; return;
     case Keyword::ColorTable:
         g.dest = Dest::ColorTable;
@@ -489,7 +541,9 @@ void Parser::keyword(const KeywordInfo &kw, bool hasParam, int param)
     case Dest::Text: textKeyword(kw, hasParam, param); break;
     case Dest::FontTable: fontTableKeyword(kw.keyword, hasParam, param); break;
     case Dest::ColorTable: colorTableKeyword(kw.keyword, param); break;
-    case Dest::Pn: pnKeyword(kw.keyword); break;
+    case Dest::Pn: pnKeyword(kw.keyword, hasParam ? param : 1); break;
+    case Dest::ListTable: listKeyword(kw.keyword, hasParam, param); break;
+    case Dest::ListOverrideTable: overrideKeyword(kw.keyword, hasParam, param); break;
     }
 }
 
@@ -518,6 +572,8 @@ void Parser::textKeyword(const KeywordInfo &kw, bool hasParam, int param)
     case Keyword::AlignCenter: g.para.align = Align::Center; return;
     case Keyword::AlignRight: g.para.align = Align::Right; return;
     case Keyword::AlignJustify: g.para.align = Align::Justify; return;
+    case Keyword::Ls: g.para.ls = hasParam ? std::max(param, 0) : 0; return;
+    case Keyword::Ilvl: g.para.level = std::clamp(hasParam ? param : 0, 0, kListLevels - 1); return;
     case Keyword::Par:
         flushRun();
         breakParagraph();
@@ -567,10 +623,11 @@ void Parser::colorTableKeyword(Keyword kw, int param)
     m_rgbGiven = true;
 }
 
-void Parser::pnKeyword(Keyword kw)
+void Parser::pnKeyword(Keyword kw, int param)
 {
     Group &g = top();
     switch (kw) {
+    case Keyword::PnStart: g.pnStart = std::clamp(param, 0, kMaxListStart); break;
     case Keyword::PnBullet: g.pnLevel = PnLevel::Bullet; break;
     case Keyword::PnBody: case Keyword::PnOutline: g.pnLevel = PnLevel::Body; break;
     case Keyword::PnContinue: g.pnLevel = PnLevel::Continue; break;
@@ -581,6 +638,76 @@ void Parser::pnKeyword(Keyword kw)
     case Keyword::PnUpperRoman: g.pnStyle = ListKind::UpperRoman; break;
     default: break;
     }
+}
+
+void Parser::listKeyword(Keyword kw, bool hasParam, int param)
+{
+    switch (kw) {
+    case Keyword::List:
+        m_levelOpen = false;
+        m_listOpen = int(m_lists.size()) < m_limits.maxLists;
+        if (m_listOpen)
+            m_lists.emplace_back();
+        else
+            m_report.truncated = true;
+        break;
+    case Keyword::ListLevel:
+        m_levelOpen = m_listOpen && m_lists.back().levels.size() < size_t(kListLevels);
+        if (m_levelOpen)
+            m_lists.back().levels.emplace_back();
+        break;
+    case Keyword::LevelNfc:
+        if (m_levelOpen && hasParam)
+            m_lists.back().levels.back().kind = kindOfNfc(param);
+        break;
+    case Keyword::LevelStartAt:
+        if (m_levelOpen && hasParam)
+            m_lists.back().levels.back().start = std::clamp(param, 0, kMaxListStart);
+        break;
+    case Keyword::ListId:
+        if (m_listOpen && hasParam && !m_listById.contains(param))
+            m_listById.insert(param, qsizetype(m_lists.size()) - 1);
+        break;
+    default: break;
+    }
+}
+
+void Parser::overrideKeyword(Keyword kw, bool hasParam, int param)
+{
+    switch (kw) {
+    case Keyword::ListOverride:
+        m_overrideOpen = int(m_overrides.size()) < m_limits.maxLists;
+        if (m_overrideOpen)
+            m_overrides.push_back(0);
+        else
+            m_report.truncated = true;
+        break;
+    case Keyword::ListId:
+        if (m_overrideOpen && hasParam)
+            m_overrides.back() = param;
+        break;
+    case Keyword::Ls:
+        if (m_overrideOpen && hasParam && !m_overrideByLs.contains(param))
+            m_overrideByLs.insert(param, qsizetype(m_overrides.size()) - 1);
+        break;
+    default: break;
+    }
+}
+
+// The level of the list that override ls names; none when the tables do not
+// say.
+const ListLevelDef *Parser::listLevel(int ls, int level) const
+{
+    const auto o = m_overrideByLs.constFind(ls);
+    if (o == m_overrideByLs.constEnd())
+        return nullptr;
+    const auto l = m_listById.constFind(m_overrides[size_t(*o)]);
+    if (l == m_listById.constEnd())
+        return nullptr;
+    const std::vector<ListLevelDef> &levels = m_lists[size_t(*l)].levels;
+    if (levels.empty())
+        return nullptr;
+    return &levels[std::min(size_t(level), levels.size() - 1)];
 }
 
 // Plain characters up to the next brace, backslash or line end.
@@ -602,6 +729,7 @@ void Parser::textRun()
             if (c == '\\' && hexEscapeAt(m_p)) {
                 // \'hh, the form of every letter of a Cyrillic memo.
                 appendBytes(from, m_p);
+                endSurrogate();
                 const char b = char(hexValue(m_p[2]) * 16 + hexValue(m_p[3]));
                 if (b == 0 || b == '\r' || b == '\n')
                     m_special = true;
@@ -650,7 +778,7 @@ void Parser::textRun()
                 fontText(c, isByte);
             break;
         case Dest::ColorTable: colorText(c); break;
-        case Dest::Pn: break;
+        case Dest::Pn: case Dest::ListTable: case Dest::ListOverrideTable: break;
         }
     }
 }
@@ -666,6 +794,9 @@ void Parser::prepareText()
     const bool samePage = now.font == m_runState.font && !m_pageStale;
     if (now == m_runState && samePage)
         return;
+    // A pair split by a change of format is no pair, whether the sink takes
+    // formats or not.
+    endSurrogate();
     // The page is looked up again only when the font or the tables changed.
     const CodePage *page = samePage ? m_page : &pageOf(now);
     m_pageStale = false;
@@ -681,6 +812,7 @@ void Parser::appendBytes(const char16_t *from, const char16_t *to)
 {
     if (from == to)
         return;
+    endSurrogate();
     const size_t at = m_bytes.size();
     m_bytes.resize(at + size_t(to - from));
     char *d = m_bytes.data() + at;
@@ -691,6 +823,7 @@ void Parser::appendBytes(const char16_t *from, const char16_t *to)
 void Parser::addByte(char byte)
 {
     prepareText();
+    endSurrogate();
     if (byte == 0 || byte == '\r' || byte == '\n')
         m_special = true;
     m_bytes.push_back(byte);
@@ -700,9 +833,35 @@ void Parser::addChar(char16_t c)
 {
     prepareText();
     decodeBytes();
+    // The document holds well-formed text only: a surrogate without its
+    // partner becomes U+FFFD. A high one waits at the end of the run for the
+    // next character.
+    if (isLowSurrogate(c)) {
+        if (m_high) {
+            m_high = false;
+            m_text.append(QChar(c));
+            return;
+        }
+        c = 0xFFFD;
+    } else {
+        endSurrogate();
+        if (isHighSurrogate(c)) {
+            m_high = true;
+            m_text.append(QChar(c));
+            return;
+        }
+    }
     if (c == 0 || c == '\r' || c == '\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC)
         m_special = true;
     m_text.append(QChar(c));
+}
+
+void Parser::endSurrogate()
+{
+    if (!m_high)
+        return;
+    m_high = false;
+    m_text.back() = QChar(0xFFFD);
 }
 
 void Parser::decodeBytes()
@@ -717,6 +876,7 @@ void Parser::decodeBytes()
 
 void Parser::flushRun()
 {
+    endSurrogate();
     decodeBytes();
     if (m_text.isEmpty())
         return;
@@ -799,14 +959,12 @@ void Parser::breakParagraph()
         m_report.truncated = true;
         QString line(1, QChar(kLineBreak));
         emitSpan(line, 0, 1);
-        m_pnText = false;
         return;
     }
     // The break is given once something follows it: a final \par ends the
     // last paragraph, as the rich-edit control reads it.
     m_pendingBreak = true;
     m_breakFormat = paragraphFormat();
-    m_pnText = false;
 }
 
 bool Parser::resolveBreak()
@@ -823,10 +981,24 @@ bool Parser::resolveBreak()
 ParagraphFormat Parser::paragraphFormat() const
 {
     const ParaState &p = m_stack.back().para;
-    ListKind list = p.list;
-    if (list == ListKind::None && m_pnText)
-        list = ListKind::Bullet;
-    return ParagraphFormat{p.align, list};
+    ParagraphFormat f{p.align, p.list};
+    if (f.list != ListKind::Bullet && f.list != ListKind::None)
+        f.start = p.pnStart;
+    if (p.ls > 0) {
+        // The list table rules where it names the list; an override it does
+        // not know keeps the \pn reading, or makes a bullet.
+        if (const ListLevelDef *level = listLevel(p.ls, p.level)) {
+            f.list = level->kind;
+            f.start = level->kind == ListKind::Bullet ? 1 : level->start;
+        } else if (f.list == ListKind::None) {
+            f.list = ListKind::Bullet;
+        }
+        if (f.list != ListKind::None) {
+            f.listKey = p.ls;
+            f.level = p.level;
+        }
+    }
+    return f;
 }
 
 const FontEntry *Parser::font(int number) const
@@ -874,8 +1046,10 @@ void Parser::fontText(char16_t c, bool isByte)
 {
     if (!m_fontOpen)
         return;
-    if (m_font.name.size() + m_fontBytes.size() >= m_limits.maxFontName)
+    if (m_font.name.size() + m_fontBytes.size() >= m_limits.maxFontName) {
+        m_report.truncated = true;
         return;
+    }
     if (isByte) {
         m_fontBytes.append(char(c));
         return;
@@ -895,12 +1069,17 @@ void Parser::finishFont()
     page.appendDecoded(m_font.name, m_fontBytes);
     m_fontBytes.clear();
     // Control characters are no part of a name; the writer trims names too.
-    for (QChar &c : m_font.name) {
-        const char16_t u = c.unicode();
+    QChar *name = m_font.name.data();
+    for (qsizetype i = 0, n = m_font.name.size(); i < n; ++i) {
+        const char16_t u = name[i].unicode();
         if (u < 0x20 || u == 0x2028 || u == 0x2029)
-            c = QChar(u' ');
+            name[i] = QChar(u' ');
         else if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
-            c = QChar(0xFFFD); // as in the text: the document's own marks
+            name[i] = QChar(0xFFFD); // as in the text: the document's own marks
+        else if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(name[i + 1].unicode()))
+            ++i;
+        else if (isHighSurrogate(u) || isLowSurrogate(u))
+            name[i] = QChar(0xFFFD);
     }
     m_font.name = m_font.name.trimmed();
     if (m_font.charset >= 0)

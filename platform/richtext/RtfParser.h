@@ -19,9 +19,17 @@ class CodePage;
 enum class Align : uint8_t { Left, Center, Right, Justify };
 enum class ListKind : uint8_t { None, Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
 
+constexpr int kListLevels = 9;
+
 struct ParagraphFormat {
     Align align = Align::Left;
     ListKind list = ListKind::None;
+    // The list override (\lsN) the item belongs to, 0 for a list given by
+    // \pn: items of one override make one list wherever they stand, items of
+    // \pn only with their neighbours.
+    int listKey = 0;
+    int level = 0;  // 0 to kListLevels - 1
+    int start = 1;  // the number of the list's first item
     bool operator==(const ParagraphFormat &) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/richtext/ListItems.h"
 #include "platform/richtext/MemoFormat.h"
 #include "platform/richtext/RtfParser.h"
 #include "platform/TextCodec.h"
@@ -77,16 +78,46 @@ public:
             m_list = nullptr;
             return;
         }
-        // Neighbouring items of one kind make one list.
-        if (m_list && m_listKind == format.list) {
-            m_list->add(m_cursor.block());
-            return;
+        QTextList *list = nullptr;
+        if (format.listKey == 0) {
+            // A \pn list: neighbouring items of one format make one list.
+            if (m_list && m_listKey == 0 && sameList(m_listFormat, format))
+                list = m_list;
+        } else {
+            // Items of one list override make one list wherever they stand,
+            // one for each level; an item ends the lists of the levels below
+            // its own, whose numbers start again after it.
+            if (int &deepest = m_deepest[format.listKey]; deepest > format.level) {
+                for (int l = format.level + 1; l <= deepest; ++l)
+                    m_keyed.remove(keyOf(format.listKey, l));
+                deepest = format.level;
+            }
+            const auto k = m_keyed.constFind(keyOf(format.listKey, format.level));
+            if (k != m_keyed.constEnd() && sameList(k->format, format))
+                list = k->list;
         }
-        QTextListFormat l;
-        l.setStyle(listStyle(format.list));
-        l.setIndent(1);
-        m_list = m_cursor.createList(l);
-        m_listKind = format.list;
+        if (list) {
+            appendListItem(*list, m_cursor.block());
+        } else {
+            QTextListFormat l;
+            l.setStyle(listStyle(format.list));
+            l.setIndent(format.level + 1);
+            if (format.start != 1) {
+                l.setProperty(ListStartProperty, format.start);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                l.setStart(format.start); // shown from it; older Qt shows every list from 1
+#endif
+            }
+            list = m_cursor.createList(l);
+            if (format.listKey != 0) {
+                m_keyed.insert(keyOf(format.listKey, format.level), Keyed{list, format});
+                int &deepest = m_deepest[format.listKey];
+                deepest = std::max(deepest, format.level);
+            }
+        }
+        m_list = list;
+        m_listKey = format.listKey;
+        m_listFormat = format;
     }
 
 private:
@@ -107,8 +138,22 @@ private:
     RunFormat m_run;
     QTextCharFormat m_format;
     bool m_haveFormat = false;
-    QTextList *m_list = nullptr;
-    ListKind m_listKind = ListKind::None;
+    static bool sameList(const ParagraphFormat &a, const ParagraphFormat &b)
+    {
+        return a.list == b.list && a.level == b.level && a.start == b.start;
+    }
+
+    struct Keyed {
+        QTextList *list = nullptr;
+        ParagraphFormat format;
+    };
+
+    QTextList *m_list = nullptr; // the list of the paragraph before, if any
+    int m_listKey = 0;
+    ParagraphFormat m_listFormat;
+    static quint64 keyOf(int listKey, int level) { return quint64(quint32(listKey)) << 4 | quint64(level); }
+    QHash<quint64, Keyed> m_keyed; // the lists of the overrides, by override and level
+    QHash<int, int> m_deepest;     // by override: the deepest level that may have a list
 };
 
 ReadReport read(QStringView text, bool fromBytes, QTextDocument &doc, const Limits &limits)

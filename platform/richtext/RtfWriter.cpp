@@ -4,11 +4,13 @@
 #include "platform/richtext/MemoFormat.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <string>
 #include <cmath>
 #include <vector>
@@ -85,6 +87,10 @@ private:
     void block(const QTextBlock &b);
     void paragraphProps(const QTextBlock &b, int textFont);
     void bullet(const QTextBlock &b, ListKind kind, int textFont, bool full);
+    struct ListOut;
+    ListOut &listOut(const QTextList *list, ListKind kind);
+    void findScatteredLists();
+    void listTables(Out &h) const;
     const Props &propsOf(const QTextFragment &frag, QStringView text);
     Props makeProps(const QTextCharFormat &f, int charset);
     void charProps(const Props &p);
@@ -135,11 +141,27 @@ private:
     bool m_firstParagraph = true;
     ParagraphFormat m_para;
     const QTextList *m_list = nullptr;
+
+    // A list as written: the control's \pn alone for a bullet list of one
+    // run of paragraphs at the first level, as it writes them; every other
+    // list also as an entry of the list table (its override number ls), which
+    // keeps numbers, levels and items apart from each other.
+    struct ListOut {
+        int ls = 0; // 0: \pn alone
+        ListKind kind = ListKind::Bullet;
+        int level = 0;
+        int start = 1;
+        int next = 1; // the number of the next item
+    };
+    QHash<const QTextList *, ListOut> m_lists;
+    std::vector<ListOut> m_tableLists; // by ls - 1
+    QSet<const QTextList *> m_scattered; // lists that need the list table
 };
 
 void Writer::write(Out &h, Out &body)
 {
     m_body.reserve(size_t(m_doc.characterCount()) * 2 + 256);
+    findScatteredLists();
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
         block(b);
     if (m_fonts.empty())
@@ -198,10 +220,55 @@ void Writer::paragraphProps(const QTextBlock &b, int textFont)
         bullet(b, para.list, textFont, true);
 }
 
-// The bullet as the control writes it: its text for readers that know no
-// numbering, then (on the first item) the numbering itself.
+// The lists that \pn cannot tell: with other paragraphs between their items,
+// or right after an item of another list (\pn joins neighbours).
+void Writer::findScatteredLists()
+{
+    QHash<const QTextList *, int> last; // the paragraph of the list's last item so far
+    const QTextList *before = nullptr;
+    int i = 0;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next(), ++i) {
+        const QTextList *list = b.textList();
+        const QTextList *previous = std::exchange(before, list);
+        if (!list)
+            continue;
+        const auto it = last.find(list);
+        if (it == last.end()) {
+            last.insert(list, i);
+            if (previous)
+                m_scattered.insert(list);
+            continue;
+        }
+        if (*it != i - 1)
+            m_scattered.insert(list);
+        *it = i;
+    }
+}
+
+Writer::ListOut &Writer::listOut(const QTextList *list, ListKind kind)
+{
+    const auto it = m_lists.find(list);
+    if (it != m_lists.end())
+        return *it;
+    ListOut out;
+    out.kind = kind;
+    out.level = listLevelOf(list->format());
+    out.start = kind == ListKind::Bullet ? 1 : listStartOf(list->format());
+    out.next = out.start;
+    if (kind != ListKind::Bullet || out.level != 0 || m_scattered.contains(list)) {
+        out.ls = int(m_tableLists.size()) + 1;
+        m_tableLists.push_back(out);
+    }
+    return *m_lists.insert(list, out);
+}
+
+// The label as the control writes it: its text for readers that know no
+// numbering, then (on the first item of a run) the numbering itself; and the
+// list's override for readers of the list table.
 void Writer::bullet(const QTextBlock &b, ListKind kind, int textFont, bool full)
 {
+    ListOut &list = listOut(b.textList(), kind);
+    const int number = list.next++;
     if (kind == ListKind::Bullet) {
         if (m_symbolFont < 0)
             m_symbolFont = fontIndex(QStringLiteral("Symbol"), kSymbolCharset);
@@ -210,26 +277,36 @@ void Writer::bullet(const QTextBlock &b, ListKind kind, int textFont, bool full)
         m_delimit = false;
         if (full) {
             word("{\\*\\pn\\pnlvlblt\\pnf", m_symbolFont);
-            word("\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720");
+            word("\\pnindent0{\\pntxtb\\'B7}}");
         }
+    } else {
+        word("{\\pntext\\f", textFont);
+        text(listLabel(kind, number), m_docPage, m_body);
+        m_body += "\\tab}";
+        m_delimit = false;
+        if (full) {
+            // \pnstart is the number of this item: a list that goes on
+            // after other paragraphs goes on with its numbers there too.
+            word("{\\*\\pn\\pnlvlbody\\pnf", textFont);
+            word("\\pnindent0\\pnstart", number);
+            switch (kind) {
+            case ListKind::LowerLetter: m_body += "\\pnlcltr"; break;
+            case ListKind::UpperLetter: m_body += "\\pnucltr"; break;
+            case ListKind::LowerRoman: m_body += "\\pnlcrm"; break;
+            case ListKind::UpperRoman: m_body += "\\pnucrm"; break;
+            default: m_body += "\\pndec"; break;
+            }
+            word("{\\pntxta.}}");
+        }
+    }
+    if (!full)
         return;
+    if (list.ls > 0) {
+        word("\\ls", list.ls);
+        if (list.level > 0)
+            word("\\ilvl", list.level);
     }
-    word("{\\pntext\\f", textFont);
-    text(b.textList()->itemText(b), m_docPage, m_body);
-    m_body += "\\tab}";
-    m_delimit = false;
-    if (full) {
-        word("{\\*\\pn\\pnlvlbody\\pnf", textFont);
-        m_body += "\\pnindent0\\pnstart1";
-        switch (kind) {
-        case ListKind::LowerLetter: m_body += "\\pnlcltr"; break;
-        case ListKind::UpperLetter: m_body += "\\pnucltr"; break;
-        case ListKind::LowerRoman: m_body += "\\pnlcrm"; break;
-        case ListKind::UpperRoman: m_body += "\\pnucrm"; break;
-        default: m_body += "\\pndec"; break;
-        }
-        word("{\\pntxta.}}\\fi-720\\li720");
-    }
+    word("\\fi-720\\li", 720 * (list.level + 1));
 }
 
 const Props &Writer::propsOf(const QTextFragment &frag, QStringView text)
@@ -305,9 +382,10 @@ void Writer::text(QStringView t, const CodePage &page, Out &out)
 {
     static const char kHex[] = "0123456789abcdef";
     bool none = false;
-    bool &delimit = &out == &m_body ? m_delimit : none;
-    for (QChar qc : t) {
-        const char16_t c = qc.unicode();
+    const bool body = &out == &m_body;
+    bool &delimit = body ? m_delimit : none;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t c = t[i].unicode();
         if (c >= 0x20 && c < 0x80 && page.encode(c) == c) {
             if (delimit)
                 out += ' ';
@@ -320,10 +398,27 @@ void Writer::text(QStringView t, const CodePage &page, Out &out)
         switch (c) {
         case 0: case 0xFDD0: case 0xFDD1: case 0xFFFC: continue; // the document's own marks
         case '\t': out += "\\tab "; delimit = false; continue;
+        case 0x00AD:
+            if (body) { // a font name keeps it as a character
+                out += "\\-";
+                delimit = false;
+                continue;
+            }
+            break;
         case 0x2028: case '\r': case '\n': case 0x2029: out += "\\line "; delimit = false; continue;
         default: break;
         }
         delimit = false;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // A pair is written half by half; half of one is no character.
+            const bool paired = c <= 0xDBFF && i + 1 < t.size() && t[i + 1].isLowSurrogate();
+            if (paired) {
+                unicode(c, out);
+                c = t[++i].unicode();
+            }
+            unicode(paired ? c : char16_t(0xFFFD), out);
+            continue;
+        }
         const int b = c < 0x80 && c >= 0x20 ? -1 : page.encode(c);
         if (b < 0) {
             unicode(c, out);
@@ -377,12 +472,16 @@ void Writer::header(Out &h)
         h.number(f.charset);
         h += ' ';
         const CodePage &page = CodePage::byCharset(f.charset, m_docPage);
-        for (QChar c : f.family) {
-            if (c == u';')
-                h += "\\'3b"; // a semicolon ends the name
-            else
-                text(QStringView(&c, 1), page, h);
+        // A semicolon ends the name; the text between them goes whole, so
+        // that a surrogate pair stays one.
+        const QStringView name(f.family);
+        qsizetype from = 0;
+        for (qsizetype semicolon = name.indexOf(u';'); semicolon >= 0; semicolon = name.indexOf(u';', from)) {
+            text(name.sliced(from, semicolon - from), page, h);
+            h += "\\'3b";
+            from = semicolon + 1;
         }
+        text(name.sliced(from), page, h);
         h += ";}";
     }
     h += "}\r\n";
@@ -399,7 +498,63 @@ void Writer::header(Out &h)
         }
         h += "}\r\n";
     }
+    listTables(h);
     h += "\\viewkind4\\uc1";
+}
+
+// The list table and its overrides, one of each for every list that needs
+// them, in the form word processors write: a level for each level down to the
+// list's own, each with its number format (\levelnfc), first number and label
+// template ("\'02\'00." is the number of level 0 and a full stop).
+void Writer::listTables(Out &h) const
+{
+    if (m_tableLists.empty())
+        return;
+    static const char kHex[] = "0123456789abcdef";
+    h += "{\\*\\listtable";
+    for (size_t i = 0; i < m_tableLists.size(); ++i) {
+        const ListOut &list = m_tableLists[i];
+        int nfc = 0;
+        switch (list.kind) {
+        case ListKind::UpperRoman: nfc = 1; break;
+        case ListKind::LowerRoman: nfc = 2; break;
+        case ListKind::UpperLetter: nfc = 3; break;
+        case ListKind::LowerLetter: nfc = 4; break;
+        case ListKind::Bullet: nfc = 23; break;
+        default: break;
+        }
+        h += "{\\list";
+        for (int l = 0; l <= list.level; ++l) {
+            h += "{\\listlevel\\levelnfc";
+            h.number(nfc);
+            h += "\\levelnfcn";
+            h.number(nfc);
+            h += "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat";
+            h.number(list.start);
+            if (list.kind == ListKind::Bullet) {
+                h += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+            } else {
+                h += "{\\leveltext\\'02\\'0";
+                h += kHex[l];
+                h += ".;}{\\levelnumbers\\'01;}";
+            }
+            h += "\\fi-720\\li";
+            h.number(720 * (l + 1));
+            h += '}';
+        }
+        h += "{\\listname ;}\\listid";
+        h.number(int(i) + 1);
+        h += '}';
+    }
+    h += "}\r\n{\\*\\listoverridetable";
+    for (size_t i = 0; i < m_tableLists.size(); ++i) {
+        h += "{\\listoverride\\listid";
+        h.number(int(i) + 1);
+        h += "\\listoverridecount0\\ls";
+        h.number(int(i) + 1);
+        h += '}';
+    }
+    h += "}\r\n";
 }
 
 } // namespace

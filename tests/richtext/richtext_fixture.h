@@ -3,6 +3,12 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QString>
+#include <ostream>
+
+// Failures show memo text as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QByteArray &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace RichTextFixture {
 

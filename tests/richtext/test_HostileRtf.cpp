@@ -23,6 +23,7 @@ RichText::Limits smallLimits()
     l.maxParagraphs = 10;
     l.maxFonts = 10;
     l.maxColors = 10;
+    l.maxLists = 10;
     return l;
 }
 
@@ -65,6 +66,10 @@ const HostileCase kHostile[] = {
     {"hostile_many_runs.rtf", {"0011223344" + alternating(5, 40)}, true},
     {"hostile_many_paragraphs.rtf", numbers(0, 40) << QString(), true},
     {"hostile_huge_tables.rtf", {"x"}, true},
+    // A font name past its cap is cut, and the memo reported as cut.
+    {"hostile_font_name_cut.rtf", {"x"}, true},
+    // Lists and overrides past the cap are dropped: their items are bullets.
+    {"hostile_many_lists.rtf", {"a", "b"}, true},
 };
 
 TEST_P(HostileRtf, EndsAndKeepsWhatItCan)

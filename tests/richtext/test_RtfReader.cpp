@@ -4,8 +4,10 @@
 #include "richtext/richtext_fixture.h"
 
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,10 +52,33 @@ const FixtureCase kFixtures[] = {
      {"para left", "  \"intro\" - 'Tahoma' 16 auto cs=204", "para left bullet start",
       "  \"one\" - 'Tahoma' 16 auto cs=204", "para left bullet", "  \"two\" - 'Tahoma' 16 auto cs=204",
       "para left", "  \"after\" - 'Tahoma' 16 auto cs=204"}},
-    // Bullets given only as {\pntext} or {\listtext} hold for their paragraph.
+    // {\pntext} and {\listtext} are the label for readers that know no lists:
+    // alone they make no list item.
     {"bullets_pntext.rtf",
-     {"para left bullet start", "  \"first\" - 'Arial' 24 auto cs=0", "para left bullet",
-      "  \"second\" - 'Arial' 24 auto cs=0", "para left", "  \"third\" - 'Arial' 24 auto cs=0"}},
+     {"para left", "  \"first\" - 'Arial' 24 auto cs=0", "para left", "  \"second\" - 'Arial' 24 auto cs=0",
+      "para left", "  \"third\" - 'Arial' 24 auto cs=0"}},
+    // The list table as word processors write it: the items of an override
+    // make one list across other paragraphs, a level of their own below it
+    // (ended by the next item above); number formats and first numbers from
+    // the levels; an override the table does not name is a bullet.
+    {"list_table.rtf",
+     {"para left", "  \"intro\" - 'Arial' 24 auto cs=0", "para left decimal start",
+      "  \"one\" - 'Arial' 24 auto cs=0", "para left decimal", "  \"two\" - 'Arial' 24 auto cs=0",
+      "para left lower-letter start level 1", "  \"sub\" - 'Arial' 24 auto cs=0", "para left decimal",
+      "  \"three\" - 'Arial' 24 auto cs=0", "para left", "  \"between\" - 'Arial' 24 auto cs=0",
+      "para left decimal", "  \"four\" - 'Arial' 24 auto cs=0", "para left upper-letter start from 3",
+      "  \"letters\" - 'Arial' 24 auto cs=0", "para left upper-roman start from 4",
+      "  \"roman\" - 'Arial' 24 auto cs=0", "para left lower-roman start", "  \"small roman\" - 'Arial' 24 auto cs=0",
+      "para left bullet start", "  \"bullet\" - 'Arial' 24 auto cs=0", "para left bullet start",
+      "  \"unknown override\" - 'Arial' 24 auto cs=0"}},
+    // \- is the optional hyphen.
+    {"soft_hyphen.rtf", {"para left", "  \"auto\u00ADmat\u00ADic hy\u00ADphens\" - 'Arial' 24 auto cs=0"}},
+    // \' takes two hexadecimal digits; with one or none it is read past.
+    {"hex_escape_one_digit.rtf", {"para left", "  \"AzB CéD Eg F\" - 'Arial' 24 auto cs=0"}},
+    // Half of a surrogate pair, alone, split from its other half by a group or
+    // at the end of a paragraph, is U+FFFD; a whole pair is its character.
+    {"lone_surrogates.rtf",
+     {"para left", "  \"A\uFFFDC \uFFFDx \U0001F600y \uFFFDz \uFFFD\" - 'Arial' 24 auto cs=0"}},
     {"numbered.rtf",
      {"para left decimal start", "  \"one\" - 'Tahoma' 24 auto cs=0", "para left decimal",
       "  \"two\" - 'Tahoma' 24 auto cs=0", "para left lower-letter start", "  \"letter\" - 'Tahoma' 24 auto cs=0",
@@ -63,7 +88,11 @@ const FixtureCase kFixtures[] = {
     {"par_line_tab.rtf",
      {"para left", "  \"a\\tb\\nc\" - 'Tahoma' 24 auto cs=0", "para left", "para left",
       "  \"d\\te\" - 'Tahoma' 24 auto cs=0", "para left", "  \"f\" - 'Tahoma' 24 auto cs=0", "para left",
-      "  \"g\" - 'Tahoma' 24 auto cs=0", "para left", "  \"h\u00A0i\u2011jk—•{}\\\\\" - 'Tahoma' 24 auto cs=0"}},
+      "  \"g\" - 'Tahoma' 24 auto cs=0", "para left", "  \"h\u00A0i\u2011j\u00ADk—•{}\\\\\" - 'Tahoma' 24 auto cs=0"}},
+    // A numbered list as the rich-edit control writes it, from 3.
+    {"numbered_from.rtf",
+     {"para left lower-roman start from 3", "  \"three\" - 'Tahoma' 24 auto cs=0", "para left lower-roman",
+      "  \"four\" - 'Tahoma' 24 auto cs=0"}},
     // Style sheet, info, generator, unknown and nameless \* groups, field
     // instructions, pictures and headers are no part of the memo.
     {"destinations.rtf", {"para left", "  \"link kept\" - 'Arial' 24 auto cs=0"}},
@@ -83,6 +112,26 @@ TEST_P(RtfFixture, ReadsAsDescribed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixture, ::testing::ValuesIn(kFixtures));
+
+TEST(RtfReader, ALongListIsOneListOfAllItsItems)
+{
+    constexpr int kItems = 20000;
+    QString rtf = QStringLiteral("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1}\\listid7}}"
+                                 "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\pard\\ls1 ");
+    for (int i = 1; i <= kItems; ++i)
+        rtf += QStringLiteral("{\\listtext %1.\\tab}item %1\\par\r\n").arg(i);
+    rtf += u'}';
+    QTextDocument doc;
+    RichText::readRtf(QStringView(rtf), doc);
+    ASSERT_EQ(doc.blockCount(), kItems);
+    const QTextBlock last = doc.lastBlock();
+    ASSERT_NE(last.textList(), nullptr);
+    EXPECT_EQ(last.textList(), doc.begin().textList());
+    EXPECT_EQ(last.textList()->count(), kItems);
+    EXPECT_EQ(last.textList()->itemNumber(last), kItems - 1);
+    EXPECT_EQ(last.textList()->itemNumber(last.previous()), kItems - 2);
+    EXPECT_EQ(last.text(), QStringLiteral("item %1").arg(kItems));
+}
 
 TEST(RtfReader, BinaryDataIsSkippedWhereverItStands)
 {

@@ -100,6 +100,54 @@ const RoundTripCase kRoundTrips[] = {
          c.insertText("roman", kTahoma);
          (void)list;
      }},
+    {"numbered lists from a number, at a level, going on after a paragraph",
+     [](QTextCursor &c) {
+         c.insertText("intro", kTahoma);
+         c.insertBlock();
+         QTextListFormat from5;
+         from5.setStyle(QTextListFormat::ListDecimal);
+         from5.setProperty(RichText::ListStartProperty, 5);
+         QTextList *list = c.createList(from5);
+         c.insertText("five", kTahoma);
+         c.insertBlock();
+         c.insertText("six", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         c.insertText("between", kTahoma);
+         c.insertBlock();
+         list->add(c.block());
+         c.insertText("seven", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         QTextListFormat nested;
+         nested.setStyle(QTextListFormat::ListLowerAlpha);
+         nested.setIndent(2);
+         c.createList(nested);
+         c.insertText("nested", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         c.createList(QTextListFormat::ListLowerRoman);
+         c.insertText("roman", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         c.createList(QTextListFormat::ListUpperAlpha);
+         c.insertText("letter", kTahoma);
+     }},
+    {"a bullet list going on after a paragraph, and one at a level",
+     [](QTextCursor &c) {
+         QTextList *list = c.createList(QTextListFormat::ListDisc);
+         c.insertText("bullet", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         c.insertText("gap", kTahoma);
+         c.insertBlock();
+         list->add(c.block());
+         c.insertText("bullet again", kTahoma);
+         c.insertBlock(QTextBlockFormat());
+         QTextListFormat nested;
+         nested.setStyle(QTextListFormat::ListCircle);
+         nested.setIndent(3);
+         c.createList(nested);
+         c.insertText("deep", kTahoma);
+     }},
+    {"optional hyphens", [](QTextCursor &c) { c.insertText(QStringLiteral("hy\u00ADphen\u00AD"), kTahoma); }},
+    {"a font name with a character of two halves",
+     [](QTextCursor &c) { c.insertText("odd", font("Smile \U0001F600 Sans", 9)); }},
     {"a font name with a semicolon and braces",
      [](QTextCursor &c) { c.insertText("odd", font("My; {Font}", 9)); }},
 };
@@ -152,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureRewrite,
                                            "fonts_colors.rtf", "char_styles.rtf", "alignment.rtf",
                                            "bullets_richedit.rtf", "bullets_pntext.rtf", "numbered.rtf",
                                            "par_line_tab.rtf", "destinations.rtf", "hostile_control_chars.rtf",
-                                           "hostile_numbers.rtf"));
+                                           "hostile_numbers.rtf", "list_table.rtf", "numbered_from.rtf",
+                                           "soft_hyphen.rtf", "hex_escape_one_digit.rtf", "lone_surrogates.rtf"));
 
 // The forms the rich-edit control writes and reads, byte for byte.
 TEST(RtfWriter, WritesTheControlsForms)
@@ -177,6 +226,38 @@ TEST(RtfWriter, WritesTheControlsForms)
               "\\'80 \\u20320?\\par\r\n"
               "\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
               "item\\par\r\n}");
+}
+
+// A numbered list goes out in the control's form and in the list table that
+// word processors read.
+TEST(RtfWriter, WritesNumberedListsWithAListTable)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextListFormat from2;
+    from2.setStyle(QTextListFormat::ListUpperRoman);
+    from2.setProperty(RichText::ListStartProperty, 2);
+    c.createList(from2);
+    c.insertText("two", kTahoma);
+    c.insertBlock();
+    c.insertText("three", kTahoma);
+    EXPECT_EQ(RichText::writeRtf(doc),
+              "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
+              "{\\*\\listtable{\\list{\\listlevel\\levelnfc1\\levelnfcn1\\leveljc0\\leveljcn0\\levelfollow0"
+              "\\levelstartat2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-720\\li720}{\\listname ;}\\listid1}}\r\n"
+              "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n"
+              "\\viewkind4\\uc1\\pard{\\pntext\\f0 II.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pnucrm"
+              "{\\pntxta.}}\\ls1\\fi-720\\li720\\f0\\fs16 two\\par\r\n"
+              "{\\pntext\\f0 III.\\tab}three\\par\r\n}");
+}
+
+TEST(RtfWriter, WritesHalfASurrogatePairAsTheReplacementCharacter)
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") + QChar(0xDE00) +
+                                     QStringLiteral("\U0001F600"),
+                                 kTahoma);
+    EXPECT_TRUE(RichText::writeRtf(doc).contains("a\\u-3?b\\u-3?\\u-10179?\\u-8704?"));
 }
 
 TEST(RtfWriter, WritesCharactersAboveTheSignedRangeAsNegativeNumbers)

@@ -1,6 +1,7 @@
 // Quorvane: start-up. Each step is logged; the process ends with exit code 1,
 // except a second start that handed its project to the running copy (0).
 #include "app/ProgramParts.h"
+#include "editors/DetailOpener.h"
 #include "foundation/DesktopIntegration.h"
 #include "foundation/Langs.h"
 #include "foundation/ProgramFolders.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -91,6 +93,21 @@ void watchForSessionEnd(TFormMain &formMain)
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// The one-time work of the first property window, a step at a time in idle
+// time once the project shows: the first frame comes no later for it, and
+// input is served between the steps.
+void warmUpEditors(QObject *context, TDetailOpener &opener, int step = 0)
+{
+    if (step >= TDetailOpener::kWarmUpSteps) {
+        log(QStringLiteral("Editors warmed up."));
+        return;
+    }
+    QTimer::singleShot(step == 0 ? 100 : 30, context, [context, &opener, step] {
+        opener.WarmUp(step);
+        warmUpEditors(context, opener, step + 1);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,7 +179,10 @@ int main(int argc, char **argv)
         ReadSettingString(QStringLiteral("OPTIONS"), QStringLiteral("CurrentLanguage")));
     formMain->UpdateTrayIcon(0); // the weekday in the language just loaded
 
-    QObject::connect(formMain.get(), &TFormMain::StartUpFinished, [] { platform::ReleaseHeapReserve(); });
+    QObject::connect(formMain.get(), &TFormMain::StartUpFinished, formMain.get(), [&formMain, &parts] {
+        platform::ReleaseHeapReserve();
+        warmUpEditors(formMain.get(), parts->Details());
+    });
     formMain->CreateScene();
     if (instance)
         QObject::connect(instance.get(), &TSingleInstance::RequestReceived, formMain.get(),

@@ -1,8 +1,10 @@
 // Opening a property editor as a double-click does: the editor made, filled
 // from the object and shown. The first editor of a class pays for what is
 // made once (skin images, fonts, the class's first layout); later ones not.
-// Run alone (--benchmark_filter=Task) the first task editor is the first
-// editor of the process.
+// The program does that once in idle time after its first frame
+// (BM_IdleWarmUp, run first); the goal: the first editor after it within
+// 30 ms. Run alone (--benchmark_filter=BM_OpenFirstTaskEditor) the first task
+// editor is the first editor of a process that made no warm-up.
 #include "editors/DetailEditor.h"
 #include "editors/DetailOpener.h"
 #include "scene/Containers.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -94,7 +97,30 @@ double openOnce(Bench &b, TSceneObject *o = nullptr)
     return seconds;
 }
 
-// Runs first: nothing of the editors has been made in this process yet.
+// Runs first, as the program does in idle time once its first frame is up:
+// the one-time work of the first editor. Left out (run the first editors
+// alone, --benchmark_filter=First), the first editor pays for it.
+void BM_IdleWarmUp(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        double longest = 0;
+        for (int step = 0; step < TDetailOpener::kWarmUpSteps; ++step) {
+            QElapsedTimer s;
+            s.start();
+            b.opener.WarmUp(step);
+            longest = std::max(longest, double(s.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        // The longest the program's input waits for one step.
+        state.counters["longestStepMs"] = longest;
+    }
+}
+BENCHMARK(BM_IdleWarmUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first editor of the process (after the warm-up when that ran).
 void BM_OpenFirstFolderEditor(benchmark::State &state)
 {
     Bench &b = bench();

@@ -1,7 +1,8 @@
 // Saving and loading a realistic project of 65,500 objects (the most a project
-// holds): folders three to five deep, names of 10 to 40 characters, memos of a
-// few lines, a third of the objects dated, links to files and folders; about
-// 62 MB of XML.
+// holds), as a big one in use is made: 1,538 folders up to five deep, about
+// 24,000 notes, 34,000 memos of about 260 bytes, 8,000 contacts, 20,000 dated
+// items of which 6,700 repeat, 10,000 links; names of 10 to 40 characters;
+// about 50 MB of XML.
 //
 // Goals, on this project:
 // - a load takes at most twice the bare unzip and parse of the same file
@@ -25,12 +26,16 @@
 #include "scene/ProjectFile.h"
 #include "scene/Scene.h"
 
+#include "scene/Repetition.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <fstream>
 #include <ctime>
 #include <limits>
@@ -82,48 +87,59 @@ private:
     std::mt19937 m_rng;
 };
 
-// The kinds of the leaves, roughly as a busy project holds them.
-const char *leafKind(Words &w)
-{
-    const int r = w.between(0, 99);
-    if (r < 34)
-        return "TNote";
-    if (r < 54)
-        return "TEventTask";
-    if (r < 64)
-        return "TEventPrompt";
-    if (r < 76)
-        return "TContact";
-    if (r < 90)
-        return "TFile";
-    if (r < 96)
-        return "TDirectory";
-    return "TShortCut";
-}
+// The leaves of the project as a big one measured in use holds them: about
+// 24,000 notes, 8,000 contacts, 20,000 dated items (tasks, reminders,
+// holidays, flags) of which 6,700 repeat, and 10,000 links; with the 1,538
+// folders 65,500 objects.
+constexpr int kFolders = 1538;
+constexpr int kMemos = 34000;
+constexpr int kRepeating = 6700;
+const std::pair<const char *, int> kLeafKinds[] = {
+    {"TEventTask", 12000}, {"TEventPrompt", 6000}, {"TEventHoliday", 1000}, {"TEventFlag", 1000},
+    {"TContact", 8000},    {"TIndividuality", 1000}, {"TFile", 6000},      {"TDirectory", 2500},
+    {"TShortCut", 1500}, // the notes fill the rest
+};
 
-void fillLeaf(TSceneObject &o, Words &w, int index)
+void fillLeaf(TSceneObject &o, Words &w, int index, bool memo, bool repeating)
 {
     o.name = w.text(10, 40);
     o.createDate = 44000 + index % 1500 + 0.25;
     o.ModifyDate = o.createDate + 3.5;
-    if (auto *n = dynamic_cast<TNotedObject *>(&o); n && w.between(0, 3) != 0) {
-        const int lines = w.between(2, 7);
-        QString memo;
+    if (auto *n = dynamic_cast<TNotedObject *>(&o); n && memo) {
+        // About 260 bytes in two or three lines.
+        const int lines = w.between(2, 3);
+        QString text;
         for (int i = 0; i < lines; ++i)
-            memo += (i ? QStringLiteral("\r\n") : QString()) + w.text(70, 170);
-        n->SetMemoText(memo);
+            text += (i ? QStringLiteral("\r\n") : QString()) + w.text(260 / lines - 15, 300 / lines);
+        n->SetMemoText(text);
     }
     if (auto *e = dynamic_cast<TEventObject *>(&o)) {
         e->StartDate = 45000 + index % 900 + (index % 48) / 48.0;
         e->EndDate = e->StartDate + 1.0 / 24;
-        if (index % 4 == 0)
+        if (index % 3 == 0)
             e->RemindOn = e->StartDate - 1.0 / 96;
+    }
+    if (auto *r = dynamic_cast<TRepeatedEvent *>(&o); r && repeating) {
+        const int kind = index % 4;
+        r->rule.ruleType = kind == 0 ? Repetition::rtDaily : kind == 1 ? Repetition::rtWeekly
+                         : kind == 2 ? Repetition::rtMonthly : Repetition::rtYearlyByDate;
+        r->rule.rrrTime = r->StartDate;
+        r->rule.rrweekPattern = uint8_t(1 + index % 127);
+        r->rule.rrmonthPattern = uint16_t(1 + index % 4095);
+        r->rule.rrRCM = uint8_t(1 + index % 12);
+        r->rule.rrRCD = uint8_t(1 + index % 28);
+        r->rule.rrInterval = uint16_t(1 + index % 3);
+        r->rule.rrIM = Repetition::imDays;
+        if (index % 5 == 0)
+            r->rule.rrRfinalDate = r->StartDate + 365;
     }
     if (auto *p = dynamic_cast<TPersonObject *>(&o)) {
         p->firstname = w.text(4, 10);
         p->lastname = w.text(5, 14);
         p->birthdate = 25000 + index % 9000;
     }
+    if (auto *c = dynamic_cast<TContact *>(&o))
+        c->contacts = QStringLiteral("\"b+7 9%1\",\"i%2@example.org\"").arg(index % 100000000).arg(index);
     if (auto *l = dynamic_cast<TLinkObject *>(&o)) {
         const QString base = w.text(6, 20).replace(' ', '_');
         l->SetPath(dynamic_cast<TFile *>(&o) ? base + QStringLiteral(".txt") : base);
@@ -131,53 +147,64 @@ void fillLeaf(TSceneObject &o, Words &w, int index)
     }
 }
 
-// Top-level folders, each a tree three to five folders deep; every folder holds
-// some sub-folders and a few dozen leaves, up to kObjects objects in all.
+// Folders up to five deep (eight at the top, two to five sub-folders each,
+// breadth first until there are kFolders), then the leaves dealt out to the
+// folders a few at a time.
 std::unique_ptr<TScene> generateProject()
 {
     auto scene = std::make_unique<TScene>(hooks());
     BatchUpdate batch(*scene);
     const ObjectFactory &f = ObjectFactory::Instance();
     Words w(20261215);
-    int made = scene->ObjectCount();
-    int index = 0;
     struct Pending {
         TContainerObject *folder;
-        int depth, maxDepth;
+        int depth;
     };
-    std::vector<Pending> queue;
+    std::vector<Pending> folders;
     TContainerObject *root = scene->RootContainer();
-    for (int t = 0; t < 12; ++t) {
-        auto *top = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TArea", root, -1, (t % 6) * 4, (t / 6) * 4));
+    for (int t = 0; t < 8; ++t) {
+        auto *top = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TArea", root, -1, (t % 4) * 4, (t / 4) * 4));
         top->name = w.text(10, 30);
-        ++made;
-        queue.push_back({top, 1, 3 + t % 3});
+        folders.push_back({top, 1});
     }
-    for (size_t q = 0; q < queue.size(); ++q) {
-        const Pending p = queue[q];
-        const int subfolders = p.depth < p.maxDepth ? w.between(2, 4) : 0;
-        for (int i = 0; i < subfolders; ++i) {
+    for (size_t q = 0; q < folders.size() && int(folders.size()) < kFolders; ++q) {
+        const Pending p = folders[q];
+        const int subfolders = p.depth < 5 ? w.between(2, 5) : 0;
+        for (int i = 0; i < subfolders && int(folders.size()) < kFolders; ++i) {
             auto *sub = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TArea", p.folder, -1, i * 4, 0));
             sub->name = w.text(10, 30);
-            ++made;
-            queue.push_back({sub, p.depth + 1, p.maxDepth});
+            if (w.between(0, 2) == 0)
+                sub->SetMemoText(w.text(200, 300));
+            folders.push_back({sub, p.depth + 1});
         }
     }
-    // The leaves, dealt out to the folders a few at a time until the project is full.
-    std::vector<int> used(queue.size(), 0);
-    int refused = 0;
-    for (size_t k = 0; made < kObjects; k = (k + 1) % queue.size()) {
+    // The kinds in a random order, notes filling up to kObjects.
+    std::vector<const char *> kinds;
+    for (const auto &[kind, count] : kLeafKinds)
+        kinds.insert(kinds.end(), size_t(count), kind);
+    const int leaves = kObjects - scene->ObjectCount();
+    while (int(kinds.size()) < leaves)
+        kinds.push_back("TNote");
+    std::shuffle(kinds.begin(), kinds.end(), std::mt19937(65500));
+    const double memoShare = double(kMemos) / double(kinds.size());
+    int repeatable = 0;
+    for (const char *k : kinds)
+        repeatable += std::strcmp(k, "TEventTask") == 0 || std::strcmp(k, "TEventPrompt") == 0 ||
+                      std::strcmp(k, "TEventHoliday") == 0 || std::strcmp(k, "TEventFlag") == 0;
+    const double repeatShare = double(kRepeating) / double(repeatable);
+    std::mt19937 pick(7);
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::vector<int> used(folders.size(), 0);
+    size_t next = 0;
+    int index = 0;
+    for (size_t k = 0; next < kinds.size(); k = (k + 1) % folders.size()) {
         const int batch = w.between(1, 6);
-        for (int i = 0; i < batch && made < kObjects; ++i) {
+        for (int i = 0; i < batch && next < kinds.size(); ++i) {
             const int j = used[k]++;
-            TSceneObject *o = f.CreateForElement(*scene, leafKind(w), queue[k].folder, -1, j % 16, 4 + j / 16);
-            if (!o) {
-                if (++refused > 1000)
-                    return scene;
+            TSceneObject *o = f.CreateForElement(*scene, kinds[next++], folders[k].folder, -1, j % 16, 4 + j / 16);
+            if (!o)
                 continue;
-            }
-            fillLeaf(*o, w, ++index);
-            ++made;
+            fillLeaf(*o, w, ++index, chance(pick) < memoShare, chance(pick) < repeatShare);
         }
     }
     return scene;
@@ -237,28 +264,40 @@ qint64 cpuNs()
 void BM_SaveProject(benchmark::State &state)
 {
     Fixture &f = fixture();
-    for (auto _ : state)
+    qint64 cpu = 0;
+    for (auto _ : state) {
+        const qint64 t = cpuNs();
         benchmark::DoNotOptimize(ProjectFile(*f.scene, f.host).SaveToFile(f.file, "1.0.0.0", true));
+        cpu += cpuNs() - t;
+    }
+    // Both threads of a save (the text, and its compression beside it).
+    state.counters["processCpuMs"] = double(cpu) / 1e6 / double(state.iterations());
     state.counters["objects"] = f.scene->ObjectCount();
     state.counters["xmlMB"] = double(f.xmlBytes) / 1e6;
 }
 
-// Where a save's processor time goes: building the document, serialising and
-// compressing it, and writing and reading the archive back.
+// Where a save's processor time goes: writing the text from the objects,
+// compressing it (on this thread here), and writing and reading the archive
+// back.
 void BM_SavePhases(benchmark::State &state)
 {
     Fixture &f = fixture();
-    qint64 build = 0, write = 0, verify = 0;
+    qint64 text = 0, write = 0, verify = 0;
     for (auto _ : state) {
         qint64 t = cpuNs();
-        XmlDocument doc;
-        ProjectFile(*f.scene, f.host).BuildDocument(doc, "1.0.0.0");
-        build += cpuNs() - t;
+        {
+            XmlStreamWriter out([](const char *data, size_t size) { benchmark::DoNotOptimize(data[size - 1]); });
+            ProjectFile(*f.scene, f.host).WriteDocument(out, "1.0.0.0");
+            out.Finish();
+        }
+        text += cpuNs() - t;
         t = cpuNs();
-        const QByteArray xml = doc.SaveToBytes();
-        doc.Clear();
         ZipArchive::EntryWriter entry("qProject", {}, 1);
-        entry.write(xml.constData(), xml.size());
+        {
+            XmlStreamWriter out([&entry](const char *data, size_t size) { entry.write(data, qint64(size)); });
+            ProjectFile(*f.scene, f.host).WriteDocument(out, "1.0.0.0");
+            out.Finish();
+        }
         QByteArray archive;
         entry.finish(&archive, nullptr);
         write += cpuNs() - t;
@@ -274,9 +313,33 @@ void BM_SavePhases(benchmark::State &state)
         verify += cpuNs() - t;
     }
     const double n = double(state.iterations()) * 1e6;
-    state.counters["buildMs"] = double(build) / n;
-    state.counters["serialiseAndDeflateMs"] = double(write) / n;
+    state.counters["textMs"] = double(text) / n;
+    state.counters["textAndDeflateMs"] = double(write) / n;
     state.counters["writeAndVerifyMs"] = double(verify) / n;
+}
+
+// The same save's document made the way saves made it before: a document
+// tree built whole, then serialised and compressed.
+void BM_SaveThroughTree(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        XmlDocument doc;
+        ProjectFile(*f.scene, f.host).BuildDocument(doc, "1.0.0.0");
+        ZipArchive::EntryWriter entry("qProject", {}, 1);
+        struct ToEntry : pugi::xml_writer {
+            ZipArchive::EntryWriter *entry;
+            void write(const void *data, size_t size) override
+            {
+                entry->write(static_cast<const char *>(data), qint64(size));
+            }
+        } sink;
+        sink.entry = &entry;
+        doc.SaveTo(sink);
+        doc.Clear();
+        QByteArray archive;
+        benchmark::DoNotOptimize(entry.finish(&archive, nullptr));
+    }
 }
 
 // The floor a load cannot go below: reading the entry and parsing the document.
@@ -378,6 +441,7 @@ void BM_UnzipAndParse(benchmark::State &state)
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveThroughTree)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadProjectWarmHeap)->Unit(benchmark::kMillisecond)->Iterations(5);

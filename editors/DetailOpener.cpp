@@ -5,7 +5,14 @@
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 
+#include <QFontDatabase>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSet>
+#include <QWidget>
 #include <algorithm>
+#include <memory>
 
 TDetailOpener::TDetailOpener(TEditorEnvironment environment) : m_environment(environment) {}
 
@@ -108,4 +115,38 @@ void TDetailOpener::CloseAllEditors()
 {
     for (TfrmDetail *e : OpenEditors())
         e->CancelAndClose();
+}
+
+void TDetailOpener::WarmUp(int step)
+{
+    if (step == 0) {
+        // The font database (the system's font configuration read and its
+        // fonts listed) and the image plugins' list.
+        static_cast<void>(QFontDatabase::families());
+        static_cast<void>(QImageReader::supportedImageFormats());
+        return;
+    }
+    // An editor of a class that builds the most (event fields, memo page,
+    // recurrence page; then a person's face and contact list), made and drawn
+    // into an image, never shown, then dropped. Each font its fields use is
+    // drawn once with the Cyrillic letters too, which the Russian texts use.
+    static const QString kLetters = QStringLiteral(
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№ 0123456789");
+    const auto it = m_classes.find(step == 1 ? "TEventTask" : "TContact");
+    if (it == m_classes.end())
+        return;
+    std::unique_ptr<TfrmDetail> editor(it->second());
+    editor->SetEnvironment(m_environment);
+    QImage canvas(editor->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(0);
+    editor->render(&canvas);
+    QPainter p(&canvas);
+    QSet<QString> drawn;
+    for (QWidget *w : editor->findChildren<QWidget *>()) {
+        if (drawn.contains(w->font().key()))
+            continue;
+        drawn.insert(w->font().key());
+        p.setFont(w->font());
+        p.drawText(0, 20, kLetters);
+    }
 }

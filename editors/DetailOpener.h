@@ -50,6 +50,15 @@ public:
 
     TEditorEnvironment &Environment() { return m_environment; }
 
+    // What the first editor of a process pays for once (the font database, the
+    // fonts and sizes the editors draw with, the image plugins, the skin
+    // images, the rich text editor's set-up), paid beforehand out of sight, so
+    // that the first editor opens as fast as later ones. The program runs its
+    // steps (0 to kWarmUpSteps - 1, in order) in idle time once its first frame
+    // is up, a few tens of milliseconds each, so input is served between them.
+    static constexpr int kWarmUpSteps = 3;
+    void WarmUp(int step);
+
 private:
     void Forget(TfrmDetail *editor);
 

@@ -104,3 +104,77 @@ qint64 TReadAhead::read(char *data, qint64 size)
     }
     return given;
 }
+
+struct TWriteBehind::State {
+    Sink sink;
+    size_t most;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<char>> full;      // given, not yet taken by the sink
+    std::vector<std::vector<char>> spare;    // taken, to be filled again
+    bool closing = false;
+    bool finished = false;
+    std::thread writer;
+
+    void run()
+    {
+        for (;;) {
+            std::vector<char> b;
+            {
+                std::unique_lock g(lock);
+                changed.wait(g, [&] { return closing || !full.empty(); });
+                if (full.empty())
+                    return;
+                b = std::move(full.front());
+                full.pop_front();
+            }
+            sink(b.data(), qint64(b.size()));
+            std::lock_guard g(lock);
+            spare.push_back(std::move(b));
+            changed.notify_all();
+        }
+    }
+};
+
+TWriteBehind::TWriteBehind(Sink sink, int blocks) : m_state(std::make_unique<State>())
+{
+    m_state->sink = std::move(sink);
+    m_state->most = size_t(std::max(blocks, 1));
+    m_state->writer = std::thread([s = m_state.get()] { s->run(); });
+}
+
+TWriteBehind::~TWriteBehind() { finish(); }
+
+void TWriteBehind::write(const char *data, qint64 size)
+{
+    if (size <= 0)
+        return;
+    State &s = *m_state;
+    std::vector<char> b;
+    {
+        std::unique_lock g(s.lock);
+        s.changed.wait(g, [&] { return s.full.size() < s.most; });
+        if (!s.spare.empty()) {
+            b = std::move(s.spare.back());
+            s.spare.pop_back();
+        }
+    }
+    b.assign(data, data + size);
+    std::lock_guard g(s.lock);
+    s.full.push_back(std::move(b));
+    s.changed.notify_all();
+}
+
+void TWriteBehind::finish()
+{
+    State &s = *m_state;
+    if (s.finished)
+        return;
+    {
+        std::lock_guard g(s.lock);
+        s.closing = true;
+    }
+    s.changed.notify_all();
+    s.writer.join();
+    s.finished = true;
+}

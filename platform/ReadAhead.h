@@ -27,3 +27,27 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+// The other way round: hands what it is given to a sink on a thread of its
+// own, a few blocks behind, so that making a stream's text and packing it run
+// side by side. The sink is called from that thread only, in order.
+class TWriteBehind {
+public:
+    using Sink = std::function<void(const char *data, qint64 size)>;
+
+    explicit TWriteBehind(Sink sink, int blocks = 3);
+    // Finishes (what was given still reaches the sink).
+    ~TWriteBehind();
+    TWriteBehind(const TWriteBehind &) = delete;
+    TWriteBehind &operator=(const TWriteBehind &) = delete;
+
+    // Copies the bytes into a block of its own; waits while the sink is that
+    // many blocks behind.
+    void write(const char *data, qint64 size);
+    // Returns once the sink has taken everything given; the thread ends.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

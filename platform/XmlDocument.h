@@ -1,7 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 // The XML document of the project file: a DOM that keeps attributes in the order
 // they were set. The saved form has no XML declaration (so a plain project file
@@ -38,4 +42,59 @@ public:
 
 private:
     pugi::xml_document m_doc;
+};
+
+// Writes a document element by element, in document order: an element's
+// attributes, then its child elements, then its end. Setting an attribute a
+// second time on the same element keeps its first place and takes the new
+// value, as a DOM does.
+class XmlElementWriter {
+public:
+    virtual ~XmlElementWriter() = default;
+    // The name must stay valid until the element ends.
+    virtual void StartElement(const char *name) = 0;
+    // A UTF-8 value of size bytes, with a NUL at value[size]; the value ends
+    // at its first NUL, as a C string given to the DOM does.
+    virtual void Attribute(const char *name, const char *value, size_t size) = 0;
+    virtual void EndElement() = 0;
+
+    // A short hash of an attribute name, for writers that look for names
+    // already set on an element.
+    static uint32_t NameHash(const char *name);
+};
+
+// The document's text written straight as elements come, without a tree in
+// memory: byte for byte what XmlDocument::SaveTo writes for the same
+// elements (characters XML forbids replaced, no declaration, no indentation),
+// handed to the sink in pieces of about flushSize bytes.
+class XmlStreamWriter final : public XmlElementWriter {
+public:
+    using Sink = std::function<void(const char *data, size_t size)>;
+    explicit XmlStreamWriter(Sink sink, size_t flushSize = size_t(1) << 18);
+    ~XmlStreamWriter() override;
+    XmlStreamWriter(const XmlStreamWriter &) = delete;
+    XmlStreamWriter &operator=(const XmlStreamWriter &) = delete;
+
+    void StartElement(const char *name) override;
+    void Attribute(const char *name, const char *value, size_t size) override;
+    void EndElement() override;
+    // Hands what is left to the sink; every element must have ended.
+    void Finish();
+
+private:
+    void closeStartTag();
+    void flushIfFull();
+    void append(const char *data, size_t size);
+    void appendEscaped(const char *value, size_t size);
+    char *room(size_t size);
+    bool replaceAttribute(const char *name, const char *value, size_t size);
+
+    Sink m_sink;
+    size_t m_flushSize;
+    char *m_buf = nullptr;
+    size_t m_len = 0, m_capacity = 0;
+    std::vector<const char *> m_open; // names of the elements not yet ended
+    bool m_tagOpen = false;           // the innermost element's start tag still takes attributes
+    size_t m_tagStart = 0;            // where that tag starts in the buffer
+    std::vector<uint32_t> m_names;    // hashes of the attribute names it has
 };

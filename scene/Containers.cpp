@@ -365,7 +365,7 @@ void TContainerObject::LoadFromStrings(const NameValueRecord &r)
     ApplyContainerRecord(f);
 }
 
-void TContainerObject::WriteContainerAttributes(pugi::xml_node el) const
+void TContainerObject::WriteContainerAttributes(XmlElementWriter &el) const
 {
     XmlAttr::writeBool(el, "showColumns", showColumns);
     XmlAttr::writeBool(el, "showRows", showRows);
@@ -380,10 +380,10 @@ void TContainerObject::WriteContainerAttributes(pugi::xml_node el) const
     XmlAttr::writeBool(el, "expandedOnTree", expandedOnTree);
 }
 
-void TContainerObject::SaveToXML(pugi::xml_node parent)
+void TContainerObject::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TNotedObject::SaveToXML(parent);
-    WriteContainerAttributes(XmlNode);
+    TNotedObject::WriteXmlAttributes(out);
+    WriteContainerAttributes(out);
 }
 
 void TContainerObject::ReadContainerAttributes(const pugi::xml_node &el)

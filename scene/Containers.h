@@ -28,7 +28,7 @@ public:
     bool Create(const TCreateArgs &args) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TContainerObject"; }
@@ -76,7 +76,7 @@ protected:
     struct ContainerRecord;
     void ApplyContainerRecord(const ContainerRecord &record);
     void ReadContainerAttributes(const pugi::xml_node &element);
-    void WriteContainerAttributes(pugi::xml_node element) const;
+    void WriteContainerAttributes(XmlElementWriter &out) const;
     void ScrollDrag(bool horizontal, double distance, bool isTopLevel);
 };
 

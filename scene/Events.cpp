@@ -253,10 +253,10 @@ QString TEventObject::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TEventObject::SaveToXML(pugi::xml_node parent)
+void TEventObject::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TNotedObject::SaveToXML(parent);
-    pugi::xml_node e = XmlNode;
+    TNotedObject::WriteXmlAttributes(out);
+    XmlElementWriter &e = out;
     XmlAttr::writeColor(e, "barColor", barColor);
     XmlAttr::writeDate(e, "StartDate", StartDate);
     XmlAttr::writeDate(e, "EndDate", EndDate);
@@ -397,10 +397,10 @@ QString TRepeatedEvent::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TRepeatedEvent::SaveToXML(pugi::xml_node parent)
+void TRepeatedEvent::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TEventObject::SaveToXML(parent);
-    pugi::xml_node e = XmlNode;
+    TEventObject::WriteXmlAttributes(out);
+    XmlElementWriter &e = out;
     XmlAttr::writeInt(e, "ruleType", rule.ruleType);
     XmlAttr::writeDate(e, "rrrTime", rule.rrrTime);
     XmlAttr::writeDate(e, "rrRfinalDate", rule.rrRfinalDate);

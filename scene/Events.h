@@ -18,7 +18,7 @@ public:
     QString GetCaptionLine(int line, int listMode) const override;
     TColor GetCaptionColor(int line, int listMode) const override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TEventObject"; }
@@ -83,7 +83,7 @@ public:
     double NextDate(double date) const override;
     bool IsPast(double date) const override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TRepeatedEvent"; }

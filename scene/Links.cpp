@@ -65,11 +65,11 @@ QString TLinkObject::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TLinkObject::SaveToXML(pugi::xml_node parent)
+void TLinkObject::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TSceneObject::SaveToXML(parent);
-    XmlAttr::writeText(XmlNode, "path", path);
-    XmlAttr::writeText(XmlNode, "alias", alias);
+    TSceneObject::WriteXmlAttributes(out);
+    XmlAttr::writeText(out, "path", path);
+    XmlAttr::writeText(out, "alias", alias);
 }
 
 void TLinkObject::LoadFromXML(const pugi::xml_node &e)
@@ -325,11 +325,11 @@ bool TPhysicalLink::RenameInFolder(const QString &oldName, const QString &newNam
     return true;
 }
 
-void TPhysicalLink::SaveToXML(pugi::xml_node parent)
+void TPhysicalLink::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TLocalLink::SaveToXML(parent);
+    TLocalLink::WriteXmlAttributes(out);
     // The stored name of a physical link is its target's path below the files folder.
-    XmlAttr::writeText(XmlNode, "name", GetRelativePath());
+    XmlAttr::writeText(out, "name", GetRelativePath());
 }
 
 void TPhysicalLink::LoadFromStrings(const NameValueRecord &record)
@@ -466,10 +466,10 @@ QString TShortCut::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TShortCut::SaveToXML(pugi::xml_node parent)
+void TShortCut::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TLocalLink::SaveToXML(parent);
-    XmlAttr::writeText(XmlNode, "ffilename", ffilename);
+    TLocalLink::WriteXmlAttributes(out);
+    XmlAttr::writeText(out, "ffilename", ffilename);
 }
 
 void TShortCut::LoadFromXML(const pugi::xml_node &e)

@@ -26,7 +26,7 @@ public:
     // The file icon (local links only) and the sign of a missing target.
     void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;
@@ -129,7 +129,7 @@ public:
     void Delete(bool permanent) override;
     // A physical target stays in the files folder; only shortcuts move theirs out.
     bool MoveFileTo(const QString &) override { return false; }
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromStrings(const NameValueRecord &record) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     const char *ClassName() const override { return "TPhysicalLink"; }
@@ -188,7 +188,7 @@ public:
     bool RenameTarget(const QString &oldPath, const QString &newPath) override;
     bool MoveFileTo(const QString &folder) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TShortCut"; }

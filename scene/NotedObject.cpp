@@ -93,11 +93,11 @@ QString TNotedObject::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TNotedObject::SaveToXML(pugi::xml_node parent)
+void TNotedObject::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TSceneObject::SaveToXML(parent);
-    XmlAttr::writeText(XmlNode, "memos", MemoText());
-    XmlAttr::writeBool(XmlNode, "autoShowMemos", autoShowMemos);
+    TSceneObject::WriteXmlAttributes(out);
+    XmlAttr::writeText(out, "memos", MemoText());
+    XmlAttr::writeBool(out, "autoShowMemos", autoShowMemos);
 }
 
 void TNotedObject::LoadFromXML(const pugi::xml_node &el)

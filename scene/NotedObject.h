@@ -9,7 +9,7 @@ public:
     using TSceneObject::TSceneObject;
 
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TNotedObject"; }

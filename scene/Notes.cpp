@@ -136,20 +136,20 @@ void TNote::LoadFromStrings(const NameValueRecord &r)
     DesktopNoteChanged();
 }
 
-void TNote::SaveToXML(pugi::xml_node parent)
+void TNote::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TNotedObject::SaveToXML(parent);
+    TNotedObject::WriteXmlAttributes(out);
     const QSize size = GetDesktopSize();
     const QPoint pos = GetDesktopPosition();
-    XmlAttr::writeBool(XmlNode, "showOnDesktop", showOnDesktop);
-    XmlAttr::writeInt(XmlNode, "edtiWindowSizeX", EditWindowSize.width());
-    XmlAttr::writeInt(XmlNode, "editWindowSizeY", EditWindowSize.height());
-    XmlAttr::writeInt(XmlNode, "desktopSizeX", size.width());
-    XmlAttr::writeInt(XmlNode, "desktopSizeY", size.height());
-    XmlAttr::writeInt(XmlNode, "desktopPosX", pos.x());
-    XmlAttr::writeInt(XmlNode, "desktopPosY", pos.y());
-    XmlAttr::writeColor(XmlNode, "desktopWindowColor", desktopWindowColor);
-    XmlAttr::writeBool(XmlNode, "AlwaysOnTop", HasDesktopWindow() ? DesktopWindowOnTop() : AlwaysOnTop);
+    XmlAttr::writeBool(out, "showOnDesktop", showOnDesktop);
+    XmlAttr::writeInt(out, "edtiWindowSizeX", EditWindowSize.width());
+    XmlAttr::writeInt(out, "editWindowSizeY", EditWindowSize.height());
+    XmlAttr::writeInt(out, "desktopSizeX", size.width());
+    XmlAttr::writeInt(out, "desktopSizeY", size.height());
+    XmlAttr::writeInt(out, "desktopPosX", pos.x());
+    XmlAttr::writeInt(out, "desktopPosY", pos.y());
+    XmlAttr::writeColor(out, "desktopWindowColor", desktopWindowColor);
+    XmlAttr::writeBool(out, "AlwaysOnTop", HasDesktopWindow() ? DesktopWindowOnTop() : AlwaysOnTop);
 }
 
 void TNote::LoadFromXML(const pugi::xml_node &el)

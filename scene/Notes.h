@@ -18,7 +18,7 @@ public:
     TColor GetCaptionColor(int line, int listMode) const override;
     void DrawIcon(IObjectPainter &p, bool highlight, double x, double y, double alpha) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TNote"; }

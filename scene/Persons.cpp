@@ -236,10 +236,10 @@ QString TPersonObject::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TPersonObject::SaveToXML(pugi::xml_node parent)
+void TPersonObject::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TContainerObject::SaveToXML(parent);
-    pugi::xml_node e = XmlNode;
+    TContainerObject::WriteXmlAttributes(out);
+    XmlElementWriter &e = out;
     XmlAttr::writeText(e, "firstname", firstname);
     XmlAttr::writeText(e, "lastname", lastname);
     XmlAttr::writeText(e, "middlename", middlename);
@@ -345,10 +345,10 @@ QString TContact::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TContact::SaveToXML(pugi::xml_node parent)
+void TContact::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TPersonObject::SaveToXML(parent);
-    XmlAttr::writeText(XmlNode, "contacts", contacts);
+    TPersonObject::WriteXmlAttributes(out);
+    XmlAttr::writeText(out, "contacts", contacts);
 }
 
 void TContact::LoadFromXML(const pugi::xml_node &e)
@@ -422,11 +422,11 @@ QString TIndividuality::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TIndividuality::SaveToXML(pugi::xml_node parent)
+void TIndividuality::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TPersonObject::SaveToXML(parent);
-    XmlAttr::writeDate(XmlNode, "deathdate", deathdate);
-    XmlAttr::writeBool(XmlNode, "showDeathDateOnTimeLine", showDeathDateOnTimeLine);
+    TPersonObject::WriteXmlAttributes(out);
+    XmlAttr::writeDate(out, "deathdate", deathdate);
+    XmlAttr::writeBool(out, "showDeathDateOnTimeLine", showDeathDateOnTimeLine);
 }
 
 void TIndividuality::LoadFromXML(const pugi::xml_node &e)

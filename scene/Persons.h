@@ -24,7 +24,7 @@ public:
     void DrawTimelineBar(IObjectPainter &p, int x, int y, int kind, double alpha, int right,
                          int rowHeight) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     const char *ClassName() const override { return "TPersonObject"; }
@@ -67,7 +67,7 @@ public:
     bool Create(const TCreateArgs &args) override;
     void SetMale(bool male) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;
@@ -96,7 +96,7 @@ public:
     double GetAgeDays() const override;
     void SetMale(bool male) override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;

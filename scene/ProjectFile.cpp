@@ -98,7 +98,7 @@ QList<QByteArray> passwordBytes(const QString &password)
 }
 
 // The fixed format set every project file records and is read with.
-void writeFormats(pugi::xml_node scene)
+void writeFormats(XmlElementWriter &scene)
 {
     XmlAttr::writeText(scene, "DateSep", QStringLiteral("."));
     XmlAttr::writeText(scene, "DateFormat", QStringLiteral("dd.MM.yyyy"));
@@ -178,35 +178,42 @@ QString ProjectFile::BackupName(const QString &fileName)
 
 // ---------------------------------------------------------------- the document
 
-void ProjectFile::BuildDocument(XmlDocument &doc, const QString &version) const
+void ProjectFile::WriteDocument(XmlElementWriter &out, const QString &version) const
 {
-    doc.Clear();
-    pugi::xml_node scene = doc.Doc().append_child("scene");
+    out.StartElement("scene");
     TContainerObject *root = m_scene.RootContainer();
     const int gridXT = m_host.GridXTimeLine();
     const int gridYT = m_host.GridYTimeLine();
-    XmlAttr::writeText(scene, "Progname", QStringLiteral("Quorvane"));
-    XmlAttr::writeInt(scene, "VerMajor", QV_VERSION_MAJOR);
-    XmlAttr::writeInt(scene, "VerMinor", QV_VERSION_MINOR);
-    XmlAttr::writeText(scene, "VerProject", QStringLiteral("2"));
-    XmlAttr::writeInt(scene, "GridX", m_scene.GridX);
-    XmlAttr::writeInt(scene, "GridY", m_scene.GridY);
-    XmlAttr::writeDouble(scene, "Scale", m_scene.Scale);
-    XmlAttr::writeInt(scene, "GridXTimeLine", gridXT);
-    XmlAttr::writeInt(scene, "GridYTimeLine", gridYT);
-    XmlAttr::writeInt(scene, "CurrentTopObjNum", m_scene.TopContainer() ? m_scene.TopContainer()->objNum() : 0);
-    XmlAttr::writeDouble(scene, "TimeLineDaySize", m_host.DaySize());
-    XmlAttr::writeDate(scene, "TimeLineVisStart", m_host.VisStartTimeTarget());
-    XmlAttr::writeInt(scene, "MaxWindowSizeX", m_scene.MaxWindowSizeX);
-    XmlAttr::writeInt(scene, "MaxWindowSizeY", m_scene.MaxWindowSizeY);
-    XmlAttr::writeDouble(scene, "TopObjectScrollX", root ? root->scrollX : 0);
-    XmlAttr::writeDouble(scene, "TopObjectScrollY", root ? root->scrollY : 0);
-    XmlAttr::writeInt(scene, "LastObjNum", m_scene.LastObjNum);
-    XmlAttr::writeText(scene, "version", version);
-    writeFormats(scene);
+    XmlAttr::writeText(out, "Progname", QStringLiteral("Quorvane"));
+    XmlAttr::writeInt(out, "VerMajor", QV_VERSION_MAJOR);
+    XmlAttr::writeInt(out, "VerMinor", QV_VERSION_MINOR);
+    XmlAttr::writeText(out, "VerProject", QStringLiteral("2"));
+    XmlAttr::writeInt(out, "GridX", m_scene.GridX);
+    XmlAttr::writeInt(out, "GridY", m_scene.GridY);
+    XmlAttr::writeDouble(out, "Scale", m_scene.Scale);
+    XmlAttr::writeInt(out, "GridXTimeLine", gridXT);
+    XmlAttr::writeInt(out, "GridYTimeLine", gridYT);
+    XmlAttr::writeInt(out, "CurrentTopObjNum", m_scene.TopContainer() ? m_scene.TopContainer()->objNum() : 0);
+    XmlAttr::writeDouble(out, "TimeLineDaySize", m_host.DaySize());
+    XmlAttr::writeDate(out, "TimeLineVisStart", m_host.VisStartTimeTarget());
+    XmlAttr::writeInt(out, "MaxWindowSizeX", m_scene.MaxWindowSizeX);
+    XmlAttr::writeInt(out, "MaxWindowSizeY", m_scene.MaxWindowSizeY);
+    XmlAttr::writeDouble(out, "TopObjectScrollX", root ? root->scrollX : 0);
+    XmlAttr::writeDouble(out, "TopObjectScrollY", root ? root->scrollY : 0);
+    XmlAttr::writeInt(out, "LastObjNum", m_scene.LastObjNum);
+    XmlAttr::writeText(out, "version", version);
+    writeFormats(out);
     if (root)
         for (TSceneObject *o : m_scene.ChildrenOf(root))
-            o->SaveToXML(scene);
+            o->WriteXml(out);
+    out.EndElement();
+}
+
+void ProjectFile::BuildDocument(XmlDocument &doc, const QString &version) const
+{
+    doc.Clear();
+    XmlAttr::DomWriter out(doc.Doc());
+    WriteDocument(out, version);
 }
 
 namespace {
@@ -693,15 +700,8 @@ bool ProjectFile::SaveToFile(const QString &fileName, const QString &version, bo
     if (!backups)
         log(QStringLiteral("Saving. Warning, backups disabled."));
     try {
-        XmlDocument doc;
         if (failing(SaveStep::Build))
             throw TRecordError("injected failure");
-        BuildDocument(doc, version);
-        m_objectCount = m_scene.ObjectCount();
-        m_unreachable = countUnreachable();
-        if (m_unreachable > 0)
-            log(QStringLiteral("Saving. Warning, %1 objects are not reachable from the root and are not saved.")
-                    .arg(m_unreachable));
         const QString password = m_host.ProjectPassword();
         const QByteArray pw = password.toUtf8();
         QByteArray archive;
@@ -709,29 +709,23 @@ bool ProjectFile::SaveToFile(const QString &fileName, const QString &version, bo
         ContentSum content;
         {
             // The fastest level: a big project's document compresses well
-            // anyway, and saving runs on every change of a large project. The
-            // text goes straight into the archive, never held in one piece.
+            // anyway, and saving runs on every change of a large project.
             ZipArchive::EntryWriter entry(kEntryName, pw, 1);
-            struct ToEntry : pugi::xml_writer {
-                ZipArchive::EntryWriter *entry;
-                QByteArray pending;
-                void write(const void *data, size_t size) override
-                {
-                    pending.append(static_cast<const char *>(data), qsizetype(size));
-                    if (pending.size() >= (1 << 18))
-                        flush();
-                }
-                void flush()
-                {
-                    entry->write(pending.constData(), pending.size());
-                    pending.resize(0);
-                }
-            } sink;
-            sink.entry = &entry;
-            sink.pending.reserve((1 << 18) + 65536);
-            doc.SaveTo(sink);
-            sink.flush();
-            doc.Clear();
+            {
+                // The objects write their text straight into the archive's
+                // entry, with no document tree in memory, while another
+                // thread compresses what they wrote before.
+                TWriteBehind packer([&entry](const char *data, qint64 size) { entry.write(data, size); });
+                XmlStreamWriter out([&packer](const char *data, size_t size) { packer.write(data, qint64(size)); });
+                WriteDocument(out, version);
+                out.Finish();
+                m_objectCount = m_scene.ObjectCount();
+                m_unreachable = countUnreachable();
+                packer.finish();
+            }
+            if (m_unreachable > 0)
+                log(QStringLiteral("Saving. Warning, %1 objects are not reachable from the root and are not saved.")
+                        .arg(m_unreachable));
             content = {entry.size(), entry.crc()};
             if (!entry.finish(&archive, &error)) {
                 log(QStringLiteral("Saving error."));

@@ -6,6 +6,7 @@
 
 class TScene;
 class XmlDocument;
+class XmlElementWriter;
 
 // What reading and writing a project file needs from the program around the
 // scene (project state, question box, password prompt, timeline, main window).
@@ -79,6 +80,9 @@ public:
     // project root) and reads one into the scene; used by the save and load and
     // by tests and benchmarks. Read raises on a broken document.
     void BuildDocument(XmlDocument &doc, const QString &version) const;
+    // The same document through an element writer: a save streams it to the
+    // file's text with no tree in memory.
+    void WriteDocument(XmlElementWriter &out, const QString &version) const;
     void ReadDocument(const XmlDocument &doc);
     // Reads the document text given in blocks of ElementStream's size (as the
     // archive reader gives them): a document that starts with "<scene" is read

@@ -437,7 +437,7 @@ bool TSceneObject::PostToServer(TServerOp op, bool)
     return true;
 }
 
-void TSceneObject::WriteBaseAttributes(pugi::xml_node el) const
+void TSceneObject::WriteXmlAttributes(XmlElementWriter &el)
 {
     XmlAttr::writeInt(el, "objNum", m_objNum);
     XmlAttr::writeInt(el, "parent", ParentObjNum());
@@ -455,17 +455,21 @@ void TSceneObject::WriteBaseAttributes(pugi::xml_node el) const
     XmlAttr::writeInt(el, "priorParent", PriorParentNum());
 }
 
-void TSceneObject::SaveChildrenToXML(pugi::xml_node el)
+void TSceneObject::WriteXml(XmlElementWriter &out)
 {
+    out.StartElement(ClassName());
+    WriteXmlAttributes(out);
+    // Children in number order (the scene's parent->children index).
     for (TSceneObject *c : m_scene.ChildrenOf(this))
-        c->SaveToXML(el);
+        c->WriteXml(out);
+    out.EndElement();
 }
 
 void TSceneObject::SaveToXML(pugi::xml_node parentElement)
 {
-    XmlNode = parentElement.append_child(ClassName());
-    WriteBaseAttributes(XmlNode);
-    SaveChildrenToXML(XmlNode);
+    XmlAttr::DomWriter out(parentElement);
+    WriteXml(out);
+    XmlNode = parentElement.last_child();
 }
 
 void TSceneObject::LoadFromXML(const pugi::xml_node &el)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+class XmlElementWriter;
+
 class TScene;
 class TContainerObject;
 class IObjectPainter;
@@ -64,9 +66,15 @@ public:
     // that posted). Overrides add only what follows the object's own message.
     virtual bool PostToServer(TServerOp op, bool withoutChildren);
     // Adds the object's element under parent (kept in XmlNode) and, inside it,
-    // the elements of its children in number order. Overrides call the base
-    // first and add their attributes to XmlNode.
-    virtual void SaveToXML(pugi::xml_node parent);
+    // the elements of its children in number order.
+    void SaveToXML(pugi::xml_node parent);
+    // The same element through a writer: a save streams it straight to the
+    // file's text. Its attributes first (WriteXmlAttributes), then the
+    // children's elements in number order.
+    void WriteXml(XmlElementWriter &out);
+    // The element's attributes in the order the file has them; overrides
+    // call the base first and add theirs.
+    virtual void WriteXmlAttributes(XmlElementWriter &out);
     virtual void LoadFromXML(const pugi::xml_node &element);
     // Fills Record (empty values removed) and returns its comma text.
     virtual QString SaveToStrings();
@@ -159,10 +167,6 @@ protected:
     // Base part of the record appliers: fields of this class only; no placement.
     struct BaseRecord;
     void ApplyBaseRecord(const BaseRecord &record);
-    // Writes this class's attributes; used by SaveToXML.
-    void WriteBaseAttributes(pugi::xml_node element) const;
-    // Children in number order (the scene's parent->children index).
-    void SaveChildrenToXML(pugi::xml_node element);
     void FlashCoveringCells(TContainerObject *container, int col, int row, int w, int h);
     // Deletes the object and its subtree for good; the object is freed.
     void DeletePermanently();

@@ -221,10 +221,10 @@ QString TEventTask::SaveToStrings()
     return Record.toCommaText();
 }
 
-void TEventTask::SaveToXML(pugi::xml_node parent)
+void TEventTask::WriteXmlAttributes(XmlElementWriter &out)
 {
-    TRepeatedEvent::SaveToXML(parent);
-    pugi::xml_node e = XmlNode;
+    TRepeatedEvent::WriteXmlAttributes(out);
+    XmlElementWriter &e = out;
     XmlAttr::writeInt(e, "taskType", taskType);
     XmlAttr::writeBool(e, "eventCompleted", eventCompleted);
     XmlAttr::writeText(e, "CompletedList", CommaText::encode(CompletedList.Entries()));

@@ -18,7 +18,7 @@ public:
     void UpdateTreeIcon(const QString &name = QString()) override;
     TColor GetCaptionColor(int line, int listMode) const override;
     void LoadFromStrings(const NameValueRecord &record) override;
-    void SaveToXML(pugi::xml_node parent) override;
+    void WriteXmlAttributes(XmlElementWriter &out) override;
     void LoadFromXML(const pugi::xml_node &element) override;
     QString SaveToStrings() override;
     bool PostToServer(TServerOp op, bool withoutChildren) override;

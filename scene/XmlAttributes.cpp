@@ -343,13 +343,7 @@ struct WriteCursor {
 };
 thread_local WriteCursor t_writing;
 
-uint32_t nameHash(const char *name)
-{
-    uint32_t h = 2166136261u;
-    for (const char *p = name; *p; ++p)
-        h = (h ^ uint8_t(*p)) * 16777619u;
-    return h;
-}
+uint32_t nameHash(const char *name) { return XmlElementWriter::NameHash(name); }
 } // namespace
 
 static void setRaw(pugi::xml_node el, const char *name, const char *v)
@@ -375,15 +369,15 @@ static void setRaw(pugi::xml_node el, const char *name, const char *v)
     a.set_value(v);
 }
 
-static void set(pugi::xml_node el, const char *name, const QByteArray &v) { setRaw(el, name, v.constData()); }
 
-void writeText(pugi::xml_node el, const char *name, const QString &v)
+void DomWriter::Attribute(const char *name, const char *value, size_t) { setRaw(m_node, name, value); }
+
+void writeText(XmlElementWriter &w, const char *name, const QString &v)
 {
-    // Most texts are short and plain ASCII: those skip the conversion.
     char buf[256];
     const qsizetype n = v.size();
     if (n < qsizetype(sizeof buf)) {
-        const ushort *p = v.utf16();
+        const auto *p = v.utf16();
         qsizetype i = 0;
         while (i < n && p[i] < 0x80 && p[i] != 0) {
             buf[i] = char(p[i]);
@@ -391,27 +385,63 @@ void writeText(pugi::xml_node el, const char *name, const QString &v)
         }
         if (i == n) {
             buf[n] = 0;
-            setRaw(el, name, buf);
+            w.Attribute(name, buf, size_t(n));
             return;
         }
     }
-    set(el, name, v.toUtf8());
+    const QByteArray utf8 = v.toUtf8();
+    w.Attribute(name, utf8.constData(), size_t(utf8.size()));
 }
-void writeInt(pugi::xml_node el, const char *name, int64_t v)
+void writeInt(XmlElementWriter &w, const char *name, int64_t v)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
     *r.ptr = 0;
-    setRaw(el, name, buf);
+    w.Attribute(name, buf, size_t(r.ptr - buf));
+}
+void writeColor(XmlElementWriter &w, const char *name, uint32_t v) { writeInt(w, name, int64_t(v)); }
+void writeBool(XmlElementWriter &w, const char *name, bool v)
+{
+    if (v)
+        w.Attribute(name, "True", 4);
+    else
+        w.Attribute(name, "False", 5);
+}
+void writeDouble(XmlElementWriter &w, const char *name, double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, 15);
+    *r.ptr = 0;
+    w.Attribute(name, buf, size_t(r.ptr - buf));
+}
+void writeDate(XmlElementWriter &w, const char *name, double dayCount)
+{
+    char buf[24];
+    const int n = formatDateInto(buf, dayCount);
+    w.Attribute(name, buf, size_t(n));
+}
+
+void writeText(pugi::xml_node el, const char *name, const QString &v)
+{
+    DomWriter w(el);
+    writeText(w, name, v);
+}
+void writeInt(pugi::xml_node el, const char *name, int64_t v)
+{
+    DomWriter w(el);
+    writeInt(w, name, v);
 }
 void writeColor(pugi::xml_node el, const char *name, uint32_t v) { writeInt(el, name, int64_t(v)); }
 void writeBool(pugi::xml_node el, const char *name, bool v) { setRaw(el, name, v ? "True" : "False"); }
-void writeDouble(pugi::xml_node el, const char *name, double v) { set(el, name, formatDouble(v).toLatin1()); }
+void writeDouble(pugi::xml_node el, const char *name, double v)
+{
+    DomWriter w(el);
+    writeDouble(w, name, v);
+}
 void writeDate(pugi::xml_node el, const char *name, double dayCount)
 {
-    char buf[24];
-    formatDateInto(buf, dayCount);
-    setRaw(el, name, buf);
+    DomWriter w(el);
+    writeDate(w, name, dayCount);
 }
 
 bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name) != nullptr; }

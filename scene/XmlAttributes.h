@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/XmlDocument.h"
 #include "scene/CommaText.h"
 #include <QString>
 #include <cstdint>
@@ -53,6 +54,26 @@ private:
     pugi::xml_attribute m_prevHint;
     pugi::xml_attribute m_prevLast;
 };
+
+// Elements written through the element writer into a DOM, below parent.
+class DomWriter final : public XmlElementWriter {
+public:
+    explicit DomWriter(pugi::xml_node parent) : m_node(parent) {}
+    void StartElement(const char *name) override { m_node = m_node.append_child(name); }
+    void Attribute(const char *name, const char *value, size_t size) override;
+    void EndElement() override { m_node = m_node.parent(); }
+
+private:
+    pugi::xml_node m_node;
+};
+
+// The same values through an element writer (a DOM or the streamed text).
+void writeText(XmlElementWriter &w, const char *name, const QString &v);
+void writeInt(XmlElementWriter &w, const char *name, int64_t v);
+void writeColor(XmlElementWriter &w, const char *name, uint32_t v);
+void writeBool(XmlElementWriter &w, const char *name, bool v);
+void writeDouble(XmlElementWriter &w, const char *name, double v);
+void writeDate(XmlElementWriter &w, const char *name, double dayCount);
 
 void writeText(pugi::xml_node el, const char *name, const QString &v);
 void writeInt(pugi::xml_node el, const char *name, int64_t v);

@@ -6,6 +6,7 @@
 #include "foundation/ProgramTexts.h"
 #include "scene/Links.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -184,6 +185,25 @@ TEST_F(EditorsFixture, CloseAllEditorsCancelsEachOne)
     EXPECT_TRUE(opener.OpenEditors().empty());
     EXPECT_EQ(scene->Resolve(createdHandle), nullptr);
     EXPECT_EQ(existing->color, colour);
+}
+
+// The program's idle-time warm-up makes editors out of sight only: it shows
+// no window, leaves none behind, and the editors opened after it work as ever.
+TEST_F(EditorsFixture, TheWarmUpShowsNothingAndLeavesNothingBehind)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    for (int step = 0; step < TDetailOpener::kWarmUpSteps; ++step)
+        opener.WarmUp(step);
+    flush();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
+    EXPECT_TRUE(opener.OpenEditors().empty());
+    TArea *f = folder(QStringLiteral("after the warm-up"));
+    auto *e = open<TdetailFolder>(*f);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->edtName()->text(), QStringLiteral("after the warm-up"));
+    e->CancelAndClose();
+    flush();
 }
 
 } // namespace

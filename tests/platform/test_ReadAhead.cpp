@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,3 +105,25 @@ TEST(ReadAhead, StoppingEarlyEndsANeverEndingSource)
 }
 
 } // namespace
+
+TEST(WriteBehind, TheSinkGetsEverythingInOrderOnItsOwnThread)
+{
+    std::string got;
+    std::thread::id sinkThread;
+    TWriteBehind behind(
+        [&](const char *data, qint64 size) {
+            sinkThread = std::this_thread::get_id();
+            got.append(data, size_t(size));
+            std::this_thread::sleep_for(std::chrono::microseconds(200)); // a slow packer
+        },
+        2);
+    std::string given;
+    for (int i = 0; i < 300; ++i) {
+        const std::string piece = std::to_string(i) + std::string(size_t(i % 7), char('a' + i % 26)) + ';';
+        behind.write(piece.data(), qint64(piece.size()));
+        given += piece;
+    }
+    behind.finish();
+    EXPECT_EQ(got, given);
+    EXPECT_NE(sinkThread, std::this_thread::get_id());
+}

@@ -76,3 +76,92 @@ TEST(XmlDocument, WriteErrorFailsTheSave)
     QTemporaryDir dir;
     EXPECT_TRUE(d.SaveToFile(dir.filePath("x.xml"), &error));
 }
+
+namespace {
+
+// The same elements written into a DOM and saved, and streamed.
+struct BothWriters {
+    XmlDocument doc;
+    pugi::xml_node node = doc.Doc();
+    QByteArray streamed;
+    size_t pieces = 0;
+    XmlStreamWriter stream{[this](const char *data, size_t size) {
+                               streamed.append(data, qsizetype(size));
+                               ++pieces;
+                           },
+                           64};
+
+    void start(const char *name)
+    {
+        node = node.append_child(name);
+        stream.StartElement(name);
+    }
+    void attr(const char *name, const std::string &value)
+    {
+        pugi::xml_attribute a = node.attribute(name);
+        if (!a)
+            a = node.append_attribute(name);
+        a.set_value(value.c_str());
+        stream.Attribute(name, value.c_str(), value.size());
+    }
+    void end()
+    {
+        node = node.parent();
+        stream.EndElement();
+    }
+};
+
+} // namespace
+
+TEST(XmlStreamWriter, WritesWhatTheDocumentWritesByteForByte)
+{
+    BothWriters w;
+    std::string everyAscii;
+    for (int c = 1; c < 128; ++c)
+        everyAscii += char(c);
+    w.start("scene");
+    w.attr("Progname", "Quorvane");
+    w.attr("every", everyAscii);
+    w.attr("empty", "");
+    w.start("TArea");
+    w.attr("name", "a<b>&\"c\" 'd'\tе\r\nж");
+    w.attr("sizeX", "5");
+    // Set again: keeps its place, takes the new value.
+    w.attr("name", "Папка & \"new\"");
+    w.attr("memos", std::string("x\x01y\x1Fz") + "\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD\xEF\xBC\x81 \xF0\x9F\x98\x80");
+    w.start("TNote");
+    w.attr("name", "empty element");
+    w.end();
+    w.start("TArea");
+    w.end();
+    w.end();
+    w.start("TNote");
+    w.attr("name", std::string(5000, 'n') + "&");
+    w.end();
+    w.end();
+    w.stream.Finish();
+    EXPECT_EQ(w.streamed.toStdString(), w.doc.SaveToBytes().toStdString());
+    EXPECT_GT(w.pieces, size_t(2)); // handed on in pieces as it goes
+}
+
+TEST(XmlStreamWriter, AValueEndsAtItsFirstNul)
+{
+    BothWriters w;
+    const std::string withNul("before\0after", 12);
+    w.start("scene");
+    w.node.append_attribute("a").set_value(withNul.c_str());
+    w.stream.Attribute("a", withNul.data(), withNul.size());
+    w.end();
+    w.stream.Finish();
+    EXPECT_EQ(w.streamed.toStdString(), "<scene a=\"before\"/>");
+    EXPECT_EQ(w.streamed.toStdString(), w.doc.SaveToBytes().toStdString());
+}
+
+TEST(XmlStreamWriter, AnAttributeAfterTheChildrenIsRefused)
+{
+    XmlStreamWriter stream([](const char *, size_t) {});
+    stream.StartElement("scene");
+    stream.StartElement("TNote");
+    stream.EndElement();
+    EXPECT_THROW(stream.Attribute("late", "1", 1), std::logic_error);
+}

@@ -4,6 +4,10 @@
 #include "platform/XmlDocument.h"
 #include "platform/ZipArchive.h"
 #include "foundation/DayCount.h"
+#include "scene/Containers.h"
+#include "scene/Events.h"
+#include "scene/Links.h"
+#include "scene/NotedObject.h"
 #include "scene/ObjectFactory.h"
 #include "scene/XmlAttributes.h"
 #include "scene_fixture.h"
@@ -913,5 +917,66 @@ TEST_F(ProjectFileTest, AnArchivedDocumentWithADeclarationLoads)
         auto loaded = load(host, file);
         ASSERT_TRUE(loaded) << start.constData();
         EXPECT_EQ(documentOf(*loaded), expected);
+    }
+}
+
+namespace {
+
+// Texts with everything a writer has to get right: markup characters, both
+// quotes, tabs and line ends, Cyrillic, a character beyond the basic plane,
+// controls and non-characters XML forbids, and a NUL that ends the value.
+QString oddText(int i)
+{
+    QString t = QStringLiteral("№%1 <a href=\"x\">&amp;</a> 'it''s' > \tв\r\nстрока 😀 ").arg(i);
+    t += QChar(0x01);
+    t += QChar(0x1F);
+    t += QChar(0xFFFE);
+    t += QChar(0xFFFF);
+    t += QChar(0xFFFD);
+    if (i % 3 == 0)
+        t += QChar(0) + QStringLiteral("after the NUL");
+    return t;
+}
+
+} // namespace
+
+// A save streams the document from the objects into the archive; what it
+// writes is exactly the document the tree of the same scene serialises to.
+TEST_F(ProjectFileTest, TheStreamedSaveWritesTheDocumentByteForByte)
+{
+    fill();
+    const ObjectFactory &f = ObjectFactory::Instance();
+    TArea *box = folder(root(), 20, 1, 12, 10, true);
+    box->name = oddText(0);
+    box->SetMemoText(oddText(1) + "\r\n" + QString(3000, 'm'));
+    int i = 2;
+    for (const QString &cls : f.ClassNames()) {
+        TSceneObject *o = f.CreateForElement(*scene, cls, box, -1, (i % 6) * 2, (i / 6) * 2);
+        ASSERT_TRUE(o) << cls.toStdString();
+        o->name = oddText(i);
+        if (auto *n = dynamic_cast<TNotedObject *>(o))
+            n->SetMemoText(oddText(i + 100) + "\r\n" + oddText(i + 200));
+        if (auto *e = dynamic_cast<TEventObject *>(o)) {
+            e->StartDate = 45000.5 + i;
+            e->RemindOn = e->StartDate - 1.0 / 96;
+        }
+        if (auto *l = dynamic_cast<TLinkObject *>(o))
+            l->SetPath(QStringLiteral("folder & <sub>/") + oddText(i).left(12));
+        ++i;
+    }
+    // Objects inside a contact, as tasks of a person are.
+    auto *person = static_cast<TContainerObject *>(f.CreateForElement(*scene, "TContact", root(), -1, 40, 1));
+    f.CreateForElement(*scene, "TEventTask", person, -1, 0, 0)->name = oddText(99);
+    scene->Scale = 1.25;
+
+    const QByteArray tree = documentOf(*scene);
+    ASSERT_TRUE(tree.contains("&lt;a href=&quot;x&quot;")); // the odd texts got in
+    for (const QString &password : {QString(), QStringLiteral("пароль")}) {
+        host.SetProjectPassword(password);
+        ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+        const auto r = ZipArchive::ReadEntry(file, "qProject", password.toUtf8());
+        ASSERT_TRUE(r.ok()) << password.toStdString();
+        EXPECT_EQ(r.encrypted, !password.isEmpty());
+        EXPECT_EQ(r.data.toStdString(), tree.toStdString()) << password.toStdString();
     }
 }

@@ -142,7 +142,7 @@ TEST_F(Dispatcher, AnEmptyServerProjectGetsTheDefaultFoldersWithoutSendingThem)
     EXPECT_TRUE(peer.received().size() <= 2) << "only the login and the opening went out";
     for (const QByteArray &m : peer.received())
         EXPECT_FALSE(m.startsWith("4,"));
-    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully! (0)");
+    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully!") << "no count of nothing";
     EXPECT_TRUE(windows.events.contains("caption Server scene Shared - Quorvane (anna)"));
 }
 
@@ -150,6 +150,7 @@ TEST_F(Dispatcher, RecordsOfTheServerAreNeverSentBack)
 {
     openProject(2, noteRecord(20, 300) + noteRecord(21, 301));
     EXPECT_EQ(db.LoadedObjects, 2);
+    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully! (2)");
     ASSERT_NE(scene->Object(20), nullptr);
     peer.clearReceived();
     QByteArray update = noteRecord(20, 300, "renamed");

@@ -1,7 +1,9 @@
 #include "SoundPlayer.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -9,12 +11,23 @@ namespace {
 
 class MediaSoundPlayer final : public ISoundPlayer {
 public:
-    MediaSoundPlayer() { m_player.setAudioOutput(&m_output); }
+    explicit MediaSoundPlayer(std::function<void(const QString &)> failed) : m_failed(std::move(failed))
+    {
+        m_player.setAudioOutput(&m_output);
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
+                         [this](QMediaPlayer::Error, const QString &text) {
+                             say(QStringLiteral("The sound cannot be played: ") + text);
+                         });
+    }
 
     bool play(const QString &filePath) override
     {
         if (!QFileInfo(filePath).isFile())
             return false;
+        if (!AudioOutputAvailable()) {
+            say(QStringLiteral("No audio device: the sound is not played."));
+            return false;
+        }
         m_player.stop();
         // The same file again (a reminder's repeat) keeps its loaded source:
         // only a new file builds the decoding anew.
@@ -36,13 +49,25 @@ public:
     }
 
 private:
+    void say(const QString &text)
+    {
+        if (m_failed)
+            m_failed(text);
+    }
+
+    std::function<void(const QString &)> m_failed;
     QAudioOutput m_output;
     QMediaPlayer m_player;
 };
 
 } // namespace
 
-std::unique_ptr<ISoundPlayer> createMediaSoundPlayer()
+bool AudioOutputAvailable()
 {
-    return std::make_unique<MediaSoundPlayer>();
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+std::unique_ptr<ISoundPlayer> createMediaSoundPlayer(std::function<void(const QString &)> failed)
+{
+    return std::make_unique<MediaSoundPlayer>(std::move(failed));
 }

@@ -19,6 +19,7 @@
 #include "editors/SoundChooser.h"
 #include "editors/TodayWindow.h"
 #include "foundation/Langs.h"
+#include "foundation/ProgramLog.h"
 #include "platform/SoundPlayer.h"
 #include "scene/RecordsHooks.h"
 #include "view/tree/ObjectTrees.h"
@@ -372,13 +373,20 @@ void TProgramParts::createDiagnosticItems()
 namespace {
 
 // The desktop's player, made when the first sound plays: a program that
-// never reminds of anything opens no audio output.
+// never reminds of anything opens no audio output. A sound that cannot play
+// (no audio device) is written to the log once, and the reminder goes on
+// silently: no box for it.
 class TLazySoundPlayer final : public ISoundPlayer {
 public:
     bool play(const QString &filePath) override
     {
         if (!m_player)
-            m_player = createMediaSoundPlayer();
+            m_player = createMediaSoundPlayer([this](const QString &why) {
+                if (m_said)
+                    return;
+                m_said = true;
+                ProgramLog().Add(why);
+            });
         return m_player->play(filePath);
     }
     void stop() override
@@ -390,6 +398,7 @@ public:
 
 private:
     std::unique_ptr<ISoundPlayer> m_player;
+    bool m_said = false;
 };
 
 } // namespace

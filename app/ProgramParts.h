@@ -128,6 +128,8 @@ public:
 
     // The reminder pop-ups and the today window.
     TReminderPopups &Reminders() const { return *m_reminders; }
+    // The desktop's sound player the reminders play through.
+    ISoundPlayer &Sound() const { return *m_sound; }
     TFormToday &Today() const { return *m_today; }
 
 private:

@@ -635,8 +635,10 @@ void TdmDB::finishLoading()
     windows->CloseLoading();
     const bool reopened = m_reopening;
     if (LoadedObjects == ExpectedObjects)
+        // An empty project has nothing to count: "(0)" read as a failure.
         notice(TNoticeKind::Information,
-               Texts().LNG_ProjectLoadedOk + QStringLiteral(" (%1)").arg(LoadedObjects), 5);
+               Texts().LNG_ProjectLoadedOk + (LoadedObjects > 0 ? QStringLiteral(" (%1)").arg(LoadedObjects) : QString()),
+               5);
     else
         notice(TNoticeKind::Warning,
                QStringLiteral("Не все объекты были загружены! (%1/%2)").arg(LoadedObjects).arg(ExpectedObjects), 0);

@@ -91,8 +91,18 @@ double ReadTime(const QString &shownText)
 TDurationWords LanguageDurationWords()
 {
     const TProgramTexts &t = Texts();
-    return {t.LNG_Weeks, t.LNG_Days_str, t.LNG_Hours, t.LNG_Minutes};
+    return {t.LNG_Weeks, t.LNG_Days_str, t.LNG_Hours, t.LNG_Minutes,
+            t.LNG_Week, t.LNG_Day_str, t.LNG_Hour, t.LNG_Minute};
 }
+
+namespace {
+
+QString counted(qint64 n, const QString &many, const QString &one)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n == 1 && !one.isEmpty() ? one : many);
+}
+
+} // namespace
 
 QString DurationText(double days, const TDurationWords &words)
 {
@@ -105,18 +115,18 @@ QString DurationText(double days, const TDurationWords &words)
     QStringList parts;
     const qint64 w = d >= 7 ? d / 7 : 0;
     if (w > 0) {
-        parts << QStringLiteral("%1 %2").arg(w).arg(words.weeks);
+        parts << counted(w, words.weeks, words.week);
         d %= 7;
         h = m = 0;
         if (w >= 2)
             d = 0;
     }
     if (d)
-        parts << QStringLiteral("%1 %2").arg(d).arg(words.days);
+        parts << counted(d, words.days, words.day);
     if (h)
-        parts << QStringLiteral("%1 %2").arg(h).arg(words.hours);
+        parts << counted(h, words.hours, words.hour);
     if (m)
-        parts << QStringLiteral("%1 %2").arg(m).arg(words.minutes);
+        parts << counted(m, words.minutes, words.minute);
     return parts.join(u' ');
 }
 

@@ -41,13 +41,15 @@ QString TimeWithZeros(const QString &shownText);
 // 0-59 on the 24-hour clock; empty, partial or unreadable text is 00:00.
 double ReadTime(const QString &shownText);
 
-// The words of the duration text (the language's).
+// The words of the duration text (the language's): the plural ones, then
+// those for a count of one (the plural one where a language has none).
 struct TDurationWords {
     QString weeks, days, hours, minutes;
+    QString week, day, hour, minute;
 };
 TDurationWords LanguageDurationWords();
 // The duration menu's text of a duration in days, counted in whole minutes:
-// "1 days 2 hours 30 minutes", "1 week(s) 3 days", "2 week(s)", "45 minutes";
+// "1 day 2 hours 30 minutes", "1 week 3 days", "2 weeks", "45 minutes";
 // a duration of no whole minute (or below none) is empty.
 QString DurationText(double days, const TDurationWords &words = LanguageDurationWords());
 

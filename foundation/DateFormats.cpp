@@ -606,7 +606,8 @@ TFormatSettings &programSet()
 {
     static TFormatSettings fs = [] {
         TFormatSettings s = TFormatSettings::fromLocale(QLocale::system());
-        s.ShortDateFormat = NormalizeDateFormat(s.ShortDateFormat);
+        s.ShortDateFormat = SeparatedDateFormat(NormalizeDateFormat(s.ShortDateFormat));
+        s.DateSeparator = GetDateSeparatorOf(s.ShortDateFormat);
         s.TimeSeparator = u':';
         s.ShortTimeFormat = s.LongTimeFormat = QStringLiteral("hh:nn");
         return s;
@@ -701,16 +702,25 @@ void InitDateFormats(bool useCustom, const QString &customFormat, const QLocale 
     fs.TimeSeparator = u':';
     fs.ShortTimeFormat = fs.LongTimeFormat = QStringLiteral("hh:nn");
     fs.DecimalSeparator = u'.';
+    // A custom format is the user's own and is written as they gave it.
+    bool custom = false;
     if (useCustom) {
         // A custom format must name a day, a month and a year, or no date could be
         // read back from what it writes; otherwise the locale's format stays.
-        const QString custom = customFormat.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : customFormat.trimmed();
-        if (NamesDayMonthAndYear(NormalizeDateFormat(custom))) {
-            fs.ShortDateFormat = custom;
-            fs.DateSeparator = GetDateSeparatorOf(custom);
+        const QString wanted = customFormat.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : customFormat.trimmed();
+        if (NamesDayMonthAndYear(NormalizeDateFormat(wanted))) {
+            custom = true;
+            fs.ShortDateFormat = wanted;
+            fs.DateSeparator = GetDateSeparatorOf(wanted);
         }
     }
-    fs.ShortDateFormat = NormalizeDateFormat(fs.ShortDateFormat);
+    if (custom)
+        fs.ShortDateFormat = NormalizeDateFormat(fs.ShortDateFormat);
+    else {
+        // The locale's format: "17 12 2026" would read as three numbers.
+        fs.ShortDateFormat = SeparatedDateFormat(NormalizeDateFormat(fs.ShortDateFormat));
+        fs.DateSeparator = GetDateSeparatorOf(fs.ShortDateFormat);
+    }
     programSet() = fs;
     dayMonth() = dayMonthOf(fs);
 }
@@ -784,6 +794,42 @@ QString NormalizeDateFormat(const QString &format)
         ++i;
     }
     return out;
+}
+
+QString SeparatedDateFormat(const QString &normalized)
+{
+    QChar sep = GetDateSeparatorOf(normalized);
+    if (sep.isSpace())
+        sep = u'.';
+    QString out, gap;
+    bool fieldBefore = false;
+    bool gapIsBlank = true; // nothing, or blanks alone, since the last field
+    for (qsizetype i = 0; i < normalized.size();) {
+        const QChar c = normalized[i];
+        if (isQuote(c)) {
+            const qsizetype end = skipQuoted(normalized, i);
+            gap += normalized.mid(i, end - i);
+            gapIsBlank = false;
+            i = end;
+            continue;
+        }
+        if (!isDateLetter(c)) {
+            gap += c;
+            gapIsBlank = gapIsBlank && c.isSpace();
+            ++i;
+            continue;
+        }
+        out += fieldBefore && gapIsBlank ? QString(sep) : gap;
+        gap.clear();
+        gapIsBlank = true;
+        qsizetype n = 1;
+        while (i + n < normalized.size() && lowerAscii(normalized[i + n]) == lowerAscii(c))
+            ++n;
+        out += normalized.mid(i, n);
+        i += n;
+        fieldBefore = true;
+    }
+    return out + gap;
 }
 
 bool DayBeforeMonth(const QString &format)

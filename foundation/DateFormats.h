@@ -74,6 +74,10 @@ bool NamesDayMonthAndYear(const QString &format);
 // Two-digit day and month, four-digit year; everything after the last of the
 // three is dropped ("d/M/yy" -> "dd/MM/yyyy", "d. MMMM yyyy" -> "dd. MM yyyy").
 QString NormalizeDateFormat(const QString &format);
+// A locale's normalised short format as the program writes it: two fields
+// with nothing or only blanks between them get the date separator there, and
+// a separator that is missing or a blank is "." ("dd MM yyyy" -> "dd.MM.yyyy").
+QString SeparatedDateFormat(const QString &normalized);
 // True when a day letter comes before any month letter, or there is neither.
 bool DayBeforeMonth(const QString &format);
 // The first character that is no d, m or y; "." when there is none.

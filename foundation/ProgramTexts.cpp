@@ -115,6 +115,10 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_Hours);
     TEXT(LNG_Minutes);
     TEXT(LNG_Days_str);
+    TEXT(LNG_Week);
+    TEXT(LNG_Hour);
+    TEXT(LNG_Minute);
+    TEXT(LNG_Day_str);
     TEXT(LNG_Default_Sound);
     TEXT(LNG_ColumnName);
     TEXT(LNG_ColumnDate);

@@ -140,6 +140,11 @@ struct TProgramTexts {
     QString LNG_Hours = QStringLiteral("hours");
     QString LNG_Minutes = QStringLiteral("minutes");
     QString LNG_Days_str = QStringLiteral("days");
+    // The same words for a count of one.
+    QString LNG_Week = QStringLiteral("week");
+    QString LNG_Hour = QStringLiteral("hour");
+    QString LNG_Minute = QStringLiteral("minute");
+    QString LNG_Day_str = QStringLiteral("day");
     QString LNG_Default_Sound = QStringLiteral("Default sound");
     // Column headers of the object tree and the events lists.
     QString LNG_ColumnName = QStringLiteral("Название");

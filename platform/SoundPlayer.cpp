@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -10,7 +11,14 @@ namespace {
 
 class MediaSoundPlayer final : public ISoundPlayer {
 public:
-    MediaSoundPlayer() { m_player.setAudioOutput(&m_output); }
+    explicit MediaSoundPlayer(std::function<void(const QString &)> failed) : m_failed(std::move(failed))
+    {
+        m_player.setAudioOutput(&m_output);
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
+                         [this](QMediaPlayer::Error, const QString &text) {
+                             say(QStringLiteral("The sound cannot be played: ") + text);
+                         });
+    }
 
     bool play(const QString &filePath) override
     {
@@ -18,8 +26,10 @@ public:
             return false;
         // Without an audio output the pipeline would only run the sound into
         // a sink that throws it away, and wake the program while it plays.
-        if (m_output.device().isNull())
+        if (!AudioOutputAvailable()) {
+            say(QStringLiteral("No audio device: the sound is not played."));
             return false;
+        }
         m_player.stop();
         // The same file again (a reminder's repeat) keeps its loaded source:
         // only a new file builds the decoding anew.
@@ -41,13 +51,25 @@ public:
     }
 
 private:
+    void say(const QString &text)
+    {
+        if (m_failed)
+            m_failed(text);
+    }
+
+    std::function<void(const QString &)> m_failed;
     QAudioOutput m_output;
     QMediaPlayer m_player;
 };
 
 } // namespace
 
-std::unique_ptr<ISoundPlayer> createMediaSoundPlayer()
+bool AudioOutputAvailable()
 {
-    return std::make_unique<MediaSoundPlayer>();
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+std::unique_ptr<ISoundPlayer> createMediaSoundPlayer(std::function<void(const QString &)> failed)
+{
+    return std::make_unique<MediaSoundPlayer>(std::move(failed));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Plays one sound file at a time (reminder sounds, the sound chooser's preview).
@@ -13,6 +14,11 @@ public:
     virtual bool isPlaying() const = 0;
 };
 
+// Whether the desktop has a device to play sounds on.
+bool AudioOutputAvailable();
+
 // The desktop player over QMediaPlayer and QAudioOutput. Create it on the
-// user-interface thread after the application object exists.
-std::unique_ptr<ISoundPlayer> createMediaSoundPlayer();
+// user-interface thread after the application object exists. Without an audio
+// device it plays nothing and says why through `failed` (the player's own
+// errors too); play() then answers false.
+std::unique_ptr<ISoundPlayer> createMediaSoundPlayer(std::function<void(const QString &)> failed = {});

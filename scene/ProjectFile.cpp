@@ -30,7 +30,6 @@
 namespace {
 
 const QString kEntryName = QStringLiteral("qProject");
-constexpr int kPasswordTries = 100;
 constexpr int kHeadBytes = 101;
 
 #ifndef QV_VERSION_MAJOR
@@ -886,7 +885,7 @@ bool ProjectFile::readPlainEntry(const QString &file, bool *read)
 bool ProjectFile::readZipped(const QString &file, QList<QByteArray> *blocks)
 {
     QString password = m_host.ProjectPassword();
-    for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
+    for (int attempt = 0; attempt < IProjectFileHost::kPasswordTries; ++attempt) {
         ZipArchive::ReadResult r;
         for (const QByteArray &pw : passwordBytes(password)) {
             r = ZipArchive::ReadEntryInBlocks(file, kEntryName, pw, ElementStream::kBlock);
@@ -902,6 +901,10 @@ bool ProjectFile::readZipped(const QString &file, QList<QByteArray> *blocks)
             log(QStringLiteral("Loading error. ") + ZipArchive::StatusText(r.status) + ": " + r.error);
             return false;
         }
+        // The first try is the password already known; a typed one that fails
+        // is said to be wrong before the prompt asks again.
+        if (attempt > 0)
+            m_host.PasswordWasWrong(fileNameOnly(file));
         if (!m_host.AskPassword(fileNameOnly(file), &password))
             return false; // Cancel ends at once
     }

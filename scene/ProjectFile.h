@@ -21,11 +21,23 @@ public:
     virtual bool AskPassword(const QString &fileName, QString *password) { return false; }
     // The legacy format keeps the password to compare with in the file: the
     // prompt then checks what the user types against it.
+    // A wrong one is said to be wrong and asked again, until the user cancels.
     virtual bool AskPasswordMatching(const QString &fileName, const QString &expected)
     {
         QString typed;
-        return AskPassword(fileName, &typed) && typed == expected;
+        for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
+            if (!AskPassword(fileName, &typed))
+                return false;
+            if (typed == expected)
+                return true;
+            PasswordWasWrong(fileName);
+        }
+        return false;
     }
+    // The password typed for the file does not open it: the next prompt says so.
+    virtual void PasswordWasWrong(const QString &fileName) {}
+    // How often a wrong password is asked again before the load gives up.
+    static constexpr int kPasswordTries = 100;
 
     virtual QString ProjectPassword() const { return m_password; }
     virtual void SetProjectPassword(const QString &password) { m_password = password; }

@@ -47,11 +47,20 @@ TFormPasswordRequest::TFormPasswordRequest(QWidget *parent)
     m_edit->setGeometry(100, 76, 250, 24);
     connect(m_edit, &QLineEdit::textChanged, this,
             [this](const QString &text) { ButtonOk()->setEnabled(!text.isEmpty()); });
+    // The new try is under way: the word about the last one goes.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_wrong->hide(); });
 
     m_keyboard = new QLabel(this);
     m_keyboard->setObjectName(QStringLiteral("LabelKeyboard_notranslate"));
     m_keyboard->setTextFormat(Qt::PlainText);
     m_keyboard->setGeometry(100, 104, 250, 18);
+
+    m_wrong = new QLabel(QStringLiteral("Неверный пароль. Повторите ввод."), this);
+    m_wrong->setObjectName(QStringLiteral("LabelWrongPass"));
+    m_wrong->setTextFormat(Qt::PlainText);
+    m_wrong->setStyleSheet(QStringLiteral("QLabel { color: #800000; }"));
+    m_wrong->setGeometry(100, 124, 250, 18);
+    m_wrong->hide();
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("TimerKeyboard"));
@@ -113,14 +122,17 @@ bool TFormPasswordRequest::GetPassword(const QString &expected)
     return match;
 }
 
-QString TFormPasswordRequest::GetPasswordString()
+QString TFormPasswordRequest::GetPasswordString(bool afterWrongPassword)
 {
     if (isVisible()) {
         raise();
         activateWindow();
         return {};
     }
-    if (!Run(true, QString()))
+    m_wrong->setVisible(afterWrongPassword);
+    const bool confirmed = Run(true, QString());
+    m_wrong->hide();
+    if (!confirmed)
         return {};
     const QString typed = m_edit->text();
     m_edit->clear();

@@ -27,11 +27,13 @@ public:
 
     // True only when the user confirmed and typed exactly the expected password.
     bool GetPassword(const QString &expected);
-    // What was typed; empty when cancelled.
-    QString GetPasswordString();
+    // What was typed; empty when cancelled. After a password that did not open
+    // the project the prompt says it was wrong.
+    QString GetPasswordString(bool afterWrongPassword = false);
 
     QLineEdit *EditPassword() const { return m_edit; }
     QLabel *LabelKeyboard() const { return m_keyboard; }
+    QLabel *LabelWrongPassword() const { return m_wrong; }
     QTimer *TimerKeyboard() const { return m_timer; }
 
     // Where the keyboard state comes from (tests put a fake here).
@@ -56,6 +58,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QLabel *m_prompt = nullptr;
     QLabel *m_keyboard = nullptr;
+    QLabel *m_wrong = nullptr;
     QLabel *m_glyph = nullptr;
     QTimer *m_timer = nullptr;
     QString m_expected;

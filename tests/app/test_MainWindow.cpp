@@ -25,6 +25,7 @@
 #include "foundation/ui/InterfaceHooks.h"
 #include "view/tree/ObjectTrees.h"
 #include "view/tree/TreeModel.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include "view/commands/ObjectCommandMenus.h"
 #include "view/commands/ProjectCommands.h"
 #include "foundation/ui/FormQuery.h"
+#include "foundation/ui/FormPasswordRequest.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ui/dialogs_fixture.h"
 #include "scene/Notes.h"
@@ -869,17 +871,22 @@ TEST_F(MainWindowTest, ErrorsOfEventHandlersGoThroughTheErrorGuard)
 
 // A project handed over by a second start before the start-up step has opened
 // its own waits for it, and is then opened after it.
+// A project file of its own, with one note, protected when a password is given.
+bool saveProjectWithNote(const QString &file, const QString &note, const QString &password = {})
+{
+    TScene other;
+    other.NewProject();
+    noteIn(other, note);
+    IProjectFileHost h;
+    h.SetProjectPassword(password);
+    return ProjectFile(other, h).SaveToFile(file, "1.0.0.0", false);
+}
+
 TEST_F(MainWindowTest, AProjectHandedOverDuringTheStartUpLoadWaitsForIt)
 {
     start();
     const QString file = dir.filePath("Documents/Handed.qvx");
-    {
-        TScene other;
-        other.NewProject();
-        noteIn(other, QStringLiteral("handed over"));
-        IProjectFileHost h;
-        ASSERT_TRUE(ProjectFile(other, h).SaveToFile(file, "1.0.0.0", false));
-    }
+    ASSERT_TRUE(saveProjectWithNote(file, QStringLiteral("handed over")));
     form->OpenRequestedProject(file);
     EXPECT_EQ(objectsNamed(scene(), QStringLiteral("handed over")), 0) << "not before the start-up step";
     pastStartup();
@@ -991,4 +998,38 @@ TEST_F(MainWindowTest, TheOptionsRowHeightIsTheTimelinesRowHeightFromThenOn)
     TScene other;
     ASSERT_TRUE(ProjectFile(other, reader).LoadFromFile(file, false));
     EXPECT_EQ(reader.gridY, 31);
+}
+
+// A protected project opened with a wrong password: the prompt says so and
+// asks again; the right one then opens it.
+TEST_F(MainWindowTest, AWrongProjectPasswordIsSaidAndAskedAgain)
+{
+    start();
+    pastStartup();
+    const QString file = dir.filePath("Documents/Protected.qvx");
+    ASSERT_TRUE(saveProjectWithNote(file, QStringLiteral("behind the password"), QStringLiteral("right one")));
+    settings().SetProjectPassword(QString());
+    std::deque<QString> typing = {QStringLiteral("wrong one"), QStringLiteral("right one")};
+    std::vector<bool> saidWrong;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        TFormPasswordRequest *prompt = FormPasswordRequest();
+        if (!prompt || !prompt->isVisible() || typing.empty() || !prompt->EditPassword()->hasFocus())
+            return;
+        saidWrong.push_back(prompt->LabelWrongPassword()->isVisible());
+        QTest::keyClicks(prompt->EditPassword(), typing.front());
+        typing.pop_front();
+        QTest::keyClick(prompt->EditPassword(), Qt::Key_Return);
+    });
+    user.start(10);
+    form->OpenRequestedProject(file);
+    for (int i = 0; i < 200 && objectsNamed(scene(), QStringLiteral("behind the password")) == 0; ++i) {
+        QTest::qWait(10);
+        advance(100);
+    }
+    user.stop();
+    EXPECT_EQ(saidWrong, (std::vector<bool>{false, true})) << "asked twice, the second time saying the first was wrong";
+    EXPECT_EQ(objectsNamed(scene(), QStringLiteral("behind the password")), 1);
+    EXPECT_EQ(settings().ProjectFile, file);
+    EXPECT_FALSE(FormPasswordRequest()->isVisible());
 }

@@ -9,7 +9,9 @@
 #include "editors/TodayWindow.h"
 #include "foundation/DayCount.h"
 #include "foundation/ProgramSettings.h"
+#include "foundation/ProgramLog.h"
 #include "foundation/ProgramTexts.h"
+#include "platform/SoundPlayer.h"
 #include "platform/FakeSoundPlayer.h"
 #include "scene/Events.h"
 #include "scene/RecordsHooks.h"
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -186,3 +190,28 @@ TEST(DownloadPage, IsTheSitesPageOfTheLanguageOrNothing)
 }
 
 } // namespace
+
+// With no audio device the reminders still pop up, play nothing and show no
+// box; the log says once why they are silent.
+TEST_F(ReminderWiring, WithoutAnAudioDeviceTheLogSaysSoOnceAndNoBoxShows)
+{
+    if (AudioOutputAvailable())
+        GTEST_SKIP() << "this machine has an audio device";
+    const QString folder = dir.path() + QStringLiteral("/Log/");
+    QDir().mkpath(folder);
+    const QString before = ProgramLog().LogFolder();
+    ProgramLog().SetLogFolder(folder);
+    RecordHooks().sound = &parts->Sound();
+    eventDueAt(clock.now - 1.0 / 1440);
+    form->Timeline().Events().CheckReminders();
+    eventDueAt(clock.now - 2.0 / 1440)->name = QStringLiteral("Second");
+    form->Timeline().Events().CheckReminders();
+    ProgramLog().SetLogFolder(before);
+    EXPECT_EQ(parts->Reminders().OpenPopups().size(), 2u);
+    EXPECT_FALSE(parts->Sound().isPlaying());
+    QFile log(folder + ProgramLog().FileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("No audio device")), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && qobject_cast<QMessageBox *>(w)) << "no error box";
+}

@@ -170,7 +170,7 @@ TEST_F(Dispatcher, AnEmptyServerProjectGetsTheDefaultFoldersAndSendsThem)
     for (const QString &r : sentRecords())
         EXPECT_TRUE(r.contains("id=5")) << r.toStdString();
     EXPECT_NE(scene->RecycleBin()->ServerId, 0);
-    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully! (0)");
+    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully!") << "no count of nothing";
     EXPECT_TRUE(windows.events.contains("caption Server scene Shared - Quorvane (anna)"));
 }
 
@@ -178,6 +178,7 @@ TEST_F(Dispatcher, RecordsOfTheServerAreNeverSentBack)
 {
     openProject(2, noteRecord(20, 300) + noteRecord(21, 301));
     EXPECT_EQ(db.LoadedObjects, 2);
+    EXPECT_EQ(notices.shown.last(), "Project loaded succesfully! (2)");
     ASSERT_NE(scene->Object(20), nullptr);
     peer.clearReceived();
     QByteArray update = noteRecord(20, 300, "renamed");

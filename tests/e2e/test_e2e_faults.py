@@ -74,14 +74,20 @@ def write_protected_project(path, document, password):
         f.write(local + body + central + end)
 
 
+def protected_sample_copy(desk, name, password):
+    """A copy of the sample project protected by the password, in the
+    documents folder; its path."""
+    with zipfile.ZipFile(os.path.join(desk.documents_folder, "Sample Project.qvx")) as z:
+        document = z.read("qProject")
+    project = os.path.join(desk.documents_folder, name)
+    write_protected_project(project, document, password)
+    return project
+
+
 class Faults(harness.ProgramCase):
     def test_locked_in_the_tray_the_icon_stays_and_its_items_ask_the_password(self):
         self.first_start()
-        sample = os.path.join(self.desk.documents_folder, "Sample Project.qvx")
-        with zipfile.ZipFile(sample) as z:
-            document = z.read("qProject")
-        project = os.path.join(self.desk.documents_folder, "Locked.qvx")
-        write_protected_project(project, document, PASSWORD)
+        project = protected_sample_copy(self.desk, "Locked.qvx", PASSWORD)
         for key, value in (("MinimizeToTray", "1"), ("IdleLock", "1"), ("IdleTimeThreshold", "0")):
             self.write_setting("OPTIONS TRAY", key, value)
         proc = self.start(project)

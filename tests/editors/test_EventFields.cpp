@@ -4,7 +4,10 @@
 #include "editors/EventFields.h"
 #include "editors/TimeField.h"
 #include "foundation/DayCount.h"
+#include "foundation/Langs.h"
 #include "foundation/ProgramTexts.h"
+#include "platform/IniFile.h"
+#include "support/TestEnv.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -127,25 +130,50 @@ class DurationTexts : public ::testing::TestWithParam<DurationCase> {};
 TEST_P(DurationTexts, NameWeeksDaysHoursAndMinutes)
 {
     const DurationCase c = GetParam();
-    const TDurationWords words{QStringLiteral("week(s)"), QStringLiteral("days"), QStringLiteral("hours"),
-                               QStringLiteral("minutes")};
+    const TDurationWords words{QStringLiteral("weeks"), QStringLiteral("days"), QStringLiteral("hours"),
+                               QStringLiteral("minutes"), QStringLiteral("week"), QStringLiteral("day"),
+                               QStringLiteral("hour"), QStringLiteral("minute")};
     const double days = c.days + c.hours / 24.0 + c.minutes * kMinute;
     EXPECT_EQ(DurationText(days, words), QString::fromLatin1(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DurationTexts,
-                         ::testing::Values(DurationCase{1, 2, 30, "1 days 2 hours 30 minutes"},
-                                           DurationCase{10, 5, 0, "1 week(s) 3 days"},
-                                           DurationCase{15, 0, 0, "2 week(s)"},
+                         ::testing::Values(DurationCase{1, 2, 30, "1 day 2 hours 30 minutes"},
+                                           DurationCase{10, 5, 0, "1 week 3 days"},
+                                           DurationCase{15, 0, 0, "2 weeks"},
                                            DurationCase{0, 0, 45, "45 minutes"},
-                                           DurationCase{7, 3, 10, "1 week(s)"},
+                                           DurationCase{7, 3, 10, "1 week"},
                                            DurationCase{0, 3, 0, "3 hours"},
                                            DurationCase{2, 0, 5, "2 days 5 minutes"},
+                                           DurationCase{0, 1, 1, "1 hour 1 minute"},
+                                           DurationCase{8, 0, 0, "1 week 1 day"},
                                            DurationCase{0, 0, 0, ""}));
+
+// A language without words of its own for a count of one takes its plural ones.
+TEST(DurationTexts, WithoutSingularWordsThePluralOnesStand)
+{
+    const TDurationWords words{QStringLiteral("нед."), QStringLiteral("дн."), QStringLiteral("ч."),
+                               QStringLiteral("мин."), {}, {}, {}, {}};
+    EXPECT_EQ(DurationText(1 + 1.0 / 24 + kMinute, words), QStringLiteral("1 дн. 1 ч. 1 мин."));
+}
+
+// The English language file has its words for one.
+TEST(DurationTexts, TheEnglishFileSaysOneDayAndOneHour)
+{
+    const auto internal = ReadLanguageFile(TestEnv::sourceDir() + QStringLiteral("/data/Langs/English/"),
+                                           QStringLiteral("Internal.ini"));
+    ASSERT_TRUE(internal);
+    TProgramTexts &t = Texts();
+    const TProgramTexts saved = t;
+    ReadInternalTexts(*internal, t);
+    EXPECT_EQ(DurationText(1 + 1.0 / 24), QStringLiteral("1 day 1 hour"));
+    EXPECT_EQ(DurationText(14 + kMinute), QStringLiteral("2 weeks"));
+    t = saved;
+}
 
 TEST(DurationTexts, RoundToWholeMinutes)
 {
-    const TDurationWords words{QStringLiteral("w"), QStringLiteral("d"), QStringLiteral("h"), QStringLiteral("m")};
+    const TDurationWords words{QStringLiteral("w"), QStringLiteral("d"), QStringLiteral("h"), QStringLiteral("m"), {}, {}, {}, {}};
     // A duration a hair below 45 minutes (as day-count arithmetic leaves it)
     // is 45 minutes, not 44; 29.6 seconds is no minute at all.
     EXPECT_EQ(DurationText(45 * kMinute - 1e-9, words), QStringLiteral("45 m"));

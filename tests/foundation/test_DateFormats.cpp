@@ -117,12 +117,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitFormatsTable,
         InitCase{"localeGerman", false, "", "de_DE", "dd.MM.yyyy", u'.', "dd.MM"},
         InitCase{"localeUs", false, "", "en_US", "MM/dd/yyyy", u'/', "MM/dd"},
         InitCase{"localeJapanese", false, "", "ja_JP", "yyyy/MM/dd", u'/', "MM/dd"},
-        InitCase{"localeC", false, "", "C", "dd MM yyyy", u' ', "dd MM"},
+        // Its fields stand apart by blanks alone: the program writes "." there.
+        InitCase{"localeC", false, "", "C", "dd.MM.yyyy", u'.', "dd.MM"},
         // An empty custom format takes the default one; one without a year cannot
         // be read back and leaves the locale's format in force.
         InitCase{"customEmpty", true, "  ", "en_US", "dd.MM.yyyy", u'.', "dd.MM"},
         InitCase{"customWithoutYear", true, "dd.MM", "de_DE", "dd.MM.yyyy", u'.', "dd.MM"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct LocaleDateCase {
+    const char *locale;
+    const char *written; // 17 December 2026
+};
+
+class LocaleDates : public InitFormatsTest, public ::testing::WithParamInterface<LocaleDateCase> {};
+
+// Every locale's dates are written with a separator between their numbers,
+// and read back.
+TEST_P(LocaleDates, AreWrittenWithASeparator)
+{
+    InitDateFormats(false, {}, QLocale(GetParam().locale));
+    const double day = DayCount::encodeDate(2026, 12, 17);
+    EXPECT_EQ(DateToStr(day).toStdString(), GetParam().written) << FormatSettings().ShortDateFormat.toStdString();
+    EXPECT_EQ(StrToDate(DateToStr(day), 0), day);
+    EXPECT_FALSE(FormatSettings().DateSeparator.isSpace());
+    EXPECT_NE(DayMonthFormat().size(), 4) << "the day and month alone stand apart too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleDates,
+    ::testing::Values(LocaleDateCase{"C", "17.12.2026"}, LocaleDateCase{"en_US", "12/17/2026"},
+                      LocaleDateCase{"en_GB", "17/12/2026"}, LocaleDateCase{"de_DE", "17.12.2026"},
+                      LocaleDateCase{"ru_RU", "17.12.2026"}, LocaleDateCase{"ja_JP", "2026/12/17"},
+                      LocaleDateCase{"sv_SE", "2026-12-17"}, LocaleDateCase{"fr_FR", "17/12/2026"},
+                      LocaleDateCase{"hu_HU", "2026. 12. 17"}, LocaleDateCase{"nl_NL", "17-12-2026"},
+                      LocaleDateCase{"en_DK", "17/12/2026"}, LocaleDateCase{"zh_CN", "2026/12/17"}),
+    [](const auto &info) { return std::string(info.param.locale); });
+
+struct SeparatedCase {
+    const char *format;
+    const char *separated;
+};
+
+TEST(SeparatedDateFormat, PutsTheSeparatorWhereFieldsTouchOrOnlyBlanksPartThem)
+{
+    for (const SeparatedCase &c : {SeparatedCase{"dd MM yyyy", "dd.MM.yyyy"}, SeparatedCase{"ddMMyyyy", "dd.MM.yyyy"},
+                                   SeparatedCase{"yyyy  MM dd", "yyyy.MM.dd"}, SeparatedCase{"dd/MM/yyyy", "dd/MM/yyyy"},
+                                   SeparatedCase{"dd-MM yyyy", "dd-MM-yyyy"}, SeparatedCase{"yyyy. MM. dd.", "yyyy. MM. dd."},
+                                   SeparatedCase{"yyyy'x'MM'y'dd", "yyyy'x'MM'y'dd"}})
+        EXPECT_EQ(SeparatedDateFormat(QString::fromUtf8(c.format)).toStdString(), c.separated) << c.format;
+}
 
 TEST_F(InitFormatsTest, ReadsTheOptionsOfASettingsFile)
 {

@@ -49,16 +49,38 @@ TEST_F(ObjectPainterTest, CaptionFitsOrBreaksAfterTheFirstWordCentredOnTheCell)
     EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawText")),
               QStringList{QStringLiteral("DrawText font#3 61,77 \"Note\" $DDFFFFFF $DDFFFFFF")});
     n->SetName(QStringLiteral("Two words"));
+    make<TNote>(QStringLiteral("next"), 2, 1); // no room beside it
     draw(*n);
     EXPECT_EQ(texts(), (QStringList{"Two", "words"}));
-    // Line 2 one "A" lower, less 4.
+    // Line 2 one line's height ("A", 11 pixels) below line 1: they never touch.
     const QStringList lines = device.canvas.Lines(QStringLiteral("DrawText"));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral(",85 ")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(",77 "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",88 "))) << lines[1].toStdString();
+}
+
+// A caption takes the free cells on both sides of its own and is cut only
+// where the next object of its row begins.
+TEST_F(ObjectPainterTest, CaptionUsesTheFreeCellsBesideAndStopsAtTheNextObject)
+{
+    TNote *n = make<TNote>(QStringLiteral("Supercalifragilistic"), 1, 1);
+    draw(*n);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifragilistic")}) << "room on both sides";
+    make<TNote>(QStringLiteral("R"), 2, 1);
+    draw(*n);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "the next object begins in the next cell";
+    TNote *spaced = make<TNote>(QStringLiteral("Supercalifragilistic"), 5, 1);
+    make<TNote>(QStringLiteral("R"), 7, 1);
+    draw(*spaced);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifragilistic")}) << "one free cell each side";
+    TNote *first = make<TNote>(QStringLiteral("Supercalifragilistic"), 0, 2);
+    draw(*first);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "the container's edge on the left";
 }
 
 TEST_F(ObjectPainterTest, LongWordIsCutUnlessThePointerIsOnIt)
 {
     TNote *n = make<TNote>(QStringLiteral("Supercalifragilistic"), 1, 1);
+    make<TNote>(QStringLiteral("next"), 2, 1); // no room beside it
     draw(*n);
     // Font 3 of the fixture: 7 pixels a glyph, a cell 48 wide.
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")});
@@ -241,6 +263,23 @@ TEST(GeneratedArtObjects, NoteIconAndCaptionAreDrawnAtTheirCell)
     EXPECT_GT(litIn(55, 76, 95, 90), 10);  // the caption below it
     EXPECT_EQ(litIn(0, 0, 40, 150), 0);    // left of the cell
     EXPECT_EQ(litIn(110, 0, 200, 150), 0); // right of it
+}
+
+// Pixels of a long caption with room beside it reach out of its cell's
+// column; with its neighbour there they stop at the cell.
+TEST(GeneratedArtObjects, ALongCaptionSpreadsIntoTheFreeCellsBeside)
+{
+    if (!GeneratedArtRenderer::Present())
+        GTEST_SKIP() << "no generated art in " << GeneratedArtRenderer::Data().toStdString();
+    GeneratedArtRenderer art;
+    ASSERT_TRUE(art.graph.Start());
+    ASSERT_TRUE(art.Make<TNote>(QStringLiteral("Quarterly report"), 1, 1));
+    const QImage im = art.DrawObjects(QSize(200, 150));
+    int lit = 0;
+    for (int y = 76; y < 100; ++y)
+        for (int x = 5; x < 48; ++x)
+            lit += im.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(lit, 10) << "the caption reaches into the free cell on the left";
 }
 
 } // namespace

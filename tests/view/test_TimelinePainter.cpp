@@ -305,4 +305,45 @@ TEST_F(TimelinePainterTest, RasterPixelsOfABarAndTheBand)
     EXPECT_LT(qRed(past), qRed(header));
 }
 
+// In a narrow window the hour numbers would run together ("1011121314"):
+// a label that would reach the one before it is left out.
+TEST_F(TimelinePainterTest, ScaleLabelsThatWouldRunTogetherAreLeftOut)
+{
+    Window(kToday, 240); // ten pixels an hour
+    TFrame f = Frame();
+    painter->DrawTimeLine(f, 1, 2, false, true, 0);
+    int previousEnd = -1000, drawn = 0;
+    for (const auto &c : CallsOf("DrawText")) {
+        const int x = c.args.value(1).section(u',', 0, 0).toInt();
+        const int width = 7 * (int(c.args.value(2).size()) - 2);
+        EXPECT_GT(x, previousEnd) << Texts().join(u'|').toStdString();
+        previousEnd = x + width;
+        ++drawn;
+    }
+    // About a hundred hours in the pane: the single-digit ones fit, of the
+    // others every second is left out.
+    EXPECT_GT(drawn, 50) << "most hours still have their number";
+    EXPECT_LT(drawn, 90) << Texts().join(u'|').toStdString();
+}
+
+// Caption rows closer than the text is high: a caption that would cover one
+// of a row nearby is left out; one further away stays.
+TEST_F(TimelinePainterTest, CaptionsOfRowsTooCloseForTheirTextDoNotCoverEachOther)
+{
+    Window(kToday, 200);
+    painter->GridYTimeLine = 6;
+    painter->Objects().RowHeight = 6;
+    EntryFor(EventAt(100, 0, 0, QStringLiteral("Weekly")));
+    EntryFor(EventAt(104, 0, 1, QStringLiteral("Plan")));
+    EntryFor(EventAt(108, 0, 6, QStringLiteral("Far")));
+    KeepList();
+    TFrame f = Frame();
+    painter->DrawOccurrences(f);
+    const QStringList texts = Texts();
+    EXPECT_EQ(texts.contains(QStringLiteral("Weekly")) + texts.contains(QStringLiteral("Plan")), 1)
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Far"))) << texts.join(u'|').toStdString();
+}
+
 } // namespace
+

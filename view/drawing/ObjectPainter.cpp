@@ -26,6 +26,7 @@ constexpr kit::Color kIconHighlight = 0x39FFFFFE;
 constexpr kit::Color kBlinkGreen = 0xFF00FF00;
 constexpr int kMissingTargetSign = 9; // in Icons
 constexpr int kIconPatterns = 16;     // file icons and face parts: 16 to an image
+constexpr int kCaptionCellsBeside = 1; // free cells a caption may take on each side
 
 // Alpha scaled unless the factor is exactly 1.
 kit::Color faded(kit::Color c, double alpha) { return alpha == 1.0 ? c : ScaleAlpha(c, alpha); }
@@ -207,8 +208,12 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
     const bool wide = highlight && large;
     // At small zoom no text is drawn, so nothing needs splitting.
     TCaptionLines lines;
+    // The caption is centred on its cell and may take the free cells on both
+    // sides: it is cut only where the next object begins.
+    const int cells = 1 + 2 * FreeCellsBeside(o);
+    const int room = rnd((cells * gridX() - 2) * z);
     if (wide) {
-        lines = WrapCaptionWide(name, rnd((gridX() - 2) * z), rnd(2 * gridX() * z));
+        lines = WrapCaptionWide(name, room, rnd(std::max(2, cells) * gridX() * z));
         // The whole caption of the object under the pointer, even where it
         // reaches out of its container (never out of the pane).
         if (m_pane.isEmpty())
@@ -217,7 +222,7 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
             canvas().SetClipRect(m_pane);
         DrawCaptionBox(o, lines.line1, lines.line2, xc, yc, false, alpha);
     } else if (large) {
-        lines = WrapCaption(name, rnd((gridX() - 2) * z));
+        lines = WrapCaption(name, room);
     }
     if (o.Selected()) {
         if (large)
@@ -228,13 +233,34 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
     if (large) {
         DrawCaptionText(lines.line1, xc, yc - 1, true, color);
         if (!lines.line2.isEmpty()) {
+            // One line's height below the first: the two lines never touch.
             const kit::BitmapFont *f = captionFont();
-            const double h = f ? f->TextHeight(QStringLiteral("A")) : 0;
-            DrawCaptionText(lines.line2, xc, yc + h - 4, true, color);
+            const int h = f ? rnd(f->TextHeight(QStringLiteral("A"))) : 0;
+            DrawCaptionText(lines.line2, xc, yc - 1 + h, true, color);
         }
     }
     if (wide)
         canvas().RestoreClip();
+}
+
+int TObjectPainter::FreeCellsBeside(const TSceneObject &o) const
+{
+    const TContainerObject *parent = o.parent();
+    if (!parent)
+        return 0;
+    const TChildrenMap &grid = parent->Children;
+    const int col = o.x1(), row = o.y1();
+    // Left of the first column is the container's edge; right of the grid's
+    // last column nothing stands.
+    auto free = [&](int c) {
+        if (c < 0)
+            return false;
+        return !grid.contains(c, row) || !grid.at(c, row).blocked();
+    };
+    int n = 0;
+    while (n < kCaptionCellsBeside && free(col - n - 1) && free(col + n + 1))
+        ++n;
+    return n;
 }
 
 void TObjectPainter::DrawCaptionText(const QString &text, double x, double y, bool centred,

@@ -263,21 +263,22 @@ QString TTimelineObjectPainter::FitTimelineCaption(const kit::BitmapFont &font, 
     return r.isEmpty() ? QString() : r + dots;
 }
 
-void TTimelineObjectPainter::DrawTimelineCaption(TFrame &f, TSceneObject &o, int x, int y, double alpha,
-                                                 int maxWidth, int right) const
+std::optional<TTimelineObjectPainter::TCaptionPlace>
+TTimelineObjectPainter::TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, int y, int maxWidth, int right) const
 {
     const kit::BitmapFont *font = captionFont(f);
     if (!font)
-        return;
+        return std::nullopt;
     const int t = CaptionIndent();
     if (maxWidth != 0 && maxWidth - t <= 4)
-        return;
+        return std::nullopt;
     QString text = o.GetName();
     if (maxWidth > 0)
         text = FitTimelineCaption(*font, text, maxWidth - t);
     if (text.isEmpty())
-        return;
-    const int w = nearest(font->TextWidth(text));
+        return std::nullopt;
+    const int end = x + maxWidth; // the next caption of the row begins there
+    int w = nearest(font->TextWidth(text));
     // A long bar that starts left of the pane keeps its caption readable at
     // the pane's left edge, and pushes it out with its own right end.
     if (t + w + 10 < right - x && x + t - 10 < PaneLeft) {
@@ -286,9 +287,30 @@ void TTimelineObjectPainter::DrawTimelineCaption(TFrame &f, TSceneObject &o, int
             x = PaneLeft + 10 - t;
         else
             x = right - w - t - person - 10;
+        // Moved right, it still ends before the next caption.
+        if (maxWidth > 0 && x + t + w > end) {
+            text = FitTimelineCaption(*font, o.GetName(), end - x - t);
+            if (text.isEmpty())
+                return std::nullopt;
+            w = nearest(font->TextWidth(text));
+        }
     }
-    const int ty = y + nearest(RowHeight / 2.0 - nearest(font->TextHeight(QStringLiteral("A"))) / 2.0);
-    f.canvas.DrawText(*font, QPointF(x + t, ty), text, alphaScaled(kCaptionColor, alpha));
+    const int h = nearest(font->TextHeight(QStringLiteral("A")));
+    const int ty = y + nearest(RowHeight / 2.0 - h / 2.0);
+    return TCaptionPlace{text, QPoint(x + t, ty), QRect(x + t, ty, w, std::max(h, 1))};
+}
+
+void TTimelineObjectPainter::DrawTimelineCaptionAt(TFrame &f, const TCaptionPlace &place, double alpha) const
+{
+    if (const kit::BitmapFont *font = captionFont(f))
+        f.canvas.DrawText(*font, QPointF(place.at), place.text, alphaScaled(kCaptionColor, alpha));
+}
+
+void TTimelineObjectPainter::DrawTimelineCaption(TFrame &f, TSceneObject &o, int x, int y, double alpha,
+                                                 int maxWidth, int right) const
+{
+    if (const auto place = TimelineCaptionPlace(f, o, x, y, maxWidth, right))
+        DrawTimelineCaptionAt(f, *place, alpha);
 }
 
 void TTimelineObjectPainter::DrawOnTimeline(TFrame &f, TSceneObject &o, int x, int y, int maxWidth,

@@ -1,6 +1,9 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace kit {
 class BitmapFont;
@@ -48,6 +51,17 @@ public:
     void DrawTimelineIcon(TFrame &f, TSceneObject &o, int x, int y, double alpha) const;
     void DrawTimelineCaption(TFrame &f, TSceneObject &o, int x, int y, double alpha, int maxWidth,
                              int right) const;
+    // Where the caption goes and what of it fits: maxWidth 0 leaves it whole,
+    // otherwise it ends before x + maxWidth (the next caption of its row)
+    // wherever it is drawn. Nothing when no character fits.
+    struct TCaptionPlace {
+        QString text;
+        QPoint at;  // where the text is drawn
+        QRect rect; // the text's box
+    };
+    std::optional<TCaptionPlace> TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, int y, int maxWidth,
+                                                       int right) const;
+    void DrawTimelineCaptionAt(TFrame &f, const TCaptionPlace &place, double alpha) const;
     // Bar, icon and caption together (the drag feedback under the pointer).
     void DrawOnTimeline(TFrame &f, TSceneObject &o, int x, int y, int maxWidth, double alpha,
                         uint8_t kind) const;

@@ -14,6 +14,7 @@
 #include "view/timeline/Timeline.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 using kit::BlendMode;
@@ -30,6 +31,7 @@ constexpr uint32_t kReferenceFill = 0x5580C1FF;
 constexpr int kCheckBoxImage = 55;
 constexpr int kLayoutRows = 151;
 constexpr int kCaptionRows = 201;
+constexpr int kLabelGap = 4; // pixels at least between two labels of a scale row
 
 int nearest(double v) { return int(DayCount::roundEven(v)); }
 
@@ -303,6 +305,7 @@ void TTimelinePainter::DrawTimeLine(TFrame &f, int row, int level, bool highligh
         const double reference = ref ? *m_timeline.ReferenceDate : 0;
         double start = StartOfPeriod(level, m_timeline.VisStartTime);
         bool previousWasReference = false;
+        int labelEnd = std::numeric_limits<int>::min() / 2; // where the last drawn label ends
         for (int i = 0; i < count; ++i) {
             const double next = NextPeriodStart(level, start);
             const int x = p.left + m_timeline.DaysToPixels(false, start - m_timeline.VisStartTime);
@@ -371,8 +374,13 @@ void TTimelinePainter::DrawTimeLine(TFrame &f, int row, int level, bool highligh
             if (gridLine && !edge)
                 DrawGridLine(f, x, p.top + 23, y1, major, grid);
             const QString text = ScaleLabel(font, level, start, u);
-            if (font && !text.isEmpty())
+            // A label that would run into the one before it is left out, so
+            // that narrow periods show every second or third label instead of
+            // numbers run together.
+            if (font && !text.isEmpty() && lx + 3 >= labelEnd + kLabelGap) {
                 c.DrawText(*font, QPointF(lx + 3, y0 + 1), text, labelColor);
+                labelEnd = lx + 3 + nearest(font->TextWidth(text));
+            }
             start = next;
         }
     }
@@ -487,15 +495,39 @@ void TTimelinePainter::DrawOccurrences(TFrame &f)
     // Later occurrences first, so each caption knows where the next one of its row starts.
     int rowLeft[kCaptionRows];
     bool rowUsed[kCaptionRows] = {};
+    // Rows closer than the text is high: a caption that would cover one drawn
+    // in a row nearby is left out, as the scale rows leave out their labels.
+    if (m_drawnCaptions.size() < size_t(kCaptionRows))
+        m_drawnCaptions.resize(size_t(kCaptionRows));
+    for (std::vector<QRect> &r : m_drawnCaptions)
+        r.clear();
+    const int reach = GridYTimeLine > 0 ? 1 + captionHeight(f) / GridYTimeLine : 1;
+    // The captions drawn last in a row nearby are the ones a caption further
+    // left can reach: a few of them are looked at, not all.
+    auto covers = [&](int row, const QRect &rect) {
+        for (int r = std::max(0, row - reach); r <= std::min(kCaptionRows - 1, row + reach); ++r) {
+            const std::vector<QRect> &drawn = m_drawnCaptions[size_t(r)];
+            const size_t from = drawn.size() > 8 ? drawn.size() - 8 : 0;
+            for (size_t k = from; k < drawn.size(); ++k)
+                if (drawn[k].intersects(rect))
+                    return true;
+        }
+        return false;
+    };
     for (int i = n - 1; i >= 0; --i) {
         TEvent &e = list[size_t(i)];
         if (!shown(i))
             continue;
         const int row = std::clamp(e.CaptionRow, 0, kCaptionRows - 1);
         const int room = rowUsed[row] ? rowLeft[row] - e.BarLeft - 5 : 0;
-        if (!rowUsed[row] || room > 0)
-            m_objects.DrawTimelineCaption(f, *e.Obj, e.BarLeft, e.BarTop,
-                                          e.Done ? fades[size_t(i)] * 0.65 : fades[size_t(i)], room, e.BarRight);
+        if (!rowUsed[row] || room > 0) {
+            if (const auto place = m_objects.TimelineCaptionPlace(f, *e.Obj, e.BarLeft, e.BarTop, room, e.BarRight)) {
+                if (!covers(row, place->rect)) {
+                    m_objects.DrawTimelineCaptionAt(f, *place, e.Done ? fades[size_t(i)] * 0.65 : fades[size_t(i)]);
+                    m_drawnCaptions[size_t(row)].push_back(place->rect);
+                }
+            }
+        }
         rowLeft[row] = e.BarLeft;
         rowUsed[row] = true;
     }
@@ -521,4 +553,10 @@ void TTimelinePainter::DrawOccurrences(TFrame &f)
     }
     if (!p.alone)
         c.RestoreClip();
+}
+
+int TTimelinePainter::captionHeight(TFrame &f) const
+{
+    const kit::BitmapFont *font = f.graph.Fonts.Font(f.graph.TimelineCaptionFont);
+    return font ? nearest(font->TextHeight(QStringLiteral("A"))) : 0;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 class IClock;
 class TMouseVars;
@@ -66,5 +67,7 @@ private:
     IClock &m_clock;
     const TMouseVars *m_mouse;
     TTimelineObjectPainter m_objects;
+    std::vector<std::vector<QRect>> m_drawnCaptions; // per caption row, in this frame
+    int captionHeight(TFrame &f) const;
     int m_occurrencesDrawn = 0;
 };

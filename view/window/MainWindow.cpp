@@ -838,9 +838,11 @@ void TFormMain::MinimizeApplication()
     // Into the tray the window is hidden at once rather than minimized first,
     // so the window manager's own state changes cannot race the hiding.
     if (MinimizesToTray()) {
+        NoteStatesToRestore(windowState());
         OnMinimize();
         hide();
     } else {
+        NoteStatesToRestore(windowState());
         showMinimized();
     }
 }
@@ -880,6 +882,14 @@ void TFormMain::OnRestore()
     m_timers.Start(TimerStartRenderOnRestore);
 }
 
+void TFormMain::NoteStatesToRestore(Qt::WindowStates shown)
+{
+    if (shown & Qt::WindowMinimized)
+        return; // already gone: what was noted then stands
+    m_statesToRestore = shown;
+    m_statesNoted = true;
+}
+
 void TFormMain::RestoreApplicationFromTray()
 {
     if (m_settings->Locked) {
@@ -888,7 +898,13 @@ void TFormMain::RestoreApplicationFromTray()
         m_settings->SetProgramLocked(false);
     }
     SetTaskbarButtonVisible(windowHandle(), m_settings->ShowTaskBarIcon);
-    showNormal();
+    // Back as it went: a maximized window stays maximized. A window hidden
+    // from the start takes the state its settings gave it.
+    const Qt::WindowStates kept = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool away = !isVisible() || isMinimized();
+    const Qt::WindowStates back = (away && m_statesNoted ? m_statesToRestore : windowState()) & kept;
+    setWindowState((windowState() & ~(Qt::WindowMinimized | kept)) | back);
+    show();
     raise();
     activateWindow();
     m_settings->Minimized = false;
@@ -905,6 +921,7 @@ void TFormMain::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange) {
         if (isMinimized() && !WindowMinimized) {
             // Minimized from the title bar or the task bar.
+            NoteStatesToRestore(static_cast<QWindowStateChangeEvent *>(event)->oldState());
             const bool toTray = MinimizesToTray();
             OnMinimize();
             if (toTray)
@@ -1075,8 +1092,16 @@ int TFormMain::AskYesNo(const QString &text, const QString &caption)
 
 bool TFormMain::AskPassword(const QString &, QString *password)
 {
-    *password = FormPasswordRequest()->GetPasswordString();
+    const bool again = m_passwordWasWrong;
+    m_passwordWasWrong = false;
+    *password = FormPasswordRequest()->GetPasswordString(again);
     return !password->isEmpty();
+}
+
+void TFormMain::PasswordWasWrong(const QString &fileName)
+{
+    ProgramLog().Add(QStringLiteral("Wrong password for ") + fileName + QLatin1Char('.'));
+    m_passwordWasWrong = true;
 }
 
 QString TFormMain::ProjectPassword() const { return m_settings->ProjectPassword; }

@@ -152,6 +152,7 @@ public:
     // ---- IProjectFileHost
     int AskYesNo(const QString &text, const QString &caption) override;
     bool AskPassword(const QString &fileName, QString *password) override;
+    void PasswordWasWrong(const QString &fileName) override;
     QString ProjectPassword() const override;
     void SetProjectPassword(const QString &password) override;
     QString UnmaskPassword(const QByteArray &masked) const override;
@@ -248,6 +249,12 @@ private:
     TSystemFolderNames m_folderNames; // as the language before the next switch names them
     TErrorGuard m_errors;
     bool m_closingForReal = false;
+    // Maximized or full screen when the window last went into the tray or the
+    // task bar: it comes back so, not at its normal size.
+    Qt::WindowStates m_statesToRestore;
+    bool m_passwordWasWrong = false; // the next project password prompt says so
+    bool m_statesNoted = false;
+    void NoteStatesToRestore(Qt::WindowStates shown);
     // The start-up figures of the log: the first frame shown at all, and the
     // first one after the first project was opened.
     bool m_firstFrameLogged = false;

@@ -4,6 +4,11 @@
 #include <QFont>
 #include <QPainter>
 
+namespace {
+// The shadow's colour, as window colours are kept (blue, green, red).
+constexpr quint32 kTrayTextShadow = 0x000A0A2F;
+} // namespace
+
 QString TTrayIconImage::TrayText(bool locked, int showInSystray, const QDate &today,
                                  const std::array<QString, 7> &daysOfWeek)
 {
@@ -46,10 +51,17 @@ std::optional<QImage> TTrayIconImage::Update(int state, bool locked, const QDate
         font.setPointSize(qMax(1, s.SystrayFontSize));
         font.setBold(s.SystrayFontIsBold);
         p.setFont(font);
-        // Window colours use the low 24 bits; the stored alpha byte is unused.
-        p.setPen(ToQColor(s.SystrayFontColor | 0xFF000000u));
         const QRect area = icon.rect().translated(s.SystrayHorzPosCorrection,
                                                   s.SystrayVertPosCorrection + (state == 3 ? 1 : 0));
+        // A dark shadow above and to the left first: the pale shipped colour
+        // alone hardly shows on the white page of the picture.
+        p.setPen(ToQColor(kTrayTextShadow | 0xFF000000u));
+        p.drawText(area.translated(0, -1), Qt::AlignCenter, text);
+        const QRect bounds = p.boundingRect(area, Qt::AlignCenter, text);
+        if (bounds.left() - 1 > 1)
+            p.drawText(area.translated(-1, 0), Qt::AlignCenter, text);
+        // Window colours use the low 24 bits; the stored alpha byte is unused.
+        p.setPen(ToQColor(s.SystrayFontColor | 0xFF000000u));
         p.drawText(area, Qt::AlignCenter, text);
     }
     return icon;

@@ -129,6 +129,14 @@ TdetailContact::TdetailContact(QWidget *parent)
     m_grid->setShowGrid(false);
     m_grid->setIconSize(QSize(20, 18));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only the values can be current: a click on a kind's picture (or the
+    // keys) lands on its value, so that what is typed next goes into it.
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (column == 0 && row >= 0)
+            m_grid->setCurrentCell(row, 1);
+    });
     QPalette pal = m_grid->palette();
     pal.setColor(QPalette::Base, QColor::fromRgb(kit::SwapRedBlue(ListColour()) | 0xFF000000u));
     pal.setColor(QPalette::Highlight, kSelected);
@@ -311,16 +319,11 @@ void TdetailContact::edtBirthDateChange()
 
 void TdetailContact::AdjustHeightToGrid()
 {
-    int rows = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        rows += m_grid->rowHeight(r);
-    const int frame = 2 * m_grid->frameWidth();
-    int wanted = height() - m_grid->height() + std::max(rows + frame, kMinGridHeight);
-    const QScreen *s = screen();
-    const int screenHeight = s ? s->availableGeometry().height() : wanted;
-    const bool cut = wanted > screenHeight;
-    m_ellipsis->setVisible(cut);
-    resize(width(), cut ? screenHeight : wanted);
+    // The window keeps its size, so that OK stays under the pointer while
+    // entries come and go; the list scrolls to the current entry instead.
+    m_ellipsis->hide();
+    if (QTableWidgetItem *current = m_grid->item(std::max(0, m_grid->currentRow()), 1))
+        m_grid->scrollToItem(current);
 }
 
 void TdetailContact::btnAddPhoneClick()

@@ -69,7 +69,8 @@ public:
     // The kind menu for a row (as its right click), and a kind picked there.
     void gridPhonesMouseUp(int row, const QPoint &globalPos);
     void itmHomeClick(QChar kind);
-    // Fits the window's height to the entries (never beyond the screen).
+    // Shows the current entry in the list, which scrolls; the window keeps
+    // its size.
     void AdjustHeightToGrid();
     // The birthday's panel shows only for a day; the height follows.
     void edtBirthDateChange() override;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -72,12 +73,19 @@ void TIconSheetBox::showPopup()
 {
     if (m_sheet.isNull())
         return;
-    const int scrollWidth = m_scroll->verticalScrollBar()->sizeHint().width();
+    // The scroll bar as the style lays it out beside the sheet (its size hint
+    // may be narrower), so that the last column shows whole.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int scrollWidth = std::max(bar->sizeHint().width(),
+                                     m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
     const int rows = (m_sheet.height() + kCell - 1) / kCell;
     const bool scrolls = rows > kVisibleRows;
     const QSize inner(m_sheet.width() + (scrolls ? scrollWidth : 0),
                       std::min(m_sheet.height(), kVisibleRows * kCell));
-    m_panel->resize(inner + QSize(2, 2));
+    // Around the sheet: the layout's margins inside the panel's frame.
+    const QMargins margins = m_panel->layout()->contentsMargins();
+    const int frame = 2 * m_panel->frameWidth();
+    m_panel->resize(inner + QSize(margins.left() + margins.right() + frame, margins.top() + margins.bottom() + frame));
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();

@@ -12,6 +12,7 @@
 #include "view/dialogs/DialogControls.h"
 
 #include <QLineEdit>
+#include <cmath>
 
 namespace {
 // Three page buttons fit the header side by side.
@@ -75,6 +76,8 @@ void TdetailRepeated::LoadFromObject()
     TdetailEvent::LoadFromObject();
     if (TRepeatedEvent *r = Repeated())
         m_page->LoadRule(r->rule, Now());
+    const double start = StartFromFields();
+    m_followedStartMinute = start != 0 ? int(std::lround(DayCount::timePart(start) * 24 * 60)) : -1;
 }
 
 void TdetailRepeated::ShowBoxCaptions()
@@ -94,9 +97,14 @@ void TdetailRepeated::edtStartTimeChange(QWidget *left)
     // date: tabbing through the start date keeps a yearly rule's own date.
     if (left == edtStartTime() && !edtStartDate()->Text().isEmpty())
         m_page->edtDDate()->SetText(edtStartDate()->Text());
+    // A rule that fires at another hour than the start would make the start
+    // day's event twice; the rule time follows every change of the start time.
     const double start = StartFromFields();
-    if (start != 0 && DayCount::timePart(start) > m_page->edtfTime()->Time())
+    const int minute = int(std::lround(DayCount::timePart(start) * 24 * 60));
+    if (start != 0 && minute != m_followedStartMinute) {
         m_page->edtfTime()->SetTime(start);
+        m_followedStartMinute = minute;
+    }
 }
 
 Repetition::TRecurrenceRule TdetailRepeated::RuleFromPage() const

@@ -18,7 +18,8 @@ public:
     void LoadFromObject() override;
     void ShowPage(int page) override;
     // The event's handling; leaving the start also gives the day and month
-    // field the start's date, and the rule time the start time when it is later.
+    // field the start's date, and the rule time the start time whenever that
+    // changed (earlier or later), so that the first occurrence is the start.
     void edtStartTimeChange(QWidget *left) override;
     // A rule button's click (the page has shown its panels).
     virtual void rbtnDailyClick(int ruleType);
@@ -38,4 +39,7 @@ protected:
 private:
     TRecurrencePage *m_page = nullptr;
     TButtonPNG *m_repeats = nullptr;
+    // The minute of the day of the start the rule time last followed (at
+    // load: the start as loaded), -1 for none.
+    int m_followedStartMinute = -1;
 };

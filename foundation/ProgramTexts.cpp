@@ -135,6 +135,7 @@ std::vector<TProgramTextKey> buildKeys()
     TEXT(LNG_NoSpace);
     TEXT(LNG_CantDrag);
     TEXT(LNG_CantOpenFile);
+    TEXT(LNG_OpenFileFailed);
     TEXT(LNG_FileNotFound);
     TEXT(LNG_FileSearching);
     TEXT(LNG_EnterFirstOrLastName);

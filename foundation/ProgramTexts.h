@@ -165,6 +165,7 @@ struct TProgramTexts {
     QString LNG_NoSpace = QStringLiteral("Cannot create object: insufficient space in this area.");
     QString LNG_CantDrag = QStringLiteral("Нельзя переместить объект сюда.");
     QString LNG_CantOpenFile = QStringLiteral("Cannot open this type of file.");
+    QString LNG_OpenFileFailed = QStringLiteral("The file could not be opened.");
     QString LNG_FileNotFound = QStringLiteral("File not found.");
     QString LNG_FileSearching = QStringLiteral("Searching...");
     QString LNG_EnterFirstOrLastName = QStringLiteral("Please, enter First or Last name!");

@@ -3,16 +3,23 @@
 
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// How long the desktop's opener may take to say that it could not open a file.
+constexpr qint64 kOpenerAnswerMs = 30000;
 
 fs::path toPath(const QString &p) { return fs::path(p.toStdU16String()); }
 
@@ -99,12 +106,47 @@ public:
         return QFile::moveToTrash(path);
     }
 
-    OpenResult open(const QString &path) override
+    OpenResult open(const QString &path) override { return openWatched(path, {}); }
+
+    OpenResult openWatched(const QString &path, std::function<void(OpenResult)> failedLater) override
     {
         if (!QFileInfo::exists(path))
             return OpenResult::Failed;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? OpenResult::Opened
-                                                                     : OpenResult::NoApplication;
+        // The desktop's opener is started by hand: the desktop services only say
+        // whether it started, never whether it found an application.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? OpenResult::Opened
+                                                                         : OpenResult::NoApplication;
+        // Never parented nor deleted while it runs: a process object that goes
+        // kills its process, and the opener may be running the application.
+        auto *process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({path});
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, started, failedLater](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             // An opener that ran the application in its place ends with
+                             // that application; what it says minutes later is not the
+                             // opening's.
+                             if (code == 0 || status != QProcess::NormalExit || !failedLater ||
+                                 started->elapsed() > kOpenerAnswerMs)
+                                 return;
+                             // xdg-open: 3 when no application or tool takes the file.
+                             failedLater(code == 3 ? OpenResult::NoApplication : OpenResult::Failed);
+                         });
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? OpenResult::Opened
+                                                                         : OpenResult::NoApplication;
+        }
+        return OpenResult::Opened;
     }
 
     bool showInFileManager(const QString &path) override

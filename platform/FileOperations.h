@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The file operations the program's links carry out on the disk. Every change
@@ -33,6 +34,15 @@ public:
 
     // Opens a file or folder with the desktop's application for it.
     virtual OpenResult open(const QString &path) = 0;
+    // As open; the desktop's opener runs on its own and may find only after it
+    // started that no application takes the file (NoApplication) or that the
+    // application failed (Failed): failedLater then runs, on this thread, once
+    // the opener has ended. By default no such later word comes.
+    virtual OpenResult openWatched(const QString &path, std::function<void(OpenResult)> failedLater)
+    {
+        (void)failedLater;
+        return open(path);
+    }
     // Shows the file or folder selected in the desktop's file manager, else
     // opens the folder it is in; false when neither could be done.
     virtual bool showInFileManager(const QString &path) { return false; }

@@ -36,6 +36,23 @@ void notice(const TSceneObject &o, const char *key, const char *builtIn)
                                                false);
 }
 
+// Opens a target with the desktop's application; when there is none for it,
+// or the opener fails (which it may say only a moment later), the notice box
+// says so.
+void openTarget(const TSceneObject &o, const QString &full)
+{
+    INoticeBox *notices = o.OwnerScene().Hooks().notices;
+    const QString cantOpen = text(o, "LNG_CantOpenFile", "Cannot open this type of file.");
+    const QString failed = text(o, "LNG_OpenFileFailed", "The file could not be opened.");
+    const auto say = [notices, cantOpen, failed](IFileOperations::OpenResult result) {
+        notices->ShowNotice(TNoticeKind::Warning, result == IFileOperations::OpenResult::NoApplication ? cantOpen : failed,
+                            3, true, false);
+    };
+    const IFileOperations::OpenResult result = disk().openWatched(full, say);
+    if (result != IFileOperations::OpenResult::Opened)
+        say(result);
+}
+
 // The file name a target gets in a folder: its own, or a fresh one when that is taken.
 QString freeNameIn(const QString &folder, const QString &name)
 {
@@ -136,10 +153,10 @@ void TLocalLink::Open()
         const bool allowed = !files.isExecutable(full)
             || RecordHooks().question->AskYesNo(
                 text(*this, "LNG_Question_RunProgram", "This file is a program. Run it?") + u'\n' + full);
-        if (allowed && files.open(full) == IFileOperations::OpenResult::NoApplication)
-            notice(*this, "LNG_CantOpenFile", "Cannot open this type of file.");
+        if (allowed)
+            openTarget(*this, full);
     } else if (DirExists(full)) {
-        files.open(full);
+        openTarget(*this, full);
     } else {
         notice(*this, "LNG_FileNotFound", "File not found.");
     }

@@ -55,6 +55,9 @@ TfrmUserRegistration::TfrmUserRegistration(TdmDB &db, QWidget *parent) : TFormSk
     m_languages->setObjectName(QStringLiteral("cmbLanguages"));
     m_languages->setGeometry(kFieldX, y, kFieldW, 24);
     m_languages->addItem(kSelectOne);
+    // The list drops below its box: the style's own pop-up stands the current
+    // item over the box and, for a long list, runs far from it.
+    m_languages->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_selectLanguage = new QLabel(QStringLiteral("Select a language."), this);
     m_selectLanguage->setObjectName(QStringLiteral("lblSelectLanguage"));
     m_selectLanguage->hide();

@@ -6,6 +6,7 @@
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/SkinButtons.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,26 @@ TEST_F(RegistrationTest, ShowingAsksForTheLanguagesAndEachAnswerAddsOne)
     EXPECT_EQ(items, QStringList({"(Select One)", "English", "Russian"}));
     EXPECT_EQ(dialog->edtPass()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog->edtConfirmPass()->echoMode(), QLineEdit::Password);
+}
+
+// The language list opens right under its box, whatever it holds.
+TEST_F(RegistrationTest, TheLanguageListDropsBelowItsBox)
+{
+    for (int i = 0; i < 30; ++i)
+        dialog->AddLanguage(QStringLiteral("Language %1").arg(i));
+    QComboBox *box = dialog->cmbLanguages();
+    for (const int current : {0, 29}) {
+        SCOPED_TRACE(current);
+        box->setCurrentIndex(current);
+        box->showPopup();
+        QWidget *list = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+        EXPECT_EQ(list->geometry().left(), at.left());
+        EXPECT_GE(list->geometry().top(), at.bottom() - 1);
+        EXPECT_LE(list->geometry().top(), at.bottom() + 4);
+        box->hidePopup();
+    }
 }
 
 TEST_F(RegistrationTest, OnlyAValidNameIsChecked)

@@ -11,12 +11,14 @@
 #include "foundation/ProgramTexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <set>
 
@@ -230,9 +232,15 @@ TEST_F(ContactEditorTest, TheEntryButtonsKeepOneRowAndMoveTheCurrentOne)
     const int oneRow = e->height();
     e->btnAddPhoneClick();
     EXPECT_EQ(e->Entries(), (std::vector<Entry>{{u'?', QString()}, {u'b', QStringLiteral("one")}}));
-    e->btnAddPhoneClick();
-    e->btnAddPhoneClick();
-    EXPECT_GT(e->height(), oneRow) << "the window grows with the list";
+    for (int i = 0; i < 20; ++i)
+        e->btnAddPhoneClick();
+    flush();
+    EXPECT_EQ(e->height(), oneRow) << "the window keeps its size, OK stays where it was";
+    EXPECT_TRUE(e->gridPhones()->verticalScrollBar()->isVisibleTo(e->gridPhones())) << "the list scrolls";
+    for (int i = 0; i < 18; ++i) {
+        e->gridPhones()->setCurrentCell(0, 1);
+        e->btnRemovePhoneClick();
+    }
     e->gridPhones()->setCurrentCell(3, 1);
     e->btnUpClick();
     EXPECT_EQ(e->gridPhones()->currentRow(), 2);
@@ -381,6 +389,49 @@ TEST_F(ContactEditorTest, EnterAndEscInAnEntryEndTheTypingOnly)
     flush();
     EXPECT_TRUE(e->Finished());
     EXPECT_EQ(ContactEntries::Split(c->contacts)[0].value, QStringLiteral("onex"));
+}
+
+// Return typed into an entry keeps what was typed and ends that row's typing,
+// whichever cell of the row was clicked to start it: the value, or the
+// kind's picture beside it.
+TEST_F(ContactEditorTest, ReturnAfterTypingAnEntryKeepsItHoweverTheRowWasClicked)
+{
+    TContact *c = person<TContact>(QStringLiteral("Ida"));
+    c->contacts = QStringLiteral("b,a,i");
+    TdetailContact *e = openContact(*c);
+    ASSERT_NE(e, nullptr);
+    e->activateWindow();
+    QApplication::setActiveWindow(e);
+    QTableWidget *grid = e->gridPhones();
+    const auto typeInto = [&](int row, int column, const QString &text) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+        for (const QChar ch : text) {
+            QWidget *typing = QApplication::focusWidget();
+            ASSERT_NE(typing, nullptr);
+            QTest::keyClick(typing, ch.toLatin1());
+        }
+        QWidget *typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        QTest::keyClick(typing, Qt::Key_Return);
+        flush();
+    };
+    const struct {
+        int row, column;
+        const char *typed;
+    } steps[] = {{0, 1, "5550100"}, {2, 1, "a@b.org"}, {1, 0, "5550101"}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.typed);
+        typeInto(s.row, s.column, QLatin1String(s.typed));
+        ASSERT_FALSE(e->Finished()) << "Return ends the typing, not the editor";
+        EXPECT_FALSE(e->IsTypingEntry());
+        EXPECT_EQ(e->Entries()[size_t(s.row)].value, QLatin1String(s.typed));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // not typing: Enter confirms
+    flush();
+    ASSERT_TRUE(e->Finished());
+    EXPECT_EQ(ContactEntries::Split(c->contacts),
+              (std::vector<Entry>{{u'b', QStringLiteral("5550100")}, {u'a', QStringLiteral("5550101")},
+                                  {u'i', QStringLiteral("a@b.org")}}));
 }
 
 } // namespace

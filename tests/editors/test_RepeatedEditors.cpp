@@ -16,10 +16,13 @@
 #include "scene/Tasks.h"
 #include "view/drawing/IconSets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -217,16 +220,49 @@ TEST_F(RepeatedEditorsTest, SwitchingFromDailyToNoStoresTypeZeroAndKeepsTheRest)
     EXPECT_NEAR(e->RemindOn, kDay + 9.75 * kHour, 1e-9);
 }
 
-TEST_F(RepeatedEditorsTest, LeavingTheStartGivesTheDateFieldItsDateAndALaterStartTheRuleTime)
+TEST_F(RepeatedEditorsTest, LeavingTheStartGivesTheDateFieldItsDateAndTheRuleTimeAChangedStartTime)
 {
     auto *ed = open<TdetailPrompt>(*make<TEventPrompt>(rule(rtDaily)));
-    ed->edtStartTime()->SetText(QStringLiteral("11:45"));
+    ed->pnlRepeats()->edtfTime()->SetText(QStringLiteral("18:00"));
     ed->edtStartTimeChange(ed->edtStartTime());
     EXPECT_EQ(ed->pnlRepeats()->edtDDate()->Text(), ed->edtStartDate()->Text());
+    EXPECT_EQ(ed->pnlRepeats()->edtfTime()->ShownText(), QStringLiteral("18:00")) << "a start left unchanged";
+    ed->edtStartTime()->SetText(QStringLiteral("11:45"));
+    ed->edtStartTimeChange(ed->edtStartTime());
     EXPECT_EQ(ed->pnlRepeats()->edtfTime()->ShownText(), QStringLiteral("11:45"));
     ed->edtStartTime()->SetText(QStringLiteral("06:00"));
     ed->edtStartTimeChange(ed->edtStartTime());
-    EXPECT_EQ(ed->pnlRepeats()->edtfTime()->ShownText(), QStringLiteral("11:45")) << "an earlier start leaves it";
+    EXPECT_EQ(ed->pnlRepeats()->edtfTime()->ShownText(), QStringLiteral("06:00")) << "an earlier start too";
+}
+
+// Mend: a task made at 15:16 whose start the user moved to 12:00 before
+// choosing a weekly rule kept the rule at 15:16, so the start day showed the
+// task at 12:00 and again at 15:16. The rule time now follows the start.
+TEST_F(RepeatedEditorsTest, AWeeklyRuleChosenAfterAnEarlierStartFiresAtTheStart)
+{
+    fakes.clock.now = kDay + 15 * kHour + 16 * kHour / 60;
+    auto *e = make<TEventTask>();
+    e->SetStartRaw(fakes.clock.now);
+    auto *ed = open<TdetailEventTask>(*e, true);
+    ASSERT_NE(ed, nullptr);
+    ed->activateWindow();
+    QApplication::setActiveWindow(ed);
+    QLineEdit *time = ed->edtStartTime()->Edit();
+    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(4, time->height() / 2));
+    QTest::keyClick(time, Qt::Key_Home);
+    QTest::keyClicks(time, QStringLiteral("1200"));
+    QTest::mouseClick(ed->btnRepeats(), Qt::LeftButton);
+    TRecurrencePage *p = ed->pnlRepeats();
+    QTest::mouseClick(p->RuleButton(rtWeekly), Qt::LeftButton, {}, QPoint(6, p->RuleButton(rtWeekly)->height() / 2));
+    ASSERT_TRUE(p->WeekdayBox(1)->isChecked()) << "today, a Tuesday";
+    QTest::mouseClick(p->WeekdayBox(3), Qt::LeftButton, {}, QPoint(6, p->WeekdayBox(3)->height() / 2));
+    QTest::mouseClick(ed->ButtonOk(), Qt::LeftButton);
+    flush();
+    ASSERT_TRUE(ed->Finished());
+    EXPECT_NEAR(e->StartDate, kDay + 12 * kHour, 1e-6);
+    EXPECT_EQ(e->rule.ruleType, rtWeekly);
+    EXPECT_EQ(e->rule.rrweekPattern, 4 + 16);
+    EXPECT_NEAR(DayCount::timePart(e->rule.rrrTime), 12 * kHour, 1e-6) << "one occurrence on the start day";
 }
 
 // Mend: tabbing through the start date wrote its text over a yearly rule's
@@ -430,6 +466,26 @@ TEST_F(RepeatedEditorsTest, AnIconPickedIsSetAtOnceAndABlankCellChangesNothing)
     EXPECT_TRUE(fakes.project.modified) << "the project keeps the icon";
     ASSERT_FALSE(fakes.server.sent.empty()) << "the server hears of it";
     EXPECT_TRUE(fakes.server.sent.back().second.contains(QStringLiteral("EventMoon")));
+}
+
+// A sheet long enough to scroll shows every column beside its scroll bar.
+TEST_F(RepeatedEditorsTest, TheIconSheetShowsItsLastColumnBesideTheScrollBar)
+{
+    PrepareIconSheet(icons.EventIconSheet, 40, 4, 0x00BE8D71);
+    for (int i = int(icons.EventIconNames.size()); i < 40; ++i)
+        icons.EventIconNames.append(QStringLiteral("Event%1").arg(i));
+    auto *ed = open<TdetailHoliday>(*make<TEventHoliday>());
+    ASSERT_NE(ed, nullptr);
+    TIconSheetBox *box = ed->cmbIcons();
+    ASSERT_EQ(box->ImageIcons()->width(), 4 * 48);
+    box->showPopup();
+    flush();
+    const auto *scroll = box->PanelIcons()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "ten rows scroll";
+    EXPECT_GE(scroll->viewport()->width(), 4 * 48) << "the fourth column whole";
+    EXPECT_LE(scroll->viewport()->width(), 4 * 48 + 4) << "no empty room beside it";
+    box->hidePopup();
 }
 
 TEST_F(RepeatedEditorsTest, TheReminderEditorHasThePagesOfTheRepeatedEvent)

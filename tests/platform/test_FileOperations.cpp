@@ -1,10 +1,13 @@
 #include "platform/FileOperations.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStorageInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -104,6 +107,38 @@ TEST_F(FileOperations, MissingSourcesFail)
     EXPECT_FALSE(ops->move(temp.path() + "/none", temp.path() + "/x"));
     EXPECT_FALSE(ops->moveToTrash(temp.path() + "/none"));
     EXPECT_EQ(ops->open(temp.path() + "/none"), IFileOperations::OpenResult::Failed);
+}
+
+// The desktop's opener starts and only then finds that no application takes
+// the file, or that the one it ran failed: that later word reaches the caller.
+TEST_F(FileOperations, AnOpenerThatCannotOpenTheFileSaysSoLater)
+{
+    using R = IFileOperations::OpenResult;
+    const QString doc = write("a.xyz", "x");
+    const QString bin = temp.path() + "/bin";
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toLocal8Bit() + path);
+    const struct {
+        int exit;
+        std::optional<R> said;
+    } cases[] = {{3, R::NoApplication}, {4, R::Failed}, {0, std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.exit);
+        const QString ran = temp.path() + QStringLiteral("/ran%1").arg(c.exit);
+        QFile::remove(bin + "/xdg-open");
+        write("bin/xdg-open", QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part'\nmv '%1.part' '%1'\nexit %2\n").arg(ran).arg(c.exit).toUtf8());
+        QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        std::optional<R> said;
+        EXPECT_EQ(ops->openWatched(doc, [&](R r) { said = r; }), R::Opened);
+        QDeadlineTimer deadline(10000);
+        while (!said && !deadline.hasExpired() && !(c.exit == 0 && QFileInfo::exists(ran)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 10; ++i) // the opener's end, after it wrote its mark
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(read(ran).trimmed(), doc.toUtf8()) << "the opener was given the file";
+        EXPECT_EQ(said, c.said);
+    }
+    qputenv("PATH", path);
 }
 
 // What opening would run: every kind of program, by its mark, its name or its

@@ -59,6 +59,13 @@ struct LoggingFiles : IFileOperations {
         opened << p;
         return openResult;
     }
+    // What the last open would hear from the opener later on.
+    std::function<void(OpenResult)> saysLater;
+    OpenResult openWatched(const QString &p, std::function<void(OpenResult)> failedLater) override
+    {
+        saysLater = std::move(failedLater);
+        return open(p);
+    }
     bool showInFileManager(const QString &p) override
     {
         shown << p;

@@ -243,6 +243,28 @@ TEST_F(Links, OpenReportsMissingAndUnknownTargets)
     EXPECT_FALSE(s->TargetExists);
 }
 
+// The desktop's opener may find only after it started that it cannot open
+// the target; the notice box says so then.
+TEST_F(Links, AnOpenerThatFailsLaterIsReported)
+{
+    const QString doc = writeFile(temp.path() + "/docs/b.xyz");
+    TLocalLink *s = TLocalLink::CreateFromPath("TShortCut", *scene, doc, TImportMode::LinkOnly,
+                                               root(), TPlaceMode::ExactCell, -1, -1);
+    const struct {
+        IFileOperations::OpenResult later;
+        const char *notice;
+    } cases[] = {{IFileOperations::OpenResult::NoApplication, "Cannot open this type of file."},
+                 {IFileOperations::OpenResult::Failed, "The file could not be opened."}};
+    for (const auto &c : cases) {
+        fakes.notices.shown.clear();
+        s->Open();
+        EXPECT_TRUE(fakes.notices.shown.empty()) << "the opener started";
+        ASSERT_TRUE(files.saysLater);
+        files.saysLater(c.later);
+        EXPECT_EQ(fakes.notices.last(), c.notice);
+    }
+}
+
 TEST_F(Links, ShortcutToARemovedFolderShowsItAfterTheNextChange)
 {
     const QString dir = temp.path() + "/some/folder/";

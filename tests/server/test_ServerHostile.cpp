@@ -150,6 +150,20 @@ TEST_F(Hostile, HalfMessagesBeforeALoginAreCutOffSmall)
     EXPECT_LT(editWhile(200), 1000);
 }
 
+TEST_F(Hostile, ConnectionsNotLoggedInAreCapped)
+{
+    server->maxUnauthenticated = 3;
+    std::vector<std::unique_ptr<WireClient>> socks;
+    for (int i = 0; i < 5; ++i)
+        socks.push_back(std::make_unique<WireClient>(server->Port()));
+    pumpUntil([&] { return socks[3]->gone && socks[4]->gone; }, 5000);
+    EXPECT_FALSE(socks[0]->gone);
+    EXPECT_TRUE(socks[3]->gone && socks[4]->gone) << "past the cap a connection is refused";
+    socks[0]->send({"9"});
+    EXPECT_TRUE(socks[0]->wait(9, 5000));
+    EXPECT_LT(editWhile(200), 1000) << "logged-in clients go on";
+}
+
 TEST_F(Hostile, AMemberWhoOnlyWatchesStaysPastTheIdleTime)
 {
     server->limits.idleMs = 1500;

@@ -355,6 +355,18 @@ void TdmDB::OpenProject(int projectId, int level, const QString &name)
         reopenProject();
         return;
     }
+    // Another project would empty the scene: the work the server has not got
+    // is never dropped on the way. It goes by a reconnect, or stays in a
+    // file (Save As); "New" gives it up.
+    if (HasOfflineWork()) {
+        log(QStringLiteral("Opening project %1 refused: the open project has unsent work").arg(projectId));
+        notice(TNoticeKind::Warning,
+               QStringLiteral("Changes made offline in \"%1\" are not on the server yet: reconnect to it, or "
+                              "save it to a file, before another project is opened.")
+                   .arg(ProjectName),
+               0);
+        return;
+    }
     if (m_loading)
         giveUpLoading();
     if (TScene *s = Scene()) {

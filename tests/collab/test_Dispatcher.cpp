@@ -374,6 +374,15 @@ TEST_F(Dispatcher, ObjectsWithoutAnIdInTimeStayAsOfflineWorkAndTheUserIsTold)
     ASSERT_FALSE(notices.shown.isEmpty());
     EXPECT_TRUE(notices.shown.last().startsWith("The server gave no id for 1 new objects"));
     EXPECT_TRUE(windows.events.contains("offline 1"));
+
+    // Opening another project would empty the scene: refused, and said.
+    peer.clearReceived();
+    db.OpenProject(8, 3, QStringLiteral("Other"));
+    EXPECT_EQ(scene->ServerProjectId, 7);
+    EXPECT_EQ(scene->Object(waiting->objNum()), waiting);
+    EXPECT_TRUE(notices.shown.last().startsWith("Changes made offline in"));
+    waitFor([] { return false; }, 100);
+    EXPECT_TRUE(peer.received().isEmpty());
 }
 
 TEST_F(Dispatcher, ARightChangedOnAnObject)

@@ -42,26 +42,51 @@ bool isTerminator(QChar c)
     }
 }
 
-void appendEscaped(QString &out, QStringView s)
+// HTML as it is made: pieces copied into a buffer that grows by doubling,
+// without a call into QString for each (a line of addresses is made of many
+// short pieces).
+class HtmlOut
 {
-    qsizetype plain = 0; // the characters from here on need no escaping so far
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        QLatin1String entity;
-        switch (s[i].unicode()) {
-        case u'&': entity = QLatin1String("&amp;"); break;
-        case u'<': entity = QLatin1String("&lt;"); break;
-        case u'>': entity = QLatin1String("&gt;"); break;
-        case u'"': entity = QLatin1String("&quot;"); break;
-        default: continue;
-        }
-        if (i > plain)
-            out += s.sliced(plain, i - plain);
-        out += entity;
-        plain = i + 1;
+public:
+    explicit HtmlOut(qsizetype expected) { m_s.resize(std::max<qsizetype>(expected, 64)); }
+
+    void put(QStringView s)
+    {
+        if (m_len + s.size() > m_s.size())
+            m_s.resize(std::max(m_s.size() * 2, m_len + s.size()));
+        std::copy_n(s.data(), s.size(), m_s.data() + m_len);
+        m_len += s.size();
     }
-    if (plain < s.size())
-        out += s.sliced(plain);
-}
+
+    void putEscaped(QStringView s)
+    {
+        qsizetype plain = 0; // the characters from here on need no escaping so far
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            QStringView entity;
+            switch (s[i].unicode()) {
+            case u'&': entity = u"&amp;"; break;
+            case u'<': entity = u"&lt;"; break;
+            case u'>': entity = u"&gt;"; break;
+            case u'"': entity = u"&quot;"; break;
+            default: continue;
+            }
+            put(s.sliced(plain, i - plain));
+            put(entity);
+            plain = i + 1;
+        }
+        put(s.sliced(plain));
+    }
+
+    QString take()
+    {
+        m_s.resize(m_len);
+        return std::move(m_s);
+    }
+
+private:
+    QString m_s;
+    qsizetype m_len = 0;
+};
 
 constexpr std::array<TChatSmiley, 6> kSmileys{{
     {QLatin1String(":)"), QLatin1String("smile.png")},
@@ -87,11 +112,11 @@ constexpr std::array<TChatSmiley, 6> kSmileys{{
 class ChatHtml
 {
 public:
-    ChatHtml(const QString &text, const QString &imageRoot) : m_text(text), m_n(text.size()), m_root(imageRoot)
+    ChatHtml(const QString &text, const QString &imageRoot)
+        : m_text(text), m_n(text.size()), m_root(imageRoot), m_out(m_n + m_n / 4)
     {
         if (!m_root.isEmpty() && !m_root.endsWith(u'/'))
             m_root += u'/';
-        m_out.reserve(m_n + m_n / 4);
     }
 
     QString take()
@@ -102,17 +127,16 @@ public:
             if (!nextLink(pos, link))
                 break;
             appendPlain(pos, link.start);
-            // UTF-16 pieces: a Latin-1 one would be converted every time.
-            m_out += QStringView(u"<a href=\"");
-            m_out += link.hrefPrefix;
-            appendEscaped(m_out, QStringView(m_text).sliced(link.hrefFrom, link.end - link.hrefFrom));
-            m_out += QStringView(u"\">");
-            appendEscaped(m_out, QStringView(m_text).sliced(link.start, link.end - link.start));
-            m_out += QStringView(u"</a>");
+            m_out.put(u"<a href=\"");
+            m_out.put(link.hrefPrefix);
+            m_out.putEscaped(QStringView(m_text).sliced(link.hrefFrom, link.end - link.hrefFrom));
+            m_out.put(u"\">");
+            m_out.putEscaped(QStringView(m_text).sliced(link.start, link.end - link.start));
+            m_out.put(u"</a>");
             pos = link.end;
         }
         appendPlain(pos, m_n);
-        return std::move(m_out);
+        return m_out.take();
     }
 
 private:
@@ -226,25 +250,27 @@ private:
                 ++i;
                 continue;
             }
-            appendEscaped(m_out, text.sliced(plain, i - plain));
+            m_out.putEscaped(text.sliced(plain, i - plain));
             if (m_smileyTags[hit].isEmpty()) {
                 const QString url = QUrl::fromLocalFile(m_root + QLatin1String("Images/Smiles/") + kSmileys[hit].image)
                                         .toString(QUrl::FullyEncoded);
-                m_smileyTags[hit] = QLatin1String("<img align=\"absmiddle\" src=\"");
-                appendEscaped(m_smileyTags[hit], url);
-                m_smileyTags[hit] += QLatin1String("\">");
+                HtmlOut tag(url.size() + 32);
+                tag.put(u"<img align=\"absmiddle\" src=\"");
+                tag.putEscaped(url);
+                tag.put(u"\">");
+                m_smileyTags[hit] = tag.take();
             }
-            m_out += m_smileyTags[hit];
+            m_out.put(m_smileyTags[hit]);
             i += kSmileys[hit].code.size();
             plain = i;
         }
-        appendEscaped(m_out, text.sliced(plain, to - plain));
+        m_out.putEscaped(text.sliced(plain, to - plain));
     }
 
     const QString &m_text;
     const qsizetype m_n;
     QString m_root;
-    QString m_out;
+    HtmlOut m_out;
     Next m_schemes[3] = {{QLatin1String("http://")}, {QLatin1String("https://")}, {QLatin1String("ftp://")}};
     Next m_www{QLatin1String("www.")};
     qsizetype m_wwwAt = -1, m_wwwEnd = 0; // the "www." address last found

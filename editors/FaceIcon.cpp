@@ -51,9 +51,16 @@ std::vector<int> FaceRecords(const TPersonObject &person)
 QImage ComposeFace(const TPersonObject &person, const kit::ImageList *faces, uint32_t backColor,
                    std::vector<int> *drawn)
 {
+    return ComposeFace(person.FaceParts(), person.sex, faces, backColor, drawn);
+}
+
+QImage ComposeFace(const PersonFace::Parts &parts, bool male, const kit::ImageList *faces, uint32_t backColor,
+                   std::vector<int> *drawn)
+{
     QImage bitmap;
     bool first = true;
-    for (int record : FaceRecords(person)) {
+    for (const PersonFace::Step &step : PersonFace::Compose(parts, male, 0, 1.0, false)) {
+        const int record = step.part;
         // The body sizes the picture and lays the background.
         const std::optional<uint32_t> back = first ? std::optional<uint32_t>(backColor) : std::nullopt;
         first = false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "scene/PersonFace.h"
+
 #include <QImage>
 #include <cstdint>
 #include <optional>
@@ -27,4 +29,7 @@ std::vector<int> FaceRecords(const TPersonObject &person);
 // The composed face on the back colour; the records actually drawn go to
 // drawn (those the archive holds). A null picture without archive or records.
 QImage ComposeFace(const TPersonObject &person, const kit::ImageList *faces, uint32_t backColor,
+                   std::vector<int> *drawn = nullptr);
+// The face of the parts for a man or a woman, as ComposeFace draws it.
+QImage ComposeFace(const PersonFace::Parts &parts, bool male, const kit::ImageList *faces, uint32_t backColor,
                    std::vector<int> *drawn = nullptr);

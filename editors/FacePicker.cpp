@@ -1,6 +1,7 @@
 #include "editors/FacePicker.h"
 
 #include "editors/FaceIcon.h"
+#include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ui/SkinSettings.h"
 #include "scene/Persons.h"
@@ -15,31 +16,23 @@
 
 namespace {
 
-constexpr int kCell = 48;
-constexpr int kPitchX = 52;
+// Each choice shows the whole face with that part, larger than the face icon,
+// with its radio button under it; a caption names the row.
+constexpr int kCell = 60;
+constexpr int kPad = 4; // room above a picture, so that a hat is never cut
+constexpr int kPitchX = kCell + 6;
 constexpr int kRadioHeight = 18;
-constexpr int kPitchY = kCell + kRadioHeight + 2;
+constexpr int kPitchY = kPad + kCell + kRadioHeight + 4;
 constexpr int kColumns = 5;
-constexpr int kMargin = 4;
+constexpr int kMargin = 6;
+constexpr int kLeastCaptionWidth = 48;
 constexpr int kBottomHeight = 34;
 
 // The parts of each group: hat 0..1 (0 none), head 1..5, neck 1..3, body 1..2.
 constexpr int kChoices[] = {2, 5, 3, 2};
 constexpr int kFirstValue[] = {0, 1, 1, 1};
-
-// The face archive's record of a part choice, as the face is composed.
-int recordOf(int group, int value, bool male)
-{
-    const int m = male ? 20 : 0;
-    switch (group) {
-    case 0: return value == 0 ? -1 : value + m - 1;
-    case 1: return value + m + 4;
-    case 2: return value + m + 9;
-    default: return value + m + 14;
-    }
-}
-
-QPoint cellAt(int group, int index) { return {kMargin + index * kPitchX, kMargin + group * kPitchY}; }
+constexpr const char *kCaptionNames[] = {"lblHat", "lblHead", "lblNeck", "lblBody"};
+constexpr const char *kCaptions[] = {"Hat", "Head", "Neck", "Body"};
 
 } // namespace
 
@@ -57,22 +50,21 @@ TForm_LookUpPick::TForm_LookUpPick(QWidget *parent) : QWidget(parent, Qt::Popup 
     setObjectName(QStringLiteral("Form_LookUpPick"));
     m_box = new QLabel(this);
     m_box->setObjectName(QStringLiteral("SCImageBox"));
-    m_box->setGeometry(0, 0, 2 * kMargin + kColumns * kPitchX, 2 * kMargin + 4 * kPitchY);
     m_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int g = 0; g < kGroups; ++g) {
+        m_captions[g] = new QLabel(QString::fromLatin1(kCaptions[g]), m_box);
+        m_captions[g]->setObjectName(QString::fromLatin1(kCaptionNames[g]));
+        m_captions[g]->setTextFormat(Qt::PlainText);
         m_groups[g] = new QButtonGroup(this);
         for (int i = 0; i < kChoices[g]; ++i) {
             auto *radio = new QRadioButton(m_box);
             radio->setObjectName(QStringLiteral("Radio%1%2").arg(g + 1).arg(i + 1));
-            const QPoint cell = cellAt(g, i);
-            radio->setGeometry(cell.x() + (kCell - kRadioHeight) / 2, cell.y() + kCell, kRadioHeight, kRadioHeight);
             m_groups[g]->addButton(radio, kFirstValue[g] + i);
         }
         connect(m_groups[g], &QButtonGroup::idClicked, this, [this] { Radio11MouseDown(); });
     }
     m_bottom = new QLabel(this);
     m_bottom->setObjectName(QStringLiteral("ImageBottom"));
-    m_bottom->setGeometry(0, m_box->height(), m_box->width(), kBottomHeight);
     m_bottom->setAutoFillBackground(true);
     m_ok = new TButtonPNG(this);
     m_ok->setObjectName(QStringLiteral("SkinButtonOk"));
@@ -83,8 +75,33 @@ TForm_LookUpPick::TForm_LookUpPick(QWidget *parent) : QWidget(parent, Qt::Popup 
     m_ok->SkinAFileFocus = QStringLiteral("Buttons/ButtonFocus.png");
     m_ok->SetAutoSize(false);
     m_ok->LoadSkins();
-    m_ok->setGeometry(m_box->width() - 90, m_box->height() + 5, 84, 23);
     connect(m_ok, &QPushButton::clicked, this, &TForm_LookUpPick::SkinButtonOkClick);
+    LayOut();
+}
+
+QPoint TForm_LookUpPick::CellAt(int group, int index) const
+{
+    return {m_cellsLeft + index * kPitchX, kMargin + group * kPitchY + kPad};
+}
+
+void TForm_LookUpPick::LayOut()
+{
+    // The captions' column as wide as the language's longest caption.
+    int captions = kLeastCaptionWidth;
+    for (const QLabel *c : m_captions)
+        captions = std::max(captions, c->fontMetrics().horizontalAdvance(c->text()) + 2);
+    m_cellsLeft = kMargin + captions + 6;
+    for (int g = 0; g < kGroups; ++g) {
+        m_captions[g]->setGeometry(kMargin, CellAt(g, 0).y() + (kCell - 20) / 2, captions, 20);
+        for (int i = 0; i < kChoices[g]; ++i) {
+            const QPoint cell = CellAt(g, i);
+            m_groups[g]->button(kFirstValue[g] + i)->setGeometry(cell.x() + (kCell - kRadioHeight) / 2,
+                                                                 cell.y() + kCell, kRadioHeight, kRadioHeight);
+        }
+    }
+    m_box->setGeometry(0, 0, m_cellsLeft + kColumns * kPitchX - 6 + kMargin, 2 * kMargin + kGroups * kPitchY);
+    m_bottom->setGeometry(0, m_box->height(), m_box->width(), kBottomHeight);
+    m_ok->setGeometry(m_box->width() - 90, m_box->height() + 5, 84, 23);
     setFixedSize(m_box->width(), m_box->height() + m_bottom->height());
 }
 
@@ -106,8 +123,12 @@ void TForm_LookUpPick::LookupPopup(QWidget *image, TPersonObject &person, const 
     m_scene = &person.OwnerScene();
     m_person = person.Handle();
     m_picked = std::move(picked);
-    DrawPreview(person.sex, faces);
+    m_male = person.sex;
+    m_faces = faces;
+    TranslateWindow(this);
+    LayOut();
     CheckParts(person);
+    DrawPreview();
     const QRect at(image->mapToGlobal(QPoint(0, 0)), image->size());
     const QScreen *screen = image->screen() ? image->screen() : QGuiApplication::primaryScreen();
     move(FacePickerPosition(at, size(), screen ? screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15)));
@@ -115,17 +136,26 @@ void TForm_LookUpPick::LookupPopup(QWidget *image, TPersonObject &person, const 
     raise();
 }
 
-void TForm_LookUpPick::DrawPreview(bool male, const kit::ImageList *faces)
+void TForm_LookUpPick::DrawPreview()
 {
+    // Every choice on the face as the other rows have it now.
+    PersonFace::Parts checked;
+    uint8_t *parts[kGroups] = {&checked.hat, &checked.head, &checked.neck, &checked.body};
+    for (int g = 0; g < kGroups; ++g)
+        if (const int v = m_groups[g]->checkedId(); v >= 0)
+            *parts[g] = uint8_t(v);
     QImage preview(m_box->size(), QImage::Format_ARGB32_Premultiplied);
     preview.fill(SkinQColor(SkinSettings().BackgroundColor));
     QPainter p(&preview);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int g = 0; g < kGroups; ++g) {
         for (int i = 0; i < kChoices[g]; ++i) {
-            const int record = recordOf(g, kFirstValue[g] + i, male);
-            QImage cell;
-            if (record >= 0 && DrawAtlasCell(record << 4, cell, SkinSettings().BackgroundColor, faces))
-                p.drawImage(cellAt(g, i), cell);
+            PersonFace::Parts choice = checked;
+            uint8_t *choiceParts[kGroups] = {&choice.hat, &choice.head, &choice.neck, &choice.body};
+            *choiceParts[g] = uint8_t(kFirstValue[g] + i);
+            const QImage face = ComposeFace(choice, m_male, m_faces, SkinSettings().BackgroundColor);
+            if (!face.isNull())
+                p.drawImage(QRect(CellAt(g, i), QSize(kCell, kCell)), face);
         }
     }
     p.end();
@@ -149,6 +179,7 @@ void TForm_LookUpPick::Radio11MouseDown()
     for (int g = 0; g < kGroups; ++g)
         if (const int v = m_groups[g]->checkedId(); v >= 0)
             *parts[g] = uint8_t(v);
+    DrawPreview();
     if (m_picked)
         m_picked();
 }

@@ -23,9 +23,10 @@ class ImageList;
 QPoint FacePickerPosition(const QRect &image, const QSize &picker, const QRect &screen);
 
 // The face picker of the person editors (TForm_LookUpPick): a borderless
-// pop-up with the parts of a face in four rows (hat, head, neck, body) drawn
-// from the face archive for the person's sex, a radio button under each part,
-// and OK. A click on any part writes all four choices into the person at once;
+// pop-up with the parts of a face in four captioned rows (hat, head, neck,
+// body), each choice drawn as the whole face with that part (the other rows'
+// choices as checked) from the face archive for the person's sex, a radio
+// button under each, and OK. A click on any part writes all four choices into the person at once;
 // OK or losing the focus hides the picker. The person is held by its handle.
 class TForm_LookUpPick : public QWidget
 {
@@ -49,13 +50,21 @@ public:
     void Radio11MouseDown();
     void SkinButtonOkClick();
 
+    // The top left of a choice's picture in the picture box.
+    QPoint CellAt(int group, int index) const;
+
 private:
     TPersonObject *Person() const;
-    void DrawPreview(bool male, const kit::ImageList *faces);
+    void LayOut();
+    void DrawPreview();
     void CheckParts(const TPersonObject &person);
 
     static constexpr int kGroups = 4;
     std::array<QButtonGroup *, kGroups> m_groups{};
+    std::array<QLabel *, kGroups> m_captions{};
+    int m_cellsLeft = 0;
+    bool m_male = true;
+    const kit::ImageList *m_faces = nullptr;
     QLabel *m_box = nullptr;
     QLabel *m_bottom = nullptr;
     TButtonPNG *m_ok = nullptr;

@@ -11,10 +11,11 @@ from harness import all_objects
 PAGE = (26, 76)
 FIRST_NAME = (PAGE[0] + 90 + 95, PAGE[1] + 16)
 BIRTH_DATE = (PAGE[0] + 90 + 40, PAGE[1] + 132)
-FACE_RECT = (PAGE[0] + 310, PAGE[1] + 8, 48, 48)
-# The picker: radio buttons under 48-pixel cells 52 apart, rows 68 apart.
-PICKER_SIZE = (268, 314)
-PICKER_OK = (268 - 90 + 42, 280 + 5 + 11)
+FACE_RECT = (PAGE[0] + 304, PAGE[1] + 8, 48, 48)
+# The picker: a caption column 48 wide (English), then radio buttons under
+# 60-pixel faces 66 apart, rows 86 apart.
+PICKER_SIZE = (390, 390)
+PICKER_OK = (390 - 90 + 42, 356 + 5 + 11)
 
 
 def entry_cell(row):
@@ -22,9 +23,14 @@ def entry_cell(row):
     return (PAGE[0] + 20 + 80, PAGE[1] + 292 + 1 + 10 + 20 * row)
 
 
+def kind_cell(row):
+    """The kind's picture of an entry row of the list."""
+    return (PAGE[0] + 10, PAGE[1] + 292 + 1 + 10 + 20 * row)
+
+
 def picker_radio(group, index):
     """The radio button of a part (group 0 hat ... 3 body, index from 0)."""
-    return (4 + 52 * index + 15 + 9, 4 + 68 * group + 48 + 9)
+    return (60 + 66 * index + 21 + 9, 6 + 86 * group + 4 + 60 + 9)
 
 
 class PersonEditorCase(harness.ProgramCase):
@@ -85,6 +91,30 @@ class PersonEditorCase(harness.ProgramCase):
         self.assertEqual(contact.get("firstname"), "Nora")
         self.assertEqual(contact.get("lastname") or "", "")
         self.assertEqual(contact.get("contacts"), '"b555 0100","a555 0101",mhttps://example.org')
+        self.quit(proc)
+
+    def test_return_after_an_entry_keeps_it_however_the_row_was_clicked(self):
+        proc, wid, project = self.open_copy("Contact return.qvx")
+        known = {c.get("objNum") for c in self.contacts(project)}
+        editor = self.create_contact(wid)
+        self.type_name(editor, "Rita")
+        # A phone in row 1, an e-mail in row 3, then row 2 started from its
+        # kind's picture; Return after each.
+        for cell, text in ((entry_cell(0), "555 0100"), (entry_cell(2), "rita@example.org"),
+                           (kind_cell(1), "555 0101")):
+            self.click_in(editor, cell)
+            self.desk.type_text(text)
+            self.desk.keys("Return")
+            time.sleep(0.5)
+            self.assertEqual(self.desk.map_state(editor), "IsViewable",
+                             "Return after %s ends the typing, not the editor" % text)
+        self.desk.screenshot("contact-return")
+        self.click_ok(editor)
+        self.wait_closed(editor)
+        self.save_by_key(wid, project)
+        contact = next(c for c in self.contacts(project) if c.get("objNum") not in known)
+        self.assertEqual(contact.get("contacts"), '"b555 0100","a555 0101",irita@example.org',
+                         self.desk.log_text()[-2000:])
         self.quit(proc)
 
     def test_a_birthday_without_a_year_is_kept_in_1900_and_shown_this_year(self):

@@ -66,6 +66,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaceCase{true, 1, 3, 2, 1, {35, 31, 27, 20}}, FaceCase{true, 0, 5, 3, 2, {36, 32, 29}},
                     FaceCase{false, 1, 1, 1, 1, {15, 10, 5, 0}}, FaceCase{false, 0, 5, 3, 2, {16, 12, 9}}));
 
+// The picker shows every choice as the whole face with that part, larger than
+// the face icon and whole, each row under its caption. (The test archive's
+// record n is a square of grey n, so a choice's picture is the grey of the
+// part drawn last: the hat where there is one, else the head.)
+TEST_F(IndividualityEditorTest, ThePickerShowsEachChoiceAsAWholeFaceUnderItsRowsCaption)
+{
+    TIndividuality *o = historic();
+    o->SetMale(true);
+    o->iconHat = 0;
+    auto *e = open<TdetailIndividuality>(*o);
+    ASSERT_NE(e, nullptr);
+    QTest::mousePress(e->imgIcon(), Qt::LeftButton);
+    TForm_LookUpPick *picker = e->FacePicker();
+    ASSERT_NE(picker, nullptr);
+    const QImage shown = picker->SCImageBox()->pixmap().toImage();
+    const struct {
+        int group, index, grey;
+    } cells[] = {{0, 1, 20}, {0, 0, 20 + 4 + o->iconHead}, {1, 0, 25}, {1, 4, 29}, {2, 2, 20 + 4 + o->iconHead}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(testing::Message() << c.group << " " << c.index);
+        const QPoint at = picker->CellAt(c.group, c.index);
+        for (const QPoint inside : {QPoint(2, 2), QPoint(30, 30), QPoint(57, 57)})
+            EXPECT_EQ(qRed(shown.pixel(at + inside)), c.grey) << "the face, 60 pixels square";
+        EXPECT_GE(at.y(), 4) << "room above the row";
+    }
+    const char *captions[] = {"lblHat", "lblHead", "lblNeck", "lblBody"};
+    for (int g = 0; g < 4; ++g) {
+        auto *caption = picker->findChild<QLabel *>(QLatin1String(captions[g]));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_LE(caption->geometry().right(), picker->CellAt(g, 0).x());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        QRadioButton *last = picker->Radio(g + 1, 1);
+        EXPECT_TRUE(picker->rect().contains(last->mapTo(picker, last->rect().bottomRight())));
+    }
+    picker->SkinButtonOkClick();
+}
+
 // A record at or past the archive's count draws nothing (and reads nothing).
 TEST_F(IndividualityEditorTest, ARecordTheArchiveLacksDrawsNothing)
 {

@@ -103,10 +103,20 @@ void TfrmDetail::RevertObject() {}
 
 void TfrmDetail::FocusStart()
 {
-    PanelTop()->setFocusPolicy(Qt::TabFocus);
-    if (QWidget *first = FirstField())
-        setTabOrder(PanelTop(), first);
-    PanelTop()->setFocus(Qt::OtherFocusReason);
+    QWidget *top = PanelTop();
+    top->setFocusPolicy(Qt::TabFocus);
+    // Tab leads from the header into the first field, and from there on as
+    // the fields stood.
+    if (QWidget *first = FirstField(); first && first != top) {
+        // The next widget Tab reaches (the chain holds the others too).
+        QWidget *next = first->nextInFocusChain();
+        while (next && next != first && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        setTabOrder(top, first);
+        if (next && next != top && next != first)
+            setTabOrder(first, next);
+    }
+    top->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmDetail::ArrangeButtons()

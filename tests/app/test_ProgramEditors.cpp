@@ -126,9 +126,17 @@ TEST_F(ProgramEditorsTest, NewProjectClosesEveryEditorAsCancelDoes)
     ASSERT_NE(f->color, colour);
     bool revertedFirst = false;
     QObject::connect(e, &TfrmDetail::Closed, [&] { revertedFirst = f->color == colour; });
+    // Saved with the live colour: the colour put back must be saved too, so
+    // the new project asks first (answered No here).
     form->Settings().SetProjectModified(false);
+    bool asked = false;
+    WhenModalShown([&](QWidget *) {
+        asked = true;
+        QTest::mouseClick(FormQuery()->ButtonNo(), Qt::LeftButton);
+    });
     form->Commands().NewProject();
     EXPECT_TRUE(revertedFirst) << "the editor was cancelled before the project was cleared";
+    EXPECT_TRUE(asked) << "the file holds the cancelled colour";
     EXPECT_TRUE(parts->Details().OpenEditors().empty());
 }
 

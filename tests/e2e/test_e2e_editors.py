@@ -71,8 +71,10 @@ class EditorCase(harness.ProgramCase):
         proc, wid, project = self.open_copy("Rename folder.qvx")
         before = self.folder(project)
         editor = self.open_editor(wid, "folder-editor")
-        # The name is selected for typing over; Tab goes on to the colour box,
-        # where Up picks the colours above the folder's own.
+        # The keyboard starts on the header: Tab leads into the name, selected
+        # for typing over; Tab goes on to the colour box, where Up picks the
+        # colours above the folder's own.
+        self.desk.keys("Tab")
         self.desk.type_text("Renamed folder")
         self.desk.keys("Tab", "Up", "Up")
         self.desk.screenshot("folder-editor-renamed")
@@ -108,6 +110,7 @@ class EditorCase(harness.ProgramCase):
         proc, wid, project = self.open_copy("Undo rename.qvx")
         old = self.folder(project).get("name")
         editor = self.open_editor(wid, "undo-editor")
+        self.desk.keys("Tab")
         self.desk.type_text("For a moment")
         self.desk.keys("Return")
         self.wait_closed(editor)
@@ -122,6 +125,7 @@ class EditorCase(harness.ProgramCase):
     def test_a_second_double_click_brings_the_same_window_forward(self):
         proc, wid, project = self.open_copy("Window list.qvx")
         editor = self.open_editor(wid, "first-open")
+        self.desk.keys("Tab")
         self.desk.type_text("Typed once")
         # Back to the main window, and a second double-click on the folder.
         self.focus(wid)

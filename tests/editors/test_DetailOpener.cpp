@@ -151,6 +151,9 @@ TEST_F(EditorsFixture, TheFocusStartsOnTheHeaderAndTabLeadsIntoTheFirstField)
     EXPECT_EQ(QApplication::focusWidget(), e->PanelTop());
     QTest::keyClick(e->PanelTop(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), e->edtName());
+    QTest::keyClick(e->edtName(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), e->cmbColors()->Combo())
+        << "the fields keep their order, not " << QApplication::focusWidget()->objectName().toStdString();
     e->CancelAndClose();
 }
 

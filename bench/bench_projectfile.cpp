@@ -12,7 +12,7 @@
 // - a save takes at most 1.0 s (BM_SaveProject, read-back check included; on
 //   a shared machine read its processor time);
 // - the memory a load needs on top of what was in use before it stays within
-//   150 MB (counter "peakMB" of BM_LoadProject: the peak resident size during
+//   100 MB (counter "peakMB" of BM_LoadProject: the peak resident size during
 //   the load less the resident size before it, the heap trimmed first;
 //   "sceneMB" is what the loaded scene itself keeps).
 #include "platform/XmlDocument.h"

@@ -5,7 +5,7 @@
 // about 50 MB of XML.
 //
 // Goals, on this project:
-// - a load takes at most twice the bare unzip and parse of the same file
+// - a load takes at most 1.7 times the bare unzip and parse of the same file
 //   (counter "perUnzipParse", in processor time), both with fresh pages
 //   (BM_LoadProject, as in a fresh process) and with a warm heap
 //   (BM_LoadProjectWarmHeap, as on a second load);

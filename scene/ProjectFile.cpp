@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -380,24 +381,26 @@ public:
                 if (end <= 0)
                     break;
                 m_pos = end;
-                std::string name = copy(lt + 2, end - 1);
+                at(end - 1);
+                std::string_view name(m_buf + (lt + 2 - m_base), size_t(end - 1 - (lt + 2)));
                 while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
-                    name.pop_back();
+                    name.remove_suffix(1);
                 if (--m_depth == 0) {
                     m_done = true;
                     if (name != "scene")
-                        throw TRecordError("the document is not well-formed: the root ends as \"" + name + "\"");
+                        throw TRecordError("the document is not well-formed: the root ends as \"" + std::string(name) + "\"");
                     return Tag::Done;
                 }
                 if (m_open.empty() || m_open.back() != name)
-                    throw TRecordError("the document is not well-formed: \"" + name + "\" ends another element");
+                    throw TRecordError("the document is not well-formed: \"" + std::string(name) + "\" ends another element");
                 m_open.pop_back();
                 return Tag::End;
             } else {
                 if (!startTagEnd(lt + 1, end, empty))
                     break;
                 m_pos = end;
-                tag = copy(lt, end);
+                at(end - 1); // the whole tag is in the window
+                tag.assign(m_buf + (lt - m_base), size_t(end - lt)); // into the space it had
                 if (!empty) {
                     tag.back() = '/';
                     tag += '>';

@@ -5,14 +5,14 @@
 // about 50 MB of XML.
 //
 // Goals, on this project:
-// - a load takes at most twice the bare unzip and parse of the same file
+// - a load takes at most 1.7 times the bare unzip and parse of the same file
 //   (counter "perUnzipParse", in processor time), both with fresh pages
 //   (BM_LoadProject, as in a fresh process) and with a warm heap
 //   (BM_LoadProjectWarmHeap, as on a second load);
 // - a save takes at most 1.0 s (BM_SaveProject, read-back check included; on
 //   a shared machine read its processor time);
 // - the memory a load needs on top of what was in use before it stays within
-//   150 MB (counter "peakMB" of BM_LoadProject: the peak resident size during
+//   100 MB (counter "peakMB" of BM_LoadProject: the peak resident size during
 //   the load less the resident size before it, the heap trimmed first;
 //   "sceneMB" is what the loaded scene itself keeps).
 #include "platform/XmlDocument.h"

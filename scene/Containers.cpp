@@ -403,28 +403,32 @@ void TContainerObject::ReadContainerAttributes(const pugi::xml_node &el)
 
 void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
 {
-    TScene &s = OwnerScene();
+    for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            LoadChildFromXML(child);
+}
+
+TSceneObject *TContainerObject::LoadChildFromXML(const pugi::xml_node &child)
+{
     const ObjectFactory &f = ObjectFactory::Instance();
-    for (pugi::xml_node child = el.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const QString cls = QString::fromUtf8(child.name());
-        if (!f.Knows(cls))
-            continue; // unknown elements are skipped with their subtree
-        int num = 0, x = -1, y = -1;
-        {
-            // In the order they are written; the object reads its own from
-            // the start again.
-            const XmlAttr::ReadScope reading(child);
-            num = int(XmlAttr::readInt(child, "objNum", 0));
-            x = int(XmlAttr::readInt(child, "x1", -1));
-            y = int(XmlAttr::readInt(child, "y1", -1));
-        }
-        if (TSceneObject *o = f.CreateForElement(s, cls, this, num, x, y)) {
-            const XmlAttr::ReadScope reading(child);
-            o->LoadFromXML(child);
-        }
+    const QString cls = QString::fromUtf8(child.name());
+    if (!f.Knows(cls))
+        return nullptr; // unknown elements are skipped with their subtree
+    int num = 0, x = -1, y = -1;
+    {
+        // In the order they are written; the object reads its own from
+        // the start again.
+        const XmlAttr::ReadScope reading(child);
+        num = int(XmlAttr::readInt(child, "objNum", 0));
+        x = int(XmlAttr::readInt(child, "x1", -1));
+        y = int(XmlAttr::readInt(child, "y1", -1));
     }
+    TSceneObject *o = f.CreateForElement(OwnerScene(), cls, this, num, x, y);
+    if (o) {
+        const XmlAttr::ReadScope reading(child);
+        o->LoadFromXML(child);
+    }
+    return o;
 }
 
 void TContainerObject::LoadFromXML(const pugi::xml_node &el)

@@ -60,6 +60,10 @@ public:
     // document order, each at its stored cell and number, and reads them. The
     // project reader calls it on the root with the "scene" element.
     void LoadChildrenFromXML(const pugi::xml_node &element);
+    // One of them: the object made (null for an element no class is named
+    // by, or when the object cannot be made). A reader that streams the
+    // document hands the elements inside this one over one by one so.
+    TSceneObject *LoadChildFromXML(const pugi::xml_node &child);
 
     bool showColumns = false, showRows = false;
     int sizeX = 3, sizeY = 3;

@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -262,14 +264,14 @@ void readSceneStart(TScene &scene, IProjectFileHost &host, const pugi::xml_node 
 
 // One child element of "scene": an object of the project root with everything
 // inside it; other elements are skipped with their subtree.
-void readTopElement(TScene &scene, const pugi::xml_node &el)
+TSceneObject *readTopElement(TScene &scene, const pugi::xml_node &el)
 {
     if (el.type() != pugi::node_element)
-        return;
+        return nullptr;
     const ObjectFactory &factory = ObjectFactory::Instance();
     const QString cls = QString::fromUtf8(el.name());
     if (!factory.Knows(cls))
-        return;
+        return nullptr;
     // Read in the order they are written, so each look-up finds its attribute
     // next; the object reads its own from the start again.
     int num = 0, parentNum = 0, x = -1, y = -1;
@@ -281,10 +283,12 @@ void readTopElement(TScene &scene, const pugi::xml_node &el)
         y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
     }
     TContainerObject *parent = scene.ParentByNum(scene.LoadedNumber(parentNum));
-    if (TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y)) {
+    TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y);
+    if (o) {
         const XmlAttr::ReadScope reading(el);
         o->LoadFromXML(el);
     }
+    return o;
 }
 
 // The scene's attributes that name objects, once they all exist.
@@ -306,11 +310,11 @@ void readSceneEnd(TScene &scene, const pugi::xml_node &el)
 
 // The document text, pulled piece by piece from its source (the archive's
 // inflater, or blocks already read) and walked once from the start: it hands
-// out the start tag of the root element and then each child element of the
-// root in one piece. Only a window of the text is held: from the start of the
-// element being read to what has been pulled, so a load holds the text and
-// parsed form of one top-level object at a time, never the whole document
-// beside the scene.
+// out the start tag of the root element and then every start and end tag
+// inside it in order. Only a window of the text is held: from the tag being
+// read to what has been pulled, so a load holds the text and parsed form of
+// one start tag at a time, never the whole document (nor a whole folder of
+// it) beside the scene.
 class ElementStream {
 public:
     // Blocks of a document read whole are this large: mapped from the system
@@ -346,18 +350,21 @@ public:
         return root;
     }
 
-    // The next child element of the root, in place in the window: the text
-    // stays there (and may be parsed in place) until the next call. False
-    // after the root's end tag.
-    bool NextChild(char *&piece, size_t &size)
+    enum class Tag { Start, End, Done };
+
+    // The next start or end tag inside the root, in document order, at any
+    // depth. A start tag comes in `tag` closed as a whole element
+    // ("<TNote .../>"), with `empty` set when the element has no content (no
+    // end tag follows for it). Done after the root's end tag. Only the text
+    // from the tag being read on is held. Raises on a broken document (an end
+    // tag that does not match its start).
+    Tag NextTag(std::string &tag, bool &empty)
     {
-        qint64 start = -1;
         while (!m_done) {
             const qint64 lt = find('<', m_pos);
             if (lt < 0)
                 throw TRecordError("the document ends inside its root element");
-            if (start < 0)
-                m_keep = lt; // nothing before the next tag is read again
+            m_keep = lt; // nothing before the next tag is read again
             qint64 end = 0;
             const char c = at(lt + 1);
             if (c == '!' && at(lt + 2) == '-' && at(lt + 3) == '-') {
@@ -372,31 +379,46 @@ public:
                 end = find('>', lt + 2) + 1;
                 if (end <= 0)
                     break;
-                if (--m_depth == 0)
+                m_pos = end;
+                at(end - 1);
+                std::string_view name(m_buf + (lt + 2 - m_base), size_t(end - 1 - (lt + 2)));
+                while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+                    name.remove_suffix(1);
+                if (--m_depth == 0) {
                     m_done = true;
+                    if (name != "scene")
+                        throw TRecordError("the document is not well-formed: the root ends as \"" + std::string(name) + "\"");
+                    return Tag::Done;
+                }
+                if (m_open.empty() || m_open.back() != name)
+                    throw TRecordError("the document is not well-formed: \"" + std::string(name) + "\" ends another element");
+                m_open.pop_back();
+                return Tag::End;
             } else {
-                bool selfClosing = false;
-                if (!startTagEnd(lt + 1, end, selfClosing))
+                if (!startTagEnd(lt + 1, end, empty))
                     break;
-                if (m_depth == 1)
-                    start = lt;
-                if (!selfClosing)
+                m_pos = end;
+                at(end - 1); // the whole tag is in the window
+                tag.assign(m_buf + (lt - m_base), size_t(end - lt)); // into the space it had
+                if (!empty) {
+                    tag.back() = '/';
+                    tag += '>';
                     ++m_depth;
+                    size_t n = 1;
+                    while (n < tag.size() && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
+                           tag[n] != '>')
+                        ++n;
+                    m_open.emplace_back(tag, 1, n - 1);
+                }
+                return Tag::Start;
             }
             if (end <= 0)
                 break;
             m_pos = end;
-            if (start >= 0 && m_depth == 1) {
-                at(end - 1); // the whole element is in the window
-                piece = m_buf + (start - m_base);
-                size = size_t(end - start);
-                m_keep = end;
-                return true;
-            }
         }
         if (!m_done)
             throw TRecordError("the document ends inside an element");
-        return false;
+        return Tag::Done;
     }
 
 private:
@@ -553,6 +575,7 @@ private:
     qint64 m_keep = 0; // the window keeps the text from here on
     qint64 m_pos = 0;
     int m_depth = 0;
+    std::vector<std::string> m_open; // names of the elements inside the root not yet ended
     bool m_done = false;
     bool m_end = false;
 };
@@ -621,13 +644,29 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
     checkSceneElement(scene);
     ReadGuards guards(m_scene, scene);
     readSceneStart(m_scene, m_host, scene);
-    char *piece = nullptr;
-    size_t size = 0;
-    while (stream.NextChild(piece, size)) {
-        pugi::xml_document doc;
-        parsePiece(doc, piece, size);
+    // Each element is read as its start tag comes, the objects made in
+    // document order (a container first, then what it holds), so only one
+    // start tag is ever parsed at a time.
+    std::vector<TContainerObject *> open; // per element not yet ended: where its content goes (null: skipped)
+    std::string tag;
+    pugi::xml_document doc;
+    for (bool empty = false;;) {
+        const ElementStream::Tag t = stream.NextTag(tag, empty);
+        if (t == ElementStream::Tag::Done)
+            break;
+        if (t == ElementStream::Tag::End) {
+            open.pop_back();
+            continue;
+        }
+        parsePiece(doc, tag.data(), tag.size());
         const pugi::xml_node el = doc.document_element();
-        readTopElement(m_scene, el);
+        TSceneObject *made = nullptr;
+        if (open.empty())
+            made = readTopElement(m_scene, el);
+        else if (TContainerObject *into = open.back())
+            made = into->LoadChildFromXML(el);
+        if (!empty)
+            open.push_back(dynamic_cast<TContainerObject *>(made));
     }
     readSceneEnd(m_scene, scene);
 }

@@ -807,6 +807,13 @@ TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
         "<TNote objNum=\"10\" x1=\"12\" y1=\"1\" name=\"last\"/></scene><!-- after -->",
         "<scene GridX=\"40\"/>",
         "<scene\n GridX = '40' ></scene>",
+        // Folders in folders: each element read as its start tag comes.
+        "<scene GridX=\"40\"><TArea objNum=\"2\" x1=\"1\" y1=\"1\" sizeX=\"8\" sizeY=\"8\" expanded=\"True\">"
+        "<TArea objNum=\"3\" x1=\"0\" y1=\"0\" sizeX=\"5\" sizeY=\"5\" expanded=\"True\">"
+        "<TArea objNum=\"4\" x1=\"1\" y1=\"1\" sizeX=\"3\" sizeY=\"3\"><TNote objNum=\"5\" x1=\"1\" y1=\"1\" name=\"deepest\"/>"
+        "</TArea ></TArea><TNote objNum=\"6\" x1=\"6\" y1=\"6\" name=\"after the sub-folder\"></TNote></TArea>"
+        "<TNote objNum=\"7\" x1=\"12\" y1=\"1\"><TNote objNum=\"8\" x1=\"1\" y1=\"1\" name=\"in a note: skipped\"/></TNote>"
+        "<TContact objNum=\"9\" x1=\"16\" y1=\"1\" firstname=\"Ann\"><TEventTask objNum=\"10\" x1=\"0\" y1=\"0\"/></TContact></scene>",
     };
     for (const QByteArray &text : docs) {
         ASSERT_TRUE(ProjectFile::IsStreamable(inBlocks(text)));
@@ -834,6 +841,15 @@ TEST_F(ProjectFileTest, ObjectsAcrossTheEndsOfTextBlocksLoad)
     auto loaded = load(host, file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(documentOf(*loaded), documentOf(*scene).replace("priorParent=\"0\"", "priorParent=\"1\""));
+}
+
+TEST_F(ProjectFileTest, AnEndTagThatEndsAnotherElementFailsTheRead)
+{
+    for (const char *text : {"<scene><TArea objNum=\"2\" x1=\"1\" y1=\"1\"><TNote objNum=\"3\"></TArea></TNote></scene>",
+                             "<scene><TNote objNum=\"3\" x1=\"1\" y1=\"1\"></TNote></scenery>"}) {
+        TScene s(fakes.hooks());
+        EXPECT_THROW(ProjectFile(s, host).ReadBlocks(inBlocks(text)), std::exception) << text;
+    }
 }
 
 TEST_F(ProjectFileTest, ADocumentCutShortFailsTheLoad)

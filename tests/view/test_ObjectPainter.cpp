@@ -69,9 +69,17 @@ TEST_F(ObjectPainterTest, CaptionUsesTheFreeCellsBesideAndStopsAtTheNextObject)
     draw(*n);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "the next object begins in the next cell";
     TNote *spaced = make<TNote>(QStringLiteral("Supercalifragilistic"), 5, 1);
-    make<TNote>(QStringLiteral("R"), 7, 1);
+    make<TNote>(QStringLiteral("R"), 8, 1);
     draw(*spaced);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifragilistic")}) << "one free cell each side";
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifragilistic")}) << "two free cells each side";
+    // One free cell between two objects: each caption takes half of it, so
+    // the two never meet (98 pixels here, 7 a glyph).
+    TNote *shared = make<TNote>(QStringLiteral("Supercalifragilistic"), 10, 1);
+    TNote *other = make<TNote>(QStringLiteral("Supercalifragilistic"), 12, 1);
+    draw(*shared);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifr...")});
+    draw(*other);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifr...")});
     TNote *first = make<TNote>(QStringLiteral("Supercalifragilistic"), 0, 2);
     draw(*first);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "the container's edge on the left";

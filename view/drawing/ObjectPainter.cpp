@@ -210,10 +210,10 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
     TCaptionLines lines;
     // The caption is centred on its cell and may take the free cells on both
     // sides: it is cut only where the next object begins.
-    const int cells = 1 + 2 * FreeCellsBeside(o);
+    const double cells = 1 + 2 * FreeCellsBeside(o);
     const int room = rnd((cells * gridX() - 2) * z);
     if (wide) {
-        lines = WrapCaptionWide(name, room, rnd(std::max(2, cells) * gridX() * z));
+        lines = WrapCaptionWide(name, room, rnd(std::max(2.0, cells) * gridX() * z));
         // The whole caption of the object under the pointer, even where it
         // reaches out of its container (never out of the pane).
         if (m_pane.isEmpty())
@@ -243,24 +243,27 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
         canvas().RestoreClip();
 }
 
-int TObjectPainter::FreeCellsBeside(const TSceneObject &o) const
+double TObjectPainter::FreeCellsBeside(const TSceneObject &o) const
 {
     const TContainerObject *parent = o.parent();
     if (!parent)
         return 0;
     const TChildrenMap &grid = parent->Children;
     const int col = o.x1(), row = o.y1();
-    // Left of the first column is the container's edge; right of the grid's
-    // last column nothing stands.
-    auto free = [&](int c) {
-        if (c < 0)
-            return false;
-        return !grid.contains(c, row) || !grid.at(c, row).blocked();
+    // The room on one side: the free cells there, of which a run that ends at
+    // another object is shared with that object's caption, half each. Left
+    // of the first column is the container's edge.
+    auto side = [&](int step) {
+        int free = 0;
+        for (int c = col + step; free < 2 * kCaptionCellsBeside; c += step, ++free) {
+            if (c < 0)
+                return double(free);
+            if (grid.contains(c, row) && grid.at(c, row).blocked())
+                return free / 2.0;
+        }
+        return double(free);
     };
-    int n = 0;
-    while (n < kCaptionCellsBeside && free(col - n - 1) && free(col + n + 1))
-        ++n;
-    return n;
+    return std::min({side(-1), side(1), double(kCaptionCellsBeside)});
 }
 
 void TObjectPainter::DrawCaptionText(const QString &text, double x, double y, bool centred,

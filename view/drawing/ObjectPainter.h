@@ -54,9 +54,10 @@ public:
     // The pieces of a caption, in the caption font of the zoom.
     TCaptionLines WrapCaption(const QString &text, int width);
     TCaptionLines WrapCaptionWide(const QString &text, int width1, int width2);
-    // How many cells on each side of the object (the same number on both, the
-    // caption being centred) hold nothing in its row.
-    int FreeCellsBeside(const TSceneObject &o) const;
+    // How much of a cell on each side of the object (the same on both, the
+    // caption being centred) its caption may take: free cells of its row, a
+    // free cell before another object shared with that object's caption.
+    double FreeCellsBeside(const TSceneObject &o) const;
     void DrawCaptionText(const QString &text, double x, double y, bool centred, uint32_t color);
     // The framed box behind a caption, in the colour of the object's container.
     void DrawCaptionBox(const TSceneObject &o, const QString &line1, const QString &line2, int x,

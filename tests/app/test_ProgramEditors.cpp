@@ -50,6 +50,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -141,7 +142,10 @@ void ExpectTextsFit(QWidget *window, const char *language)
         EXPECT_LE(need, w->width()) << where << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
         const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
                              qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
-        if (control && !w->parentWidget()->isWindow() && w->parentWidget()->height() > 0) {
+        // On the pages and panels; a composite control lays out its own parts.
+        const QMetaObject *holder = w->parentWidget()->metaObject();
+        const bool onPanel = holder == &QWidget::staticMetaObject || holder == &QFrame::staticMetaObject;
+        if (control && onPanel && !w->parentWidget()->isWindow() && w->parentWidget()->height() > 0) {
             EXPECT_LE(w->geometry().bottom(), w->parentWidget()->height() - 1)
                 << where << w->objectName().toStdString() << " is cut at the bottom of "
                 << w->parentWidget()->objectName().toStdString();

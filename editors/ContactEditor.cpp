@@ -8,6 +8,7 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/Utils.h"
+#include "foundation/ui/TextFit.h"
 #include "platform/kit/ImageList.h"
 #include "scene/CommaText.h"
 #include "scene/Persons.h"
@@ -218,10 +219,17 @@ void TdetailContact::resizeEvent(QResizeEvent *event)
     const int height = std::max(0, panelMain()->height() - kGridTop - kEllipsisHeight);
     m_grid->setGeometry(0, kGridTop, width, height);
     m_ellipsis->move(m_grid->x(), m_grid->geometry().bottom() + 1);
-    int x = width;
+    LayOutEntryButtons();
+}
+
+void TdetailContact::LayOutEntryButtons()
+{
+    // From the right edge leftwards, each as wide as its text in the language.
+    int x = panelMain()->width();
     for (QPushButton *b : {m_down, m_up, m_remove, m_add}) {
-        x -= kButtonWidth;
-        b->move(x, b->y());
+        const int width = std::max(kButtonWidth, TextWidthNeeded(b) + 6);
+        x -= width;
+        b->setGeometry(x, b->y(), width, b->height());
         x -= kButtonGap;
     }
 }
@@ -289,6 +297,7 @@ void TdetailContact::ShowBirthPanel()
 void TdetailContact::FormShow()
 {
     TdetailPerson::FormShow();
+    LayOutEntryButtons();
     ShowBirthPanel();
     AdjustHeightToGrid();
     if (Loading)

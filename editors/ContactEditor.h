@@ -118,6 +118,7 @@ private:
     void SetEntries(const std::vector<ContactEntries::Entry> &entries, int current);
     void LoadKindIcons();
     void ShowBirthPanel();
+    void LayOutEntryButtons();
 
     QTableWidget *m_grid = nullptr;
     QMenu *m_kindMenu = nullptr;

@@ -4,6 +4,7 @@
 #include "editors/DateFields.h"
 #include "editors/EventFields.h"
 #include "editors/IconPreview.h"
+#include "foundation/ui/TextFit.h"
 #include "editors/MemoPage.h"
 #include "editors/MenuBox.h"
 #include "editors/TimeField.h"
@@ -33,6 +34,7 @@ constexpr int kTimeLeft = 220;
 constexpr int kTimeWidth = 76;
 constexpr int kBoxWidth = 200;
 constexpr int kPreviewSize = 48;
+constexpr int kIconTop = 236;
 constexpr TColor kBarAlpha = 0xAA000000u;
 constexpr double kMinute = 1.0 / 1440.0;
 
@@ -194,7 +196,7 @@ void TdetailEvent::BuildFields(QWidget *p)
     MakePlainLabel(p, "lblIcon", QStringLiteral("Icon"), QRect(kFieldLeft + 170, 250, 40, 20));
     m_icon = new QLabel(p);
     m_icon->setObjectName(QStringLiteral("imgIcon"));
-    m_icon->setGeometry(kFieldLeft + 210, 236, kPreviewSize, kPreviewSize);
+    m_icon->setGeometry(kFieldLeft + 210, kIconTop, kPreviewSize, kPreviewSize);
     m_icon->setAlignment(Qt::AlignCenter);
 
     connect(m_wholeDay, &QCheckBox::toggled, this, &TdetailEvent::chkWholeDayChange);
@@ -322,6 +324,23 @@ void TdetailEvent::FormShow()
 {
     TdetailNoted::FormShow();
     ShowBoxCaptions();
+    // The icon's caption as wide as the language's word, the picture after it.
+    // The icon's caption beside the picture where the language's word fits
+    // between the colour box and the picture, else centred above the picture.
+    if (auto *caption = panelMain()->findChild<QLabel *>(QStringLiteral("lblIcon"))) {
+        const int iconLeft = std::min(kFieldLeft + 210, panelMain()->width() - kPreviewSize - 1);
+        m_icon->move(iconLeft, kIconTop);
+        const int width = std::max(40, TextWidthNeeded(caption));
+        const int room = iconLeft - 4 - (m_colors->geometry().right() + 5);
+        if (width <= room) {
+            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            caption->setGeometry(iconLeft - 4 - width, kIconTop + 14, width, 20);
+        } else {
+            caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            const int left = std::min(iconLeft + kPreviewSize / 2 - width / 2, panelMain()->width() - width);
+            caption->setGeometry(left, kIconTop - 18, width, 18);
+        }
+    }
 }
 
 void TdetailEvent::ShowBoxCaptions()

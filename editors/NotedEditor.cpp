@@ -6,6 +6,8 @@
 #include "scene/NotedObject.h"
 #include "view/dialogs/DialogControls.h"
 
+#include <QLabel>
+
 
 namespace {
 constexpr int kPageMargin = 6;
@@ -69,6 +71,30 @@ void TdetailNoted::FormShow()
     TfrmDetail::FormShow();
     m_notes->SplitHints();
     m_notes->clPicker()->Retranslate();
+    FitPageButtonsToCaption();
+}
+
+void TdetailNoted::FitPageButtonsToCaption()
+{
+    // The page buttons stand on the caption's line: a longer title of the
+    // language moves them right, never under the title.
+    QList<TButtonPNG *> buttons;
+    for (TButtonPNG *b : PanelTop()->findChildren<TButtonPNG *>(Qt::FindDirectChildrenOnly))
+        if (b != SkinButtonClose() && b->property("Tag").isValid())
+            buttons.append(b);
+    if (buttons.isEmpty())
+        return;
+    const QLabel *caption = CaptionLabel();
+    const int textEnd =
+        caption->x() + caption->contentsMargins().left() + caption->fontMetrics().horizontalAdvance(caption->text());
+    int first = buttons.first()->x();
+    for (const TButtonPNG *b : buttons)
+        first = std::min(first, b->x());
+    const int shift = textEnd + kPageButtonGap - first;
+    if (shift <= 0)
+        return;
+    for (TButtonPNG *b : buttons)
+        b->move(b->x() + shift, b->y());
 }
 
 void TdetailNoted::LoadFromObject()

@@ -38,6 +38,8 @@ protected:
     QRect PageRect() const;
     // Checks the page button of a page, unchecking the other.
     void CheckPageButton(TButtonPNG *button);
+    // Moves the header's page buttons right of the window's title.
+    void FitPageButtonsToCaption();
 
 private:
     QWidget *m_main = nullptr;

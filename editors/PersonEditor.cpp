@@ -9,6 +9,7 @@
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/SkinSettings.h"
+#include "foundation/ui/TextFit.h"
 #include "scene/Persons.h"
 #include "scene/Scene.h"
 #include "scene/SceneHooks.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -151,6 +153,61 @@ void TdetailPerson::BuildBirthDate(QWidget *p, const TPersonEditorNames &names)
     m_timelineColors = new TColorBox(m_moddle, names.timelineColors, QRect(kFieldLeft, 52, kBoxWidth, kRowHeight));
     connect(m_timelineColors, &TColorBox::SelectedColorChange, this,
             &TdetailPerson::cmbTimeLineColorsSelectedColorChange);
+}
+
+void TdetailPerson::FormShow()
+{
+    TdetailNoted::FormShow();
+    FitLabelColumn();
+}
+
+void TdetailPerson::FitLabelColumn()
+{
+    // The face and its caption inside the page, the caption centred under it.
+    QWidget *page = panelMain();
+    m_icon->move(std::min(kFieldLeft + kNameWidth + 30, page->width() - kFaceSize - 1), m_icon->y());
+    if (auto *caption = page->findChild<QLabel *>(QStringLiteral("lblIcon"))) {
+        const int width = std::max(kFaceSize, TextWidthNeeded(caption));
+        const int left = std::clamp(m_icon->x() + kFaceSize / 2 - width / 2, 0, std::max(0, page->width() - width));
+        caption->setGeometry(left, caption->y(), width, caption->height());
+    }
+
+    // The column: the labels at the left edge of the page and of its panels
+    // (pnlModdle and the editors' own) that start there too.
+    QList<QLabel *> labels;
+    QList<QWidget *> fields;
+    for (QWidget *w : panelMain()->findChildren<QWidget *>()) {
+        QWidget *parent = w->parentWidget();
+        if (w->isWindow() || qobject_cast<QPushButton *>(w) ||
+            (parent != panelMain() && (parent->parentWidget() != panelMain() || parent->x() != 0)))
+            continue;
+        auto *label = qobject_cast<QLabel *>(w);
+        if (label && w->x() == 0 && w->width() == kLabelWidth + m_labelShift)
+            labels.append(label);
+        else if (w->x() >= kFieldLeft + m_labelShift && w->x() < kFieldLeft + kNameWidth + m_labelShift &&
+                 parent->width() > kFieldLeft)
+            fields.append(w);
+    }
+    int need = kLabelWidth;
+    for (const QLabel *l : labels)
+        need = std::max(need, TextWidthNeeded(l));
+    const int shift = need - kLabelWidth;
+    const int delta = shift - m_labelShift;
+    if (delta == 0)
+        return;
+    m_labelShift = shift;
+    for (QLabel *l : labels)
+        l->resize(kLabelWidth + shift, l->height());
+    for (QWidget *f : fields) {
+        QRect g = f->geometry().translated(delta, 0);
+        // The names end where they ended, short of the face; the rest stays
+        // inside its panel.
+        if (f == m_firstName || f == m_lastName || f == m_middleName)
+            g.setRight(g.right() - delta);
+        else if (g.right() >= f->parentWidget()->width())
+            g.setRight(f->parentWidget()->width() - 1);
+        f->setGeometry(g);
+    }
 }
 
 TPersonObject *TdetailPerson::Person() const { return dynamic_cast<TPersonObject *>(Object()); }

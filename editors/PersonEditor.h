@@ -93,6 +93,10 @@ public:
     bool RememberedMale = true;
 
 protected:
+    void FormShow() override;
+    // The labels' column as wide as the language's longest label, the fields
+    // right of it (the name fields give up what they move, beside the face).
+    void FitLabelColumn();
     TPersonObject *Person() const;
     // Where the editors put their own fields below the shared ones.
     static constexpr int kSharedFieldsEnd = 266;
@@ -147,4 +151,5 @@ private:
     TForm_LookUpPick *m_picker = nullptr;
     std::vector<int> m_drawnFace;
     bool m_namesMarked = false;
+    int m_labelShift = 0; // how far the fields stand right of their built-in place
 };

@@ -6,6 +6,7 @@
 #include "editors/TimeField.h"
 #include "foundation/DayCount.h"
 #include "foundation/Utils.h"
+#include "foundation/ui/TextFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -301,4 +302,23 @@ void TRecurrencePage::ShowBoxCaptions()
 {
     for (TMenuBox *box : {m_weekNr, m_weekDay, m_month, m_unit})
         box->ShowCaption();
+    // The labels' column of the rule panels as wide as the language's longest
+    // label; the boxes after it give up the width they move.
+    const struct {
+        const char *label;
+        QWidget *field;
+        bool toEdge;
+    } rows[] = {{"lblfTime", m_ruleTime, false}, {"lblWeekNr", m_weekNr, true},   {"lblWeekDay", m_weekDay, true},
+                {"lblMonth", m_month, true},     {"lblDDate", m_directDate, false}};
+    int column = kBoxLeft - 4;
+    for (const auto &r : rows)
+        if (const QLabel *l = findChild<QLabel *>(QLatin1String(r.label)))
+            column = std::max(column, TextWidthNeeded(l));
+    for (const auto &r : rows) {
+        if (QLabel *l = findChild<QLabel *>(QLatin1String(r.label)))
+            l->resize(column, l->height());
+        const int left = column + 4;
+        r.field->setGeometry(left, r.field->y(),
+                             r.toEdge ? std::max(40, kPanelWidth - left) : r.field->width(), r.field->height());
+    }
 }

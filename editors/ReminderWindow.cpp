@@ -8,6 +8,7 @@
 #include "foundation/Utils.h"
 #include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WorkArea.h"
 #include "platform/richtext/PlainLines.h"
@@ -226,7 +227,24 @@ bool TFormReminder::Fill(TScene &scene, int objNum, int kind, double due)
     layOutDates();
     // The buttons and the snooze menu in the current language.
     TranslateWindow(this);
+    fitButtons();
     return true;
+}
+
+void TFormReminder::fitButtons()
+{
+    // The two buttons as wide as the longer of their texts, growing to the
+    // left; the dates beside them give up the room.
+    constexpr int kRight = 250, kLeast = 100, kPadding = 8;
+    const int width = std::max({kLeast, TextWidthNeeded(m_later) + kPadding, TextWidthNeeded(m_continue) + kPadding});
+    if (width == m_later->width())
+        return;
+    for (TSkinButton *b : {m_later, m_continue})
+        b->setGeometry(kRight - width, b->y(), width, b->height());
+    for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time),
+                       static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_completed)})
+        w->resize(kRight - width - 10 - w->x(), w->height());
+    applyLook(); // the buttons' pictures for their new size
 }
 
 void TFormReminder::fillTexts(TEventObject &ev)

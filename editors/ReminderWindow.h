@@ -88,6 +88,7 @@ private:
     void createControls();
     void createLaterMenu();
     void fillTexts(TEventObject &ev);
+    void fitButtons();
     void applyLook();
     void layOutDates();
     void stopSound();

@@ -3,6 +3,7 @@
 #include "SkinButtons.h"
 #include "SkinFileNames.h"
 #include "SkinFiles.h"
+#include "TextFit.h"
 #include "SkinSettings.h"
 
 #include <QApplication>
@@ -339,6 +340,8 @@ void TFormSkinned::showEvent(QShowEvent *event)
         m_filtering = true;
     }
     FormShow();
+    // The texts are the language's now; longer ones take the room beside them.
+    FitTextsToRoom(this);
     CentreOnScreen();
 }
 

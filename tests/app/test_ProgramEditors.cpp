@@ -20,6 +20,15 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
 #include "foundation/ProgramTexts.h"
+#include "foundation/DayCount.h"
+#include "foundation/Langs.h"
+#include "foundation/ui/InterfaceHooks.h"
+#include "foundation/ui/TextFit.h"
+#include "editors/ReminderPopups.h"
+#include "editors/ReminderWindow.h"
+#include "scene/Events.h"
+#include "scene/Tasks.h"
+#include "view/dialogs/OptionsDialog.h"
 #include "scene/Containers.h"
 #include "scene/Links.h"
 #include "scene/Notes.h"
@@ -37,7 +46,11 @@
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ui/dialogs_fixture.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFrame>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -112,6 +125,87 @@ TEST_F(ProgramEditorsTest, ShowDetailsOpensTheFolderEditorWithTheRenderersIcons)
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(e->Environment().icons, &form->Graph().IconSets);
     e->CancelAndClose();
+}
+
+// Every label, check box, radio and button of a window shows its whole text,
+// and no control runs past the bottom of the panel it stands on.
+void ExpectTextsFit(QWidget *window, const char *language)
+{
+    const std::string where = std::string(language) + " " + window->objectName().toStdString() + " ";
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->isHidden() || w->window() != window || !w->parentWidget())
+            continue;
+        const int need = TextWidthNeeded(w);
+        const QString text = qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text()
+                             : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
+                                                                  : QString();
+        EXPECT_LE(need, w->width()) << where << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+        const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                             qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+        // On the pages and panels; a composite control lays out its own parts.
+        const QMetaObject *holder = w->parentWidget()->metaObject();
+        const bool onPanel = holder == &QWidget::staticMetaObject || holder == &QFrame::staticMetaObject;
+        if (control && onPanel && !w->parentWidget()->isWindow() && w->parentWidget()->height() > 0) {
+            EXPECT_LE(w->geometry().bottom(), w->parentWidget()->height() - 1)
+                << where << w->objectName().toStdString() << " is cut at the bottom of "
+                << w->parentWidget()->objectName().toStdString();
+            EXPECT_LE(w->x() + std::min(w->width(), need > 0 ? need : w->width()), w->parentWidget()->width())
+                << where << w->objectName().toStdString() << " is cut at the right of "
+                << w->parentWidget()->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ProgramEditorsTest, EveryDialogsTextsFitInBothLanguages)
+{
+    TScene &scene = form->Scene();
+    TCreateArgs a;
+    a.parent = scene.RootContainer();
+    a.name = QStringLiteral("Dentist");
+    std::vector<TSceneObject *> objects{newFolder(),
+                                        scene.Make<TEventObject>(a),
+                                        scene.Make<TEventTask>(a),
+                                        scene.Make<TEventPrompt>(a),
+                                        scene.Make<TEventHoliday>(a),
+                                        scene.Make<TContact>(a),
+                                        scene.Make<TIndividuality>(a),
+                                        scene.Make<TNote>(a)};
+    const QString linked = dir.filePath("linked.txt");
+    QFile(linked).open(QIODevice::WriteOnly);
+    objects.push_back(TLocalLink::CreateFromPath("TShortCut", scene, linked, TImportMode::LinkOnly,
+                                                 scene.RootContainer(), TPlaceMode::ExactCell, -1, -1));
+    auto *due = dynamic_cast<TEventObject *>(objects[1]);
+    due->StartDate = DayCount::now() + 0.01;
+    QAction *options = form->findChild<QAction *>(QStringLiteral("NOptions"));
+    ASSERT_NE(options, nullptr);
+    // The program's translator and fonts, as at its start.
+    InstallInterfaceHooks();
+    for (const char *language : {"English", "Russian"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Langs().LoadLanguageByName(QLatin1String(language)));
+        for (TSceneObject *o : objects) {
+            ASSERT_NE(o, nullptr);
+            o->ShowDetails(false);
+            TfrmDetail *e = parts->Details().FindOpenEditor(*o);
+            ASSERT_NE(e, nullptr) << o->ClassName();
+            ExpectTextsFit(e, language);
+            e->CancelAndClose();
+        }
+        options->trigger();
+        auto *dialog = form->findChild<TFormOptions *>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        ExpectTextsFit(dialog, language);
+        dialog->hide();
+        TFormReminder *reminder = parts->Reminders().ShowReminder(scene, due->objNum(), 1, due->StartDate);
+        ASSERT_NE(reminder, nullptr);
+        ExpectTextsFit(reminder, language);
+        reminder->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Langs().LoadLanguageByName(QStringLiteral("English"));
+    TFormSkinned::TranslateHook = {};
+    TFormSkinned::FontsHook = {};
 }
 
 TEST_F(ProgramEditorsTest, NewProjectClosesEveryEditorAsCancelDoes)

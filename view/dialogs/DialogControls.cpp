@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <array>
 
@@ -165,6 +166,13 @@ TButtonEdit::TButtonEdit(QWidget *parent, const char *name, QRect geometry)
     m_button = sideButton(this, name, "button");
     m_button->setArrowType(Qt::DownArrow);
     connect(m_button, &QToolButton::clicked, this, &TButtonEdit::ButtonClick);
+}
+
+void TButtonEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_edit->setGeometry(0, 0, std::max(0, width() - kButtonWidth), height());
+    m_button->setGeometry(width() - kButtonWidth, 0, kButtonWidth, height());
 }
 
 QString TButtonEdit::Text() const

@@ -82,6 +82,10 @@ public:
 signals:
     void ButtonClick();
 
+protected:
+    // The edit and its button follow the box's size.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QLineEdit *m_edit = nullptr;
     QToolButton *m_button = nullptr;

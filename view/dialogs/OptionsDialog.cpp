@@ -7,6 +7,7 @@
 #include "foundation/ui/InterfaceHooks.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ui/SkinFileNames.h"
+#include "foundation/ui/TextFit.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
@@ -303,7 +304,74 @@ void TFormOptions::FormShow()
         m_showItems[size_t(i)]->setText(showTexts[i]);
         m_popupItems[size_t(i)]->setText(popupTexts[i]);
     }
+    FitToTexts();
     ShowControls();
+}
+
+void TFormOptions::FitToTexts()
+{
+    // Each column as wide as its widest text in the language shown, the pages
+    // as large as what stands on them, the window around the pages.
+    const auto widest = [](std::initializer_list<const QWidget *> widgets, int least) {
+        for (const QWidget *w : widgets)
+            least = std::max(least, TextWidthNeeded(w));
+        return least;
+    };
+    const auto label = [this](const char *name) { return findChild<QLabel *>(QLatin1String(name)); };
+    int right = kPageWidth;
+
+    // General: the check boxes, then the two tray-icon rows.
+    const int generalChecks = widest({m_startHidden, m_autorun, m_autoSave, m_loadLast, m_minimizeToTray,
+                                      m_closeToTray, m_alwaysInTray, m_saveLog, m_splash},
+                                     0);
+    for (QCheckBox *b : {m_startHidden, m_autorun, m_autoSave, m_loadLast, m_minimizeToTray, m_closeToTray,
+                         m_alwaysInTray, m_saveLog, m_splash})
+        b->resize(std::max(kPageWidth, generalChecks), b->height());
+    right = std::max(right, generalChecks);
+    const int trayLabels = widest({m_labelShowOnIcon, m_labelPopupOnIcon}, 190);
+    for (QLabel *l : {m_labelShowOnIcon, m_labelPopupOnIcon})
+        l->resize(trayLabels, l->height());
+    for (TButtonEdit *e : {m_showOnIcon, m_popupOnIcon})
+        e->move(trayLabels + 10, e->y());
+    right = std::max(right, trayLabels + 10 + m_showOnIcon->width());
+
+    // View: the check boxes beside the numbers, then the fonts and colours.
+    const int viewChecks = widest({m_softScroll, m_softZoom, m_zoomToCursor, m_menuFadeIn, m_sundayFirst}, 210);
+    for (QCheckBox *b : {m_softScroll, m_softZoom, m_zoomToCursor, m_menuFadeIn, m_sundayFirst})
+        b->resize(viewChecks, b->height());
+    const std::array<QLabel *, 6> numberLabels{label("LabelSceneWidth"), label("LabelSceneHeight"), label("LabelGridX"),
+                                               label("LabelGridY"), label("LabelIconsScale"), label("LabelTimelineY")};
+    const std::array<QLineEdit *, 6> numbers{m_sceneWidth, m_sceneHeight, m_gridX, m_gridY, m_iconsScale, m_timelineY};
+    int numberLabelWidth = 150;
+    for (const QLabel *l : numberLabels)
+        numberLabelWidth = std::max(numberLabelWidth, TextWidthNeeded(l));
+    const int numberLeft = viewChecks + 10;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        numberLabels[i]->setGeometry(numberLeft, numberLabels[i]->y(), numberLabelWidth, numberLabels[i]->height());
+        numbers[i]->move(numberLeft + numberLabelWidth + 2, numbers[i]->y());
+    }
+    right = std::max(right, m_sceneWidth->geometry().right() + 1);
+    const std::array<QLabel *, 5> lowerLabels{label("LabelFontMenu"), label("LabelFontLists"), label("LabelFontWindows"),
+                                              label("LabelColorSceneBack"), label("LabelColorListsBack")};
+    const std::array<QWidget *, 5> lowerFields{m_fontMenu, m_fontLists, m_fontWindows, m_colorSceneBack,
+                                               m_colorListsBack};
+    int lowerLabelWidth = 150;
+    for (const QLabel *l : lowerLabels)
+        lowerLabelWidth = std::max(lowerLabelWidth, TextWidthNeeded(l));
+    for (size_t i = 0; i < lowerLabels.size(); ++i) {
+        lowerLabels[i]->resize(lowerLabelWidth, lowerLabels[i]->height());
+        lowerFields[i]->move(lowerLabelWidth, lowerFields[i]->y());
+    }
+    right = std::max(right, m_fontMenu->geometry().right() + 1);
+
+    int bottom = kPageHeight;
+    for (const QWidget *page : {m_panelShared, m_panelSecond})
+        for (const QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            bottom = std::max(bottom, w->geometry().bottom() + 1 + 4);
+    const QRect pages(kPageLeft, HeaderHeight() + kPageGap, right, bottom);
+    m_panelShared->setGeometry(pages);
+    m_panelSecond->setGeometry(pages);
+    resize(pages.right() + 1 + kPageLeft, pages.bottom() + 1 + kPageGap + SkinGeometry::kBottomBarHeight);
 }
 
 void TFormOptions::ShowControls()

@@ -88,6 +88,8 @@ private:
     QMenu *MakeChoiceMenu(const char *name, const std::array<const char *, 3> &items,
                           std::function<void(int)> choose, std::array<QAction *, 3> &actions);
     void ShowControls();
+    // Lays the pages out for the texts of the language shown.
+    void FitToTexts();
     void TakeValues();
     void ApplyValues();
 

@@ -230,6 +230,8 @@ class CollabCase(harness.ProgramCase):
         self.menu_item(self.CREATE_MENU, 1, "collab-%s-create-note" % user.name, submenu_downs=3)
         editor = self.new_window([user.wid])
         self.focus(editor)
+        # The editor opens with the focus on its header: Tab leads into the name.
+        self.desk.keys("Tab")
         self.desk.type_text(name)
         self.shot(user.name + "-note-editor")
         self.click_dialog_ok(editor)

@@ -4,6 +4,7 @@ multi-user server on a loopback port.
     python3 test_e2e_network.py <build/bin folder> <artefact folder>
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -68,7 +69,8 @@ class Network(harness.ProgramCase):
         self.desk.type_text("not-a-password")
         self.desk.screenshot("network-login")
         self.desk.keys("Return")
-        self.assertTrue(self.desk._wait(lambda: "login refused" in self.server_text(), 15), self.server_text())
+        refused = re.compile(r"login of nobody from \S+ refused")
+        self.assertTrue(self.desk._wait(lambda: refused.search(self.server_text()), 15), self.server_text())
         self.assertNotIn("not-a-password", self.server_text(), "the server's log never shows a password")
         # The refused login brings the login dialog back; the user gives up.
         again = self.new_window([wid])

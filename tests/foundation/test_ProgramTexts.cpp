@@ -12,7 +12,7 @@ TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
 {
     const QMap<QString, int> expected{{"NewObjects", 22}, {"Windows", 11},    {"TimeLine", 84},
                                       {"PopupMenus", 12}, {"Buttons", 2},     {"Labels", 28},
-                                      {"OnlineUpdate", 3}, {"Messages", 55}, {"Network", 41}};
+                                      {"OnlineUpdate", 3}, {"Messages", 56}, {"Network", 41}};
     QMap<QString, int> counts;
     QSet<QString> seen;
     TProgramTexts texts;
@@ -24,9 +24,9 @@ TEST(ProgramTexts, TableHasEveryKeyOnceInItsSection)
         targets.insert(&k.text(texts));
     }
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(ProgramTextKeys().size(), 258u);
+    EXPECT_EQ(ProgramTextKeys().size(), 259u);
     // Each key sets a text of its own.
-    EXPECT_EQ(targets.size(), 258);
+    EXPECT_EQ(targets.size(), 259);
 }
 
 struct BuiltIn {

@@ -27,6 +27,10 @@ int main(int argc, char **argv)
                     QStringLiteral("database"), QStringLiteral("quorvane-server.sqlite")});
     args.addOption({QStringLiteral("idle-timeout"), QStringLiteral("Seconds a logged-in client may stay silent."),
                     QStringLiteral("seconds"), QStringLiteral("1800")});
+    // A class or a team signing up from one address at once needs more.
+    args.addOption({QStringLiteral("registrations-per-minute"),
+                    QStringLiteral("New accounts one connection or one address may make a minute."),
+                    QStringLiteral("count"), QStringLiteral("5")});
     args.process(app);
 
     if (!Passwords::Init()) {
@@ -50,6 +54,8 @@ int main(int argc, char **argv)
     }
     TServer server(std::move(storage));
     server.limits.idleMs = std::max(1, args.value(QStringLiteral("idle-timeout")).toInt()) * 1000;
+    server.Core().limits.registrationsPerMinute =
+        std::max(1, args.value(QStringLiteral("registrations-per-minute")).toInt());
     if (!server.Listen(address, quint16(port), &error)) {
         qCritical("cannot listen on %s: %s", qPrintable(listen), qPrintable(error));
         return 2;

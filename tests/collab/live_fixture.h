@@ -14,7 +14,10 @@ namespace collab_test {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const QString &db) : m_db(db) {}
+    // The tests sign up more users from one address than the server lets a
+    // stranger make in a minute.
+    explicit ServerProcess(const QString &db, QStringList extra = {"--registrations-per-minute", "100"})
+        : m_db(db), m_extra(std::move(extra)) {}
     ~ServerProcess() { kill(); }
     bool start(quint16 port = 0)
     {
@@ -26,7 +29,7 @@ public:
         m_port = port;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(TestEnv::buildBin() + QStringLiteral("/quorvane-server"),
-                        {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", m_db});
+                        QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--db", m_db} + m_extra);
         if (!m_process.waitForStarted(5000))
             return false;
         return waitFor([&] {
@@ -54,6 +57,7 @@ public:
 
 private:
     QString m_db;
+    QStringList m_extra;
     QProcess m_process;
     quint16 m_port = 0;
 };

@@ -82,7 +82,7 @@ TEST_F(EventEditorTest, LoadsTheEventAndOkWritesEveryField)
     EXPECT_EQ(ed->edtStartDate()->Text(), dateText(kDay));
     EXPECT_EQ(ed->edtStartTime()->ShownText(), QStringLiteral("10:00"));
     EXPECT_EQ(ed->edtEndTime()->ShownText(), QStringLiteral("11:30"));
-    EXPECT_EQ(ed->cmbDuration()->Text(), QStringLiteral("1 hours 30 minutes"));
+    EXPECT_EQ(ed->cmbDuration()->Text(), QStringLiteral("1 hour 30 minutes"));
     EXPECT_TRUE(ed->chkImportant()->isChecked());
     EXPECT_FALSE(ed->chkRemind()->isChecked());
     EXPECT_EQ(ed->RemindChoice(), rcNone);
@@ -369,7 +369,7 @@ TEST_F(EventEditorTest, AnEndWithoutAStartGivesNoDurationToCarry)
     leave(ed, ed->edtStartTime());
     EXPECT_EQ(ed->edtEndDate()->Text(), dateText(kDay));
     EXPECT_EQ(ed->edtEndTime()->ShownText(), QStringLiteral("12:00"));
-    EXPECT_EQ(ed->cmbDuration()->Text(), QStringLiteral("1 hours"));
+    EXPECT_EQ(ed->cmbDuration()->Text(), QStringLiteral("1 hour"));
     // A time picked from the menu with no start yet remembers nothing either.
     TEventObject *f = event(0);
     f->EndDate = kDay + 12 * kHour;

@@ -69,11 +69,9 @@ class CollabCase(harness.ProgramCase):
     PROJECT_MENU = (25, 27)
     CREATE_MENU = (123, 27)
     VIEW_MENU = (171, 27)
-    # The first note's row in the object list, among the system folders
-    # (which come from the server, with the project's other objects).
-    NOTE_ROW = (108, 231)
-    # The row of the note made after bob left, in anna's list at the end.
-    LATER_ROW = (108, 217)
+    # The object list's search box: the system folders come from the server
+    # in the order it sends them, so a row is found by its name, not its place.
+    TREE_SEARCH = (110, 97)
     CHAT_INPUT = (68, 780)
 
     # ---- the server's database
@@ -236,13 +234,15 @@ class CollabCase(harness.ProgramCase):
         self.shot(user.name + "-note-editor")
         self.click_dialog_ok(editor)
 
-    def rename_in_tree(self, user, row, name):
-        """F2 on the row; the name field starts with the old name selected."""
+    def rename_in_tree(self, user, old, name):
+        """The search box finds the row by its name, Tab leads into the list,
+        and F2 there starts the edit with the old name selected."""
         self.act(user)
-        self.desk.click_at(*row)
-        # A click on a row already selected starts an edit of its own a
-        # moment later: that moment passes first.
-        time.sleep(1)
+        self.desk.click_at(*self.TREE_SEARCH)
+        self.desk.keys("ctrl+a")
+        self.desk.type_text(old)
+        self.desk.keys("Tab")
+        time.sleep(0.5)
         self.desk.keys("F2")
         self.desk.type_text(name)
         self.shot(user.name + "-renames")
@@ -315,7 +315,7 @@ class CollabCase(harness.ProgramCase):
         self.assertIn(NOTE, names_in(bob_copy))
 
         # bob renames it in his object list: the server and anna have the name.
-        self.rename_in_tree(self.bob, self.NOTE_ROW, RENAMED)
+        self.rename_in_tree(self.bob, NOTE, RENAMED)
         self.assertTrue(self.wait_stored(RENAMED), self.server.text())
         self.act(self.anna)
         time.sleep(0.5)
@@ -337,7 +337,7 @@ class CollabCase(harness.ProgramCase):
 
         # anna makes bob Read-Only: his next edit is refused with the notice.
         self.make_bob_read_only()
-        self.rename_in_tree(self.bob, self.NOTE_ROW, REFUSED)
+        self.rename_in_tree(self.bob, RENAMED, REFUSED)
         self.assertTrue(self.desk._wait(lambda: "Insufficient rights!" in self.bob.desk.log_text(), 15),
                         self.bob.desk.log_text()[-2000:])
         self.shot("bob-refused")
@@ -373,7 +373,7 @@ class CollabCase(harness.ProgramCase):
         self.assertIn(LATER, names)
         self.assertNotIn(REFUSED, names)
         # An edit made offline is in the file after the end of the session.
-        self.rename_in_tree(self.anna, self.LATER_ROW, OFFLINE)
+        self.rename_in_tree(self.anna, LATER, OFFLINE)
         self.shot("anna-offline-edit")
         self.assertEqual(self.quit(self.anna.proc), 1)
         names = names_in(saved)

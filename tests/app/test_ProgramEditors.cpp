@@ -16,6 +16,8 @@
 #include "scene/Persons.h"
 #include "editors/DesktopNote.h"
 #include "editors/NoteEditor.h"
+#include "editors/MemoPage.h"
+#include "platform/richtext/MemoFormat.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
@@ -86,6 +88,12 @@ protected:
         QDir().mkpath(v.settingsFolder);
         QDir().mkpath(v.documentsFolder);
         SetProgramFolders(v);
+        startProgram();
+    }
+
+    // The window and the parts as the program starts them, reading the settings.
+    void startProgram()
+    {
         TFormMainOptions o;
         o.settings.keyring = &keyring;
         o.settings.idleSource = &idle;
@@ -449,6 +457,51 @@ TEST_F(ProgramEditorsTest, ADesktopNoteClosesAndOpensWithItsProjectAtItsPlace)
     EXPECT_EQ(read->desktopWindowColor, 0x00C0E0FFu);
     EXPECT_EQ(again->Editor()->toPlainText(), QStringLiteral("on the desk"));
     EXPECT_EQ(form->Settings().LastNoteColor, 0x0080FFFFu) << "a read sets no colour for new notes";
+}
+
+// The font and style last chosen in a desktop note are kept in the settings
+// file: after the program ends and starts again, the next new note types in
+// them.
+TEST_F(ProgramEditorsTest, ANewDesktopNoteAfterARestartTypesInTheTextAttributesLastChosen)
+{
+    auto desktopNote = [this](const QString &name) -> TfrmDesktopNote * {
+        TCreateArgs a;
+        a.name = name;
+        a.parent = form->Scene().RootContainer();
+        TNote *n = form->Scene().Make<TNote>(a);
+        if (!n)
+            return nullptr;
+        n->ShowOnDesktop(true);
+        return dynamic_cast<TfrmDesktopNote *>(n->DesktopWindow.get());
+    };
+    TfrmDesktopNote *first = desktopNote(QStringLiteral("first"));
+    ASSERT_NE(first, nullptr);
+    const auto savedAsk = TMemoPage::AskFont;
+    TMemoPage::AskFont = [](const QFont &, QWidget *) {
+        QFont f(QStringLiteral("Liberation Serif"));
+        f.setPointSize(17);
+        return std::optional<QFont>(f);
+    };
+    first->Item("itmSelectFont")->trigger();
+    TMemoPage::AskFont = savedAsk;
+    first->Item("itmBold")->trigger();
+
+    // As the program ends and starts again.
+    form.reset();
+    parts.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    startProgram();
+
+    TfrmDesktopNote *second = desktopNote(QStringLiteral("second"));
+    ASSERT_NE(second, nullptr);
+    QTest::mouseDClick(second, Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(second->Editing());
+    QTest::keyClicks(second->Editor(), QStringLiteral("typed"));
+    const QTextCharFormat typed = second->Editor()->currentCharFormat();
+    EXPECT_EQ(second->Editor()->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(typed.font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(typed.font().pointSize(), 17);
+    EXPECT_TRUE(RichText::isBold(typed));
 }
 
 } // namespace

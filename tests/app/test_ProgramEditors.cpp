@@ -16,6 +16,8 @@
 #include "scene/Persons.h"
 #include "editors/DesktopNote.h"
 #include "editors/NoteEditor.h"
+#include "editors/TodayWindow.h"
+#include "view/tree/ObjectTrees.h"
 #include "editors/MemoPage.h"
 #include "platform/richtext/MemoFormat.h"
 #include "foundation/ui/SkinButtons.h"
@@ -53,6 +55,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
+#include <QStyle>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -502,6 +506,44 @@ TEST_F(ProgramEditorsTest, ANewDesktopNoteAfterARestartTypesInTheTextAttributesL
     EXPECT_EQ(typed.font().family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(typed.font().pointSize(), 17);
     EXPECT_TRUE(RichText::isBold(typed));
+}
+
+// The today window's columns follow the main window's event list, yet each
+// keeps room for its header's whole text in either language, however the
+// main list's columns stand.
+TEST_F(ProgramEditorsTest, TheTodayWindowsColumnHeadersShowTheirWholeTextsInBothLanguages)
+{
+    TTrees *trees = TreesOf(form.get());
+    ASSERT_NE(trees, nullptr);
+    TObjectTreeView *list = trees->EventsView();
+    ASSERT_NE(list, nullptr);
+    TFormToday &today = parts->Today();
+    InstallInterfaceHooks();
+    for (const char *language : {"English", "Russian"}) {
+        ASSERT_TRUE(Langs().LoadLanguageByName(QLatin1String(language)));
+        // The main list's name column: as it starts, nearly all of the list,
+        // hardly any of it.
+        for (const auto &[listWidth, first] : {std::pair{300, 200}, std::pair{300, 290}, std::pair{600, 10}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(listWidth) + "/" + std::to_string(first));
+            list->resize(listWidth, 200);
+            list->header()->resizeSection(0, first);
+            today.Popup(true);
+            auto *tree = today.findChild<TObjectTreeView *>(QStringLiteral("VSTreeEvents"));
+            ASSERT_NE(tree, nullptr);
+            QHeaderView *header = tree->header();
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int section = 0; section < 2; ++section) {
+                const QString text = tree->model()->headerData(section, Qt::Horizontal).toString();
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_LE(header->fontMetrics().horizontalAdvance(text) + 2 * margin, header->sectionSize(section))
+                    << text.toStdString();
+            }
+            today.hide();
+        }
+    }
+    Langs().LoadLanguageByName(QStringLiteral("English"));
+    TFormSkinned::TranslateHook = {};
+    TFormSkinned::FontsHook = {};
 }
 
 } // namespace

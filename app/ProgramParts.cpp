@@ -209,6 +209,11 @@ TProgramParts::TProgramParts(TFormMain &main)
     m_editors.details = m_details.get();
     m_desktopNotes = std::make_unique<TDesktopNotes>();
     m_desktopNotes->Shared.setLastNoteColor = [&main](TColor colour) { main.Settings().LastNoteColor = colour; };
+    // The text attributes last chosen outlive the run: the next new note starts with them.
+    m_desktopNotes->Shared.LastNoteTextAttributes = NoteTextAttributesFromText(main.Settings().LastNoteTextAttributes);
+    m_desktopNotes->Shared.setLastNoteTextAttributes = [&main](const QTextCharFormat &attributes) {
+        main.Settings().LastNoteTextAttributes = NoteTextAttributesText(attributes);
+    };
     m_desktopNotes->Shared.showMainWindow = [&main] { ShowMainWindowForNote(main); };
 
     // Messages come only after a connect, which the user asks for once the

@@ -9,6 +9,8 @@
 #include "view/dialogs/DialogControls.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -383,7 +385,40 @@ void TfrmDesktopNote::itmStyleClick(int tag)
         SaveDataToObject();
 }
 
-void TfrmDesktopNote::RememberTextAttributes() { m_shared.LastNoteTextAttributes = m_editor->currentCharFormat(); }
+void TfrmDesktopNote::RememberTextAttributes()
+{
+    m_shared.LastNoteTextAttributes = m_editor->currentCharFormat();
+    if (m_shared.setLastNoteTextAttributes)
+        m_shared.setLastNoteTextAttributes(*m_shared.LastNoteTextAttributes);
+}
+
+QString NoteTextAttributesText(const QTextCharFormat &attributes)
+{
+    const QString colour = attributes.hasProperty(QTextFormat::ForegroundBrush)
+                               ? attributes.foreground().color().name()
+                               : QString();
+    return colour + u';' + attributes.font().toString();
+}
+
+std::optional<QTextCharFormat> NoteTextAttributesFromText(const QString &text)
+{
+    const qsizetype split = text.indexOf(u';');
+    if (split < 0)
+        return std::nullopt;
+    QFont font;
+    if (!font.fromString(text.mid(split + 1)) || font.family().isEmpty())
+        return std::nullopt;
+    QTextCharFormat attributes;
+    attributes.setFont(font);
+    const QString colour = text.left(split);
+    if (!colour.isEmpty()) {
+        const QColor c = QColor::fromString(colour);
+        if (!c.isValid())
+            return std::nullopt;
+        attributes.setForeground(c);
+    }
+    return attributes;
+}
 
 void TfrmDesktopNote::itmSelectAllClick() { m_editor->selectAll(); }
 

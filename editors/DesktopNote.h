@@ -47,11 +47,20 @@ private:
     bool m_editing = false;
 };
 
+// The text attributes last chosen in a desktop note as one line of the
+// settings file ("#rrggbb;" and the font's own text, the colour empty when
+// none was chosen), and back. A line that names no readable font gives none,
+// so a spoilt setting only loses the attributes.
+QString NoteTextAttributesText(const QTextCharFormat &attributes);
+std::optional<QTextCharFormat> NoteTextAttributesFromText(const QString &text);
+
 // What all desktop notes share: the colour and text attributes last chosen in
 // one of them, and the program's parts their menu reaches. The program fills
 // it; every entry may stay empty.
 struct TDesktopNoteShared {
     std::optional<QTextCharFormat> LastNoteTextAttributes;
+    // Stores the attributes just chosen in the settings, for the next run.
+    std::function<void(const QTextCharFormat &)> setLastNoteTextAttributes;
     // Stores the last note colour of the settings (new desktop notes take it).
     std::function<void(TColor)> setLastNoteColor;
     // Brings the main window up (restored when minimized or hidden, to the

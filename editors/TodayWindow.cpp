@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -145,10 +146,24 @@ void TFormToday::FollowEventListColumns()
         if (QLayout *l = w->layout())
             l->activate();
     // The columns after the first keep the main list's width; the first
-    // takes the rest of this tree.
-    const int others = std::max(list->header()->minimumSectionSize(), list->width() - list->header()->sectionSize(0));
-    m_tree->header()->resizeSection(1, others);
-    m_tree->header()->resizeSection(0, std::max(0, m_tree->width() - others));
+    // takes the rest of this tree. Neither gets narrower than its header's
+    // text, which a narrow main list or a wide first column there would cut
+    // (the time column's header is short in no language).
+    QHeaderView *header = m_tree->header();
+    const int nameNeed = HeaderTextWidth(*header, 0), timeNeed = HeaderTextWidth(*header, 1);
+    int others = std::max(header->minimumSectionSize(), list->width() - list->header()->sectionSize(0));
+    others = std::max(timeNeed, std::min(others, m_tree->width() - nameNeed));
+    header->resizeSection(1, others);
+    header->resizeSection(0, std::max(nameNeed, m_tree->width() - others));
+}
+
+int HeaderTextWidth(const QHeaderView &header, int section)
+{
+    const QString text = header.model() ? header.model()->headerData(section, header.orientation()).toString()
+                                        : QString();
+    // The style's margin on both sides of the label and a pixel of frame each.
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    return header.fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
 }
 
 void TFormToday::showDay(double day)

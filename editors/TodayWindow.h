@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHeaderView;
 class QLabel;
 class QPushButton;
 class TSlideIn;
@@ -17,6 +18,9 @@ class TTrees;
 // the language's month names (as they follow a day number) and weekday
 // names in lower case.
 QString TodayHeader(double day);
+
+// The width a column of a list header needs to show its whole text.
+int HeaderTextWidth(const QHeaderView &header, int section);
 
 // The window that slides in at the bottom right and lists the occurrences of
 // one day, today at first; two arrows step to the day before and after. It

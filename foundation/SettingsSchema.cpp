@@ -34,7 +34,8 @@ TSettingKey exactOne(const char *section, const char *name, bool V::*field)
 std::vector<TSettingKey> makeKeys()
 {
     const char *O = "OPTIONS", *C = "COLORS", *T = "OPTIONS TRAY", *U = "ONLINE UPDATE DATA",
-               *R = "REMIND TIME", *VW = "OPTIONS VIEW", *P = "POSITION", *US = "USERS";
+               *R = "REMIND TIME", *VW = "OPTIONS VIEW", *P = "POSITION", *US = "USERS",
+               *N = "DESKTOP NOTES";
     return {
         key(O, "AutoRunEnabled", &V::AutoRunEnabled),
         key(O, "LoadLastProjectOnStartup", &V::LoadLastProjectOnStartup),
@@ -123,6 +124,7 @@ std::vector<TSettingKey> makeKeys()
         ranged(P, "SceneLayout", &V::SceneLayout, 0, 3),
         key(P, "ToolsPanelWidth", &V::ToolsPanelWidth),
         key(P, "ObjectsListColumn1", &V::ObjectsListColumn1, Use::ListColumn),
+        key(N, "LastNoteTextAttributes", &V::LastNoteTextAttributes),
 
         key(O, "DebugDraw", &V::DebugDraw, Use::LoadOnly),
         key(O, "LogFrameRate", &V::LogFrameRate, Use::LoadOnly),

@@ -146,9 +146,13 @@ struct TSettingValues {
     // [FILES] LastOpenedProject, resolved to a full path
     QString LastOpenedProject;
 
+    // [DESKTOP NOTES] the text attributes last chosen in a desktop note, which
+    // the next new note starts with; empty until one is chosen. The editors
+    // write and read the text.
+    QString LastNoteTextAttributes;
+
     // Fixed values, never stored.
     quint32 LastNoteColor = 0x0080FFFF;
-    int LastNoteTextAttributes = 0;
     int NameFieldsMode = 0;
     int PaneShadowStyle = 1;
     int PaneShadowColor = 85;

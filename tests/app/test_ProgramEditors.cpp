@@ -16,6 +16,10 @@
 #include "scene/Persons.h"
 #include "editors/DesktopNote.h"
 #include "editors/NoteEditor.h"
+#include "editors/TodayWindow.h"
+#include "view/tree/ObjectTrees.h"
+#include "editors/MemoPage.h"
+#include "platform/richtext/MemoFormat.h"
 #include "foundation/ui/SkinButtons.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ProgramSettings.h"
@@ -51,6 +55,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
+#include <QStyle>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -86,6 +92,12 @@ protected:
         QDir().mkpath(v.settingsFolder);
         QDir().mkpath(v.documentsFolder);
         SetProgramFolders(v);
+        startProgram();
+    }
+
+    // The window and the parts as the program starts them, reading the settings.
+    void startProgram()
+    {
         TFormMainOptions o;
         o.settings.keyring = &keyring;
         o.settings.idleSource = &idle;
@@ -449,6 +461,89 @@ TEST_F(ProgramEditorsTest, ADesktopNoteClosesAndOpensWithItsProjectAtItsPlace)
     EXPECT_EQ(read->desktopWindowColor, 0x00C0E0FFu);
     EXPECT_EQ(again->Editor()->toPlainText(), QStringLiteral("on the desk"));
     EXPECT_EQ(form->Settings().LastNoteColor, 0x0080FFFFu) << "a read sets no colour for new notes";
+}
+
+// The font and style last chosen in a desktop note are kept in the settings
+// file: after the program ends and starts again, the next new note types in
+// them.
+TEST_F(ProgramEditorsTest, ANewDesktopNoteAfterARestartTypesInTheTextAttributesLastChosen)
+{
+    auto desktopNote = [this](const QString &name) -> TfrmDesktopNote * {
+        TCreateArgs a;
+        a.name = name;
+        a.parent = form->Scene().RootContainer();
+        TNote *n = form->Scene().Make<TNote>(a);
+        if (!n)
+            return nullptr;
+        n->ShowOnDesktop(true);
+        return dynamic_cast<TfrmDesktopNote *>(n->DesktopWindow.get());
+    };
+    TfrmDesktopNote *first = desktopNote(QStringLiteral("first"));
+    ASSERT_NE(first, nullptr);
+    const auto savedAsk = TMemoPage::AskFont;
+    TMemoPage::AskFont = [](const QFont &, QWidget *) {
+        QFont f(QStringLiteral("Liberation Serif"));
+        f.setPointSize(17);
+        return std::optional<QFont>(f);
+    };
+    first->Item("itmSelectFont")->trigger();
+    TMemoPage::AskFont = savedAsk;
+    first->Item("itmBold")->trigger();
+
+    // As the program ends and starts again.
+    form.reset();
+    parts.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    startProgram();
+
+    TfrmDesktopNote *second = desktopNote(QStringLiteral("second"));
+    ASSERT_NE(second, nullptr);
+    QTest::mouseDClick(second, Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(second->Editing());
+    QTest::keyClicks(second->Editor(), QStringLiteral("typed"));
+    const QTextCharFormat typed = second->Editor()->currentCharFormat();
+    EXPECT_EQ(second->Editor()->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(typed.font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(typed.font().pointSize(), 17);
+    EXPECT_TRUE(RichText::isBold(typed));
+}
+
+// The today window's columns follow the main window's event list, yet each
+// keeps room for its header's whole text in either language, however the
+// main list's columns stand.
+TEST_F(ProgramEditorsTest, TheTodayWindowsColumnHeadersShowTheirWholeTextsInBothLanguages)
+{
+    TTrees *trees = TreesOf(form.get());
+    ASSERT_NE(trees, nullptr);
+    TObjectTreeView *list = trees->EventsView();
+    ASSERT_NE(list, nullptr);
+    TFormToday &today = parts->Today();
+    InstallInterfaceHooks();
+    for (const char *language : {"English", "Russian"}) {
+        ASSERT_TRUE(Langs().LoadLanguageByName(QLatin1String(language)));
+        // The main list's name column: as it starts, nearly all of the list,
+        // hardly any of it.
+        for (const auto &[listWidth, first] : {std::pair{300, 200}, std::pair{300, 290}, std::pair{600, 10}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(listWidth) + "/" + std::to_string(first));
+            list->resize(listWidth, 200);
+            list->header()->resizeSection(0, first);
+            today.Popup(true);
+            auto *tree = today.findChild<TObjectTreeView *>(QStringLiteral("VSTreeEvents"));
+            ASSERT_NE(tree, nullptr);
+            QHeaderView *header = tree->header();
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int section = 0; section < 2; ++section) {
+                const QString text = tree->model()->headerData(section, Qt::Horizontal).toString();
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_LE(header->fontMetrics().horizontalAdvance(text) + 2 * margin, header->sectionSize(section))
+                    << text.toStdString();
+            }
+            today.hide();
+        }
+    }
+    Langs().LoadLanguageByName(QStringLiteral("English"));
+    TFormSkinned::TranslateHook = {};
+    TFormSkinned::FontsHook = {};
 }
 
 } // namespace

@@ -310,6 +310,31 @@ TEST_F(DesktopNoteTest, ANewNoteTakesTheLastColourAndTheLastTextAttributes)
     EXPECT_TRUE(second->Editor()->currentCharFormat().fontItalic());
 }
 
+// The attributes last chosen go to the settings file as one line and come
+// back as they were; a spoilt line gives none rather than a wrong font.
+TEST(DesktopNoteTextAttributes, TheSettingsLineReadsBackAndASpoiltOneGivesNone)
+{
+    QTextCharFormat chosen;
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSize(15);
+    font.setBold(true);
+    font.setStrikeOut(true);
+    chosen.setFont(font);
+    chosen.setForeground(QColor(0x20, 0x40, 0xC0));
+    QTextCharFormat plain;
+    plain.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    for (const QTextCharFormat &f : {chosen, plain}) {
+        const auto back = NoteTextAttributesFromText(NoteTextAttributesText(f));
+        ASSERT_TRUE(back) << NoteTextAttributesText(f).toStdString();
+        EXPECT_EQ(back->font(), f.font()) << NoteTextAttributesText(f).toStdString();
+        EXPECT_EQ(back->hasProperty(QTextFormat::ForegroundBrush), f.hasProperty(QTextFormat::ForegroundBrush));
+        EXPECT_EQ(back->foreground().color(), f.foreground().color());
+    }
+    for (const char *spoilt : {"", "no separator", ";", "#zzzzzz;Liberation Serif,15,-1,5,700,0,0,0,1,0",
+                               "#2040c0;not,a,font,at,all"})
+        EXPECT_FALSE(NoteTextAttributesFromText(QString::fromLatin1(spoilt))) << spoilt;
+}
+
 TEST_F(DesktopNoteTest, CopyWithNothingSelectedCopiesTheWholeTextAndLeavesNothingSelected)
 {
     TfrmDesktopNote *w = shown(note(), QStringLiteral("line one\r\nline two"));

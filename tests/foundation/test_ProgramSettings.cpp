@@ -231,6 +231,7 @@ TEST_F(SettingsTest, SavingAFreshFileWritesEveryKeyInOrder)
                          "FontInLists", "FontInWindows"});
     add("POSITION", {"MainLeft", "MainTop", "MainWidth", "MainHeight", "MainMaximized", "SplitterMainPos",
                      "SceneLayout", "ToolsPanelWidth", "ObjectsListColumn1"});
+    add("DESKTOP NOTES", {"LastNoteTextAttributes"});
     for (const char *p : {"PanelPrograms", "PanelObjectsTree", "PanelTodayEvents", "PanelChat"})
         for (const char *suffix : {"_Visible", "_Expanded", "_Height", "_ExpHeight"})
             expected << QStringLiteral("TOOLSPANEL/") + QLatin1String(p) + QLatin1String(suffix);

@@ -8,6 +8,7 @@
 #include "foundation/ProgramTexts.h"
 #include "foundation/ui/FormTranslator.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,7 +94,10 @@ void TFormChatWindow::layoutControls()
 {
     if (!m_smiley)
         return; // the base's resize while the controls are being made
-    const int top = HeaderHeight() + 8, right = width() - 12, listWidth = 128;
+    // The users column is as wide as its texts (and a count of three digits).
+    const int listWidth = std::max({128, TextWidthNeeded(m_showHistory),
+                                    TextWidthNeeded(m_users) + m_users->fontMetrics().horizontalAdvance(QStringLiteral("00"))});
+    const int top = HeaderHeight() + 8, right = width() - 12;
     const int buttonsY = height() - 44, inputY = buttonsY - 52;
     const int pageRight = right - listWidth - 8;
     m_browser->setGeometry(12, top, pageRight - 12, inputY - 6 - top);
@@ -100,11 +105,9 @@ void TFormChatWindow::layoutControls()
     m_userList->setGeometry(pageRight + 8, top + 20, listWidth, inputY - 26 - top);
     m_input->setGeometry(12, inputY, pageRight - 12, 44);
     m_showHistory->setGeometry(pageRight + 8, inputY, listWidth, 20);
-    int x = 12;
-    for (QPushButton *b : {m_find, m_saveAs, m_clear, m_smiley}) {
-        b->setGeometry(x, buttonsY, 96, 24);
-        x += 100;
-    }
+    for (QPushButton *b : {m_find, m_saveAs, m_clear, m_smiley})
+        b->setGeometry(b->x(), buttonsY, b->width(), 24);
+    LayOutButtonRow({m_find, m_saveAs, m_clear, m_smiley}, 12, buttonsY, 96, 4);
 }
 
 void TFormChatWindow::FormShow()
@@ -254,6 +257,7 @@ void TFormChatWindow::applyTexts()
     m_find->setText(t.LNG_CHAT_Find);
     m_showHistory->setText(t.LNG_CHAT_ShowHistory);
     m_users->setText(t.LNG_CHAT_UsersOnline + QStringLiteral(": ") + QString::number(m_userList->count()));
+    layoutControls();
 }
 
 void TFormChatWindow::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "collab/DataModule.h"
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/Utils.h"
 #include "scene/SceneObject.h"
 
@@ -80,6 +81,11 @@ TfrmGrantObjAccessForUser *TfrmGrantObjAccessForUser::Current() { return g_curre
 void TfrmGrantObjAccessForUser::FormShow()
 {
     TFormSkinned::FormShow();
+    // The fields stand right of the longest label of the language.
+    const auto label = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    if (const int move = WidenLabelColumn({label("lblUname"), label("lblUID")},
+                                          {m_name, m_find, m_id, m_panel, m_homeFolder}))
+        resize(width() + move, height());
     ShowOkCancel();
     m_name->setFocus();
 }

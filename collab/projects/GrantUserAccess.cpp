@@ -3,6 +3,7 @@
 #include "collab/DataModule.h"
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/Utils.h"
 
 #include <QComboBox>
@@ -63,6 +64,11 @@ TfrmGrantUserAccess *TfrmGrantUserAccess::Current() { return g_current.data(); }
 void TfrmGrantUserAccess::FormShow()
 {
     TFormSkinned::FormShow();
+    // The fields stand right of the longest label of the language.
+    const auto label = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    if (const int move = WidenLabelColumn({label("lblUname"), label("lblUID"), label("lblAccess")},
+                                          {m_name, m_find, m_id, m_access}))
+        resize(width() + move, height());
     ShowOkCancel();
     m_name->setFocus();
 }

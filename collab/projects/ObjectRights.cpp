@@ -5,6 +5,7 @@
 #include "collab/projects/GrantObjAccess.h"
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 
@@ -115,6 +116,10 @@ QPushButton *TfrmObjectRights::button(const char *name, const QString &caption, 
 void TfrmObjectRights::FormShow()
 {
     TFormSkinned::FormShow();
+    // The buttons under the list take their texts' widths.
+    const int right = LayOutButtonRow({m_add, m_delete, m_refresh}, kMargin, m_add->y(), m_add->width(), 8);
+    if (right + kMargin > width())
+        resize(right + kMargin, height());
     ShowOkCancel();
 }
 

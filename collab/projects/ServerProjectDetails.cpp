@@ -6,6 +6,7 @@
 #include "collab/projects/LevelButtons.h"
 #include "collab/protocol/MessageCodes.h"
 #include "foundation/ui/SkinButtons.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/DateFormats.h"
 #include "foundation/DayCount.h"
 #include "foundation/ProgramTexts.h"
@@ -135,6 +136,18 @@ QPushButton *TdetailServerProjects::button(const char *name, const QString &capt
 void TdetailServerProjects::FormShow()
 {
     TFormSkinned::FormShow();
+    // The fields stand right of the longest label of the language; the
+    // buttons under the list take their texts' widths.
+    const auto label = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    if (const int move = WidenLabelColumn({label("lblName"), label("lblDescription"), label("lblCreated"),
+                                           label("lblAccess"), label("lblDefaultLevel")},
+                                          {m_name, m_memo, m_created, m_level, m_public, m_admin, m_full, m_readOnly})) {
+        m_users->resize(m_users->width() + move, m_users->height());
+        resize(width() + move, height());
+    }
+    const int right = LayOutButtonRow({m_add, m_delete, m_refresh}, kLabelX, m_add->y(), kButtonW, 8);
+    if (right + kLabelX > width())
+        resize(right + kLabelX, height());
     ShowOkCancel();
 }
 

@@ -86,3 +86,28 @@ void FitTextsToRoom(QWidget *window)
             w->resize(width, at.height());
     }
 }
+
+int LayOutButtonRow(const QList<QWidget *> &buttons, int x, int y, int minWidth, int gap)
+{
+    int right = x - gap;
+    for (QWidget *b : buttons) {
+        const int w = std::max(minWidth, TextWidthNeeded(b));
+        b->setGeometry(right + gap, y, w, b->height());
+        right += gap + w;
+    }
+    return right;
+}
+
+int WidenLabelColumn(const QList<QWidget *> &labels, const QList<QWidget *> &beside)
+{
+    int move = 0;
+    for (const QWidget *l : labels)
+        move = std::max(move, TextWidthNeeded(l) - l->width());
+    if (move <= 0)
+        return 0;
+    for (QWidget *l : labels)
+        l->resize(l->width() + move, l->height());
+    for (QWidget *w : beside)
+        w->move(w->x() + move, w->y());
+    return move;
+}

@@ -33,6 +33,21 @@
 #include "scene/Events.h"
 #include "scene/Tasks.h"
 #include "view/dialogs/OptionsDialog.h"
+#include "view/dialogs/InfoWindows.h"
+#include "view/dialogs/LockDialogs.h"
+#include "collab/chat/Chat.h"
+#include "collab/chat/ChatPane.h"
+#include "collab/chat/FormChatWindow.h"
+#include "collab/login/ConnectWindow.h"
+#include "collab/login/LoginDialog.h"
+#include "collab/login/RegistrationDialog.h"
+#include "collab/projects/GrantObjAccess.h"
+#include "collab/projects/GrantUserAccess.h"
+#include "collab/projects/ObjectRights.h"
+#include "collab/projects/ServerProjectDetails.h"
+#include "collab/projects/ServerProjectsForm.h"
+#include "foundation/ui/DropQuestions.h"
+#include "foundation/ui/FormPasswordRequest.h"
 #include "scene/Containers.h"
 #include "scene/Links.h"
 #include "scene/Notes.h"
@@ -54,6 +69,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QStyle>
@@ -213,6 +229,51 @@ TEST_F(ProgramEditorsTest, EveryDialogsTextsFitInBothLanguages)
         ASSERT_NE(reminder, nullptr);
         ExpectTextsFit(reminder, language);
         reminder->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The other windows, each made as the program makes it and shown
+        // without its modal loop, so that it can be looked at.
+        TProgramSettings &settings = form->Settings();
+        TdmDB &db = parts->Server();
+        const std::vector<std::function<TFormSkinned *()>> windows{
+            [&] { return new TfrmServerProjects(db, 5, false, form.get()); },
+            [&] { return new TdetailServerProjects(db, form.get()); },
+            [&] { return new TfrmGrantUserAccess(db, form.get()); },
+            [&] { return new TfrmGrantObjAccessForUser(db, *objects[0], form.get()); },
+            [&] { return new TfrmObjectRights(db, *objects[0], form.get()); },
+            [&] { return new TFormChatWindow(parts->Chat().History(), form.get()); },
+            [&] { return new TfrmUserNamePassword(settings, form.get()); },
+            [&] { return new TfrmUserRegistration(db, form.get()); },
+            [&] { return new TfrmConnect(db, [] { return QStringLiteral("127.0.0.1"); }, form.get()); },
+            [&] { return new TFormPasswordIdle(settings, form.get()); },
+            [&] { return new TFormPasswordProject(settings, form.get()); },
+            [&] { return new TFormAbout(settings, form.get()); },
+            [&] { return new TFormQueryFileCopy(form.get()); },
+            [&] {
+                auto *q = new TFormQueryCreateTask(form.get());
+                q->OfferRows({0, 1, 2, 3, 4, 5});
+                return q;
+            },
+        };
+        for (const auto &make : windows) {
+            std::unique_ptr<TFormSkinned> w(make());
+            w->show();
+            ExpectTextsFit(w.get(), language);
+            w->hide();
+        }
+        // The question boxes as they are asked, looked at in their modal loop.
+        int boxes = 0;
+        const auto lookAtBox = [&](QWidget *box) {
+            ++boxes;
+            ExpectTextsFit(box, language);
+            qobject_cast<QDialog *>(box)->reject();
+        };
+        WhenModalShown(lookAtBox);
+        FormQuery()->QuestionYesNoCancel(QStringLiteral("Delete \"Dentist\"?"), QStringLiteral("Quorvane"),
+                                         TFormQuery::GlyphWarning);
+        TFormPasswordRequest request(form.get());
+        WhenModalShown(lookAtBox);
+        request.GetPasswordString(true);
+        EXPECT_EQ(boxes, 2) << "both question boxes were looked at";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Langs().LoadLanguageByName(QStringLiteral("English"));

@@ -6,6 +6,9 @@
 // a language file leaves an English text in the Russian program.
 #include "app_fixture.h"
 #include "../foundation/langs_fixture.h"
+#include "collab/login/ConnectWindow.h"
+#include "collab/login/LoginDialog.h"
+#include "collab/login/RegistrationDialog.h"
 #include "editors/DetailOpener.h"
 #include "foundation/DayCount.h"
 #include "foundation/Langs.h"
@@ -65,6 +68,12 @@ const TProgramText kTextsOfTheProgram[] = {
     {"FormChatWindow chkShowHistory", "Network", "LNG_CHAT_ShowHistory"},
     {"FormChatWindow lbl_users", "Network", "LNG_CHAT_UsersOnline"},
     {"FormReminder CheckboxCompleted", "Labels", "LNG_Properties_Completed"},
+    {"frmUserNamePassword lblUserName", "Network", "LNG_CONNECT_Username"},
+    {"frmUserNamePassword lblPassword", "Network", "LNG_CONNECT_Password"},
+    {"frmUserNamePassword chkAutoLogin", "Network", "LNG_CONNECT_AutoConnect"},
+    {"frmUserNamePassword chkRememberPass", "Network", "LNG_CONNECT_RememberLastPassword"},
+    {"frmUserNamePassword btnRegisterNewUser", "Network", "LNG_CONNECT_RegisterNewUser"},
+    {"frmConnect StatusLabel", "Network", "LNG_CONNECT_connecting"},
     {"FormMain FormMain", nullptr, nullptr},
     {"FormReminder FormReminder", nullptr, nullptr},
 };
@@ -159,6 +168,12 @@ protected:
         }
         if (QAction *today = action("NTrayTodayTasks"))
             today->trigger();
+        // The login, registration and connect windows, modal in the program,
+        // shown here without their loops; the window keeps them.
+        for (TFormSkinned *w : std::initializer_list<TFormSkinned *>{
+                 new TfrmUserNamePassword(form->Settings(), form.get()), new TfrmUserRegistration(db(), form.get()),
+                 new TfrmConnect(db(), [] { return QStringLiteral("127.0.0.1"); }, form.get())})
+            w->show();
     }
 
     static IniFile languageFile(const char *language, const char *file)

@@ -388,8 +388,12 @@ class ProgramCase(unittest.TestCase):
         before, t0 = self.process_seconds(proc), time.time()
         time.sleep(seconds)
         used, elapsed = self.process_seconds(proc) - before, time.time() - t0
+        # 14 or 15 counts close meanwhile: the sums are taken per 30 seconds
+        # of the time they cover (a count is logged only when not empty).
         woke = counts()[known:]
-        return 100.0 * used / elapsed, sum(c[0] for c in woke), sum(c[1] for c in woke)
+        span = sum(c[2] for c in woke) or 1
+        return (100.0 * used / elapsed, round(sum(c[0] for c in woke) * 30000 / span),
+                round(sum(c[1] for c in woke) * 30000 / span))
 
     def assert_at_rest(self, timers, repaints, share):
         """A window at rest wakes for its own clock: the timeline follows

@@ -59,14 +59,18 @@ class Desktop:
         # Another server starting on the same number at the same moment (a
         # harness of an older make, any other program) can still take the
         # display from under the window manager: then a new desktop is laid out.
-        for attempt in range(3):
+        # Harnesses started side by side begin their search at numbers of
+        # their own, so that they seldom meet at one number at all.
+        self._first_number = 300 + (os.getpid() % 25) * 12
+        for attempt in range(4):
             try:
                 self._start_desktop(size)
                 break
-            except RuntimeError:
+            except RuntimeError as e:
+                self._note(f"desktop on {self.env.get('DISPLAY')} given up: {e}")
                 self._stop_processes()
                 self.procs = []
-                if attempt == 2:
+                if attempt == 3:
                     self.close()
                     raise
             except BaseException:
@@ -94,7 +98,9 @@ class Desktop:
         starting the server after is a race that does. The server names its
         display on a pipe once it accepts clients."""
         stalled = 0
-        for number in range(300, 600):
+        numbers = list(range(300, 600))
+        start = numbers.index(self._first_number)
+        for number in numbers[start:] + numbers[:start]:
             read_end, write_end = os.pipe()
             try:
                 server = self._spawn(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", size,
@@ -110,7 +116,12 @@ class Desktop:
                         break
                     answer += chunk
             if answer.strip() == str(number).encode() and server.poll() is None:
+                # The next desktop of this harness (a retry, or the next case)
+                # starts its search past this one.
+                self._first_number = 300 + (number - 300 + 1) % 300
+                self._note(f"Xvfb {server.pid} took :{number}")
                 return f":{number}"
+            self._note(f"Xvfb on :{number} gave up ({answer.strip().decode(errors='replace') or 'no answer'})")
             if server.poll() is None:
                 # It neither named its display in time nor gave up: a server
                 # that hangs in its start on a busy machine. It goes, and the
@@ -139,7 +150,8 @@ class Desktop:
         and the keys sent later would go nowhere."""
         def managed():
             if self.wm.poll() is not None:
-                raise RuntimeError("openbox ended at start")
+                server = "still runs" if self.procs[0].poll() is None else "ended"
+                raise RuntimeError(f"openbox ended at start (its X server {server})")
             out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=15).stdout.decode()
             m = re.search(r"window id # (0x[0-9a-f]+)", out)
@@ -150,6 +162,10 @@ class Desktop:
             return "Openbox" in name
         if not self._wait(managed, timeout=30):
             raise RuntimeError("openbox did not take the screen")
+
+    def _note(self, text):
+        with open(os.path.join(self.artifacts, "desktop.log"), "a", encoding="utf-8") as log:
+            log.write(f"[harness {os.getpid()} {time.strftime('%H:%M:%S', time.gmtime())}] {text}\n")
 
     def _spawn(self, argv, **kw):
         # What the desktop's own programs say is kept beside the artefacts.

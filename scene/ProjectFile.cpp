@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -353,12 +354,13 @@ public:
     enum class Tag { Start, End, Done };
 
     // The next start or end tag inside the root, in document order, at any
-    // depth. A start tag comes in `tag` closed as a whole element
-    // ("<TNote .../>"), with `empty` set when the element has no content (no
-    // end tag follows for it). Done after the root's end tag. Only the text
-    // from the tag being read on is held. Raises on a broken document (an end
-    // tag that does not match its start).
-    Tag NextTag(std::string &tag, bool &empty)
+    // depth. A start tag comes as the text from its "<" to its ">" (size
+    // bytes at tag, where the window holds it: the caller may write into it,
+    // and it stays in place until the next call), with `empty` set when the
+    // element has no content (no end tag follows for it). Done after the
+    // root's end tag. Only the text from the tag being read on is held.
+    // Raises on a broken document (an end tag that does not match its start).
+    Tag NextTag(char *&tag, size_t &size, bool &empty)
     {
         while (!m_done) {
             const qint64 lt = find('<', m_pos);
@@ -399,16 +401,15 @@ public:
                     break;
                 m_pos = end;
                 at(end - 1); // the whole tag is in the window
-                tag.assign(m_buf + (lt - m_base), size_t(end - lt)); // into the space it had
+                tag = m_buf + (lt - m_base);
+                size = size_t(end - lt);
                 if (!empty) {
-                    tag.back() = '/';
-                    tag += '>';
                     ++m_depth;
                     size_t n = 1;
-                    while (n < tag.size() && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
+                    while (n < size && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
                            tag[n] != '>')
                         ++n;
-                    m_open.emplace_back(tag, 1, n - 1);
+                    m_open.emplace_back(tag + 1, n - 1);
                 }
                 return Tag::Start;
             }
@@ -588,6 +589,29 @@ void parsePiece(pugi::xml_document &doc, char *text, size_t size)
         throw TRecordError(std::string("the document is not well-formed: ") + r.description());
 }
 
+// Elements that hold only a name, one per name met: what the readers are
+// given for a scanned tag (its attributes are in the tag's table).
+class StandIns {
+public:
+    pugi::xml_node For(std::string_view name)
+    {
+        if (m_last && name == m_last.name())
+            return m_last;
+        auto it = m_byName.find(name);
+        if (it == m_byName.end()) {
+            const pugi::xml_node el = m_doc.append_child(std::string(name).c_str());
+            it = m_byName.emplace(std::string_view(el.name()), el).first;
+        }
+        m_last = it->second;
+        return m_last;
+    }
+
+private:
+    pugi::xml_document m_doc;
+    std::unordered_map<std::string_view, pugi::xml_node> m_byName;
+    pugi::xml_node m_last;
+};
+
 // Hands out the blocks in order, freeing each one once it is passed on.
 ElementStream::Pull pullFromBlocks(QList<QByteArray> blocks)
 {
@@ -646,25 +670,47 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
     readSceneStart(m_scene, m_host, scene);
     // Each element is read as its start tag comes, the objects made in
     // document order (a container first, then what it holds), so only one
-    // start tag is ever parsed at a time.
+    // start tag is ever read at a time. A tag of the plain form (all this
+    // program writes) is read where it lies, its attributes in a small
+    // table; any other goes through the parser, which reads it or says what
+    // is wrong with it.
     std::vector<TContainerObject *> open; // per element not yet ended: where its content goes (null: skipped)
-    std::string tag;
+    XmlStartTag scanned;
+    StandIns standIns;
+    std::string piece;
     pugi::xml_document doc;
+    char *tag = nullptr;
+    size_t size = 0;
     for (bool empty = false;;) {
-        const ElementStream::Tag t = stream.NextTag(tag, empty);
+        const ElementStream::Tag t = stream.NextTag(tag, size, empty);
         if (t == ElementStream::Tag::Done)
             break;
         if (t == ElementStream::Tag::End) {
             open.pop_back();
             continue;
         }
-        parsePiece(doc, tag.data(), tag.size());
-        const pugi::xml_node el = doc.document_element();
+        auto read = [&](const pugi::xml_node &el) -> TSceneObject * {
+            if (open.empty())
+                return readTopElement(m_scene, el);
+            if (TContainerObject *into = open.back())
+                return into->LoadChildFromXML(el);
+            return nullptr;
+        };
         TSceneObject *made = nullptr;
-        if (open.empty())
-            made = readTopElement(m_scene, el);
-        else if (TContainerObject *into = open.back())
-            made = into->LoadChildFromXML(el);
+        if (scanned.Scan(tag, size)) {
+            const pugi::xml_node el = standIns.For(std::string_view(scanned.Name(), scanned.NameSize()));
+            const XmlAttr::ScannedElement reading(el, scanned);
+            made = read(el);
+        } else {
+            // Closed as a whole element: its content comes tag by tag.
+            piece.assign(tag, size);
+            if (!empty) {
+                piece.back() = '/';
+                piece += '>';
+            }
+            parsePiece(doc, piece.data(), piece.size());
+            made = read(doc.document_element());
+        }
         if (!empty)
             open.push_back(dynamic_cast<TContainerObject *>(made));
     }

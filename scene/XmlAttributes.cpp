@@ -226,12 +226,24 @@ namespace {
 // attribute (a plain look-up compares names from the start every time).
 // The attribute found last is kept too: a reader that asks whether one is
 // there and then reads it finds it again without a walk round the element.
+// For a scanned element the same walk runs over its table (by index), so
+// that an element with an attribute twice reads as it does from a document.
+constexpr uint32_t kNoAttribute = UINT32_MAX;
 struct ReadCursor {
     pugi::xml_node node;
     pugi::xml_attribute hint;
     pugi::xml_attribute last;
+    const XmlStartTag *tag = nullptr; // node's attributes when it is the scanned element
+    uint32_t tagHint = 0, tagLast = kNoAttribute;
 };
 thread_local ReadCursor t_cursor;
+
+// The element whose attributes are in a scanned start tag.
+struct Scanned {
+    pugi::xml_node node;
+    const XmlStartTag *tag = nullptr;
+};
+thread_local Scanned t_scanned;
 
 bool named(const pugi::xml_attribute &a, const char *name)
 {
@@ -239,6 +251,17 @@ bool named(const pugi::xml_attribute &a, const char *name)
         return false;
     const char *const n = a.name();
     return n[0] == name[0] && std::strcmp(n, name) == 0;
+}
+
+bool named(const XmlStartTag::Attribute &a, const char *name)
+{
+    const char *const n = a.name;
+    if (n[0] != name[0])
+        return false;
+    uint32_t i = 1;
+    while (i < a.nameSize && n[i] == name[i])
+        ++i;
+    return i == a.nameSize && name[i] == 0;
 }
 
 // Attributes that hold text: an empty one is a value.
@@ -268,25 +291,68 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
     return a;
 }
 
+// The same walk as find's over a scanned tag: the hint first, then the one
+// found last, then from the hint round to it again.
+const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+{
+    const uint32_t n = uint32_t(tag.Count());
+    if (hint < n && named(tag.At(hint), name)) {
+        last = hint++;
+        return tag.At(last).value;
+    }
+    if (last < n && named(tag.At(last), name))
+        return tag.At(last).value;
+    const size_t size = std::strlen(name);
+    if (size == 0 || !tag.MayHave(name, size))
+        return nullptr; // mostly one the element lacks: no walk round it
+    for (uint32_t i = hint; i < n; ++i)
+        if (named(tag.At(i), name)) {
+            hint = i + 1;
+            last = i;
+            return tag.At(i).value;
+        }
+    for (uint32_t i = 0; i < hint && i < n; ++i)
+        if (named(tag.At(i), name)) {
+            hint = i + 1;
+            last = i;
+            return tag.At(i).value;
+        }
+    return nullptr;
+}
+
 // The attribute's text, or nullptr when it is absent. Any empty attribute
 // but one that holds text (a number, colour, Boolean or date another writer
 // left blank) counts as absent, so it reads as its default.
 const char *valueOf(const pugi::xml_node &el, const char *name)
 {
-    const pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *value = nullptr;
+    if (el && el == t_cursor.node && t_cursor.tag) {
+        value = findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast);
+    } else if (el && el == t_scanned.node && t_scanned.tag) {
+        uint32_t hint = 0, last = kNoAttribute; // a plain look-up: the first of the name
+        value = findScanned(*t_scanned.tag, name, hint, last);
+    } else {
+        const pugi::xml_attribute a = find(el, name);
+        if (!a)
+            return nullptr;
+        value = a.value();
+    }
+    if (!value)
         return nullptr;
-    const char *const value = a.value();
     return *value || isTextAttribute(name) ? value : nullptr;
 }
 } // namespace
 
 ReadScope::ReadScope(const pugi::xml_node &el)
-    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint), m_prevLast(t_cursor.last)
+    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint), m_prevLast(t_cursor.last),
+      m_prevTag(t_cursor.tag), m_prevTagHint(t_cursor.tagHint), m_prevTagLast(t_cursor.tagLast)
 {
     t_cursor.node = el;
     t_cursor.hint = pugi::xml_attribute();
     t_cursor.last = pugi::xml_attribute();
+    t_cursor.tag = el && el == t_scanned.node ? t_scanned.tag : nullptr;
+    t_cursor.tagHint = 0;
+    t_cursor.tagLast = kNoAttribute;
 }
 
 ReadScope::~ReadScope()
@@ -294,6 +360,22 @@ ReadScope::~ReadScope()
     t_cursor.node = m_prevNode;
     t_cursor.hint = m_prevHint;
     t_cursor.last = m_prevLast;
+    t_cursor.tag = m_prevTag;
+    t_cursor.tagHint = m_prevTagHint;
+    t_cursor.tagLast = m_prevTagLast;
+}
+
+ScannedElement::ScannedElement(const pugi::xml_node &el, const XmlStartTag &tag)
+    : m_prevNode(t_scanned.node), m_prevTag(t_scanned.tag)
+{
+    t_scanned.node = el;
+    t_scanned.tag = &tag;
+}
+
+ScannedElement::~ScannedElement()
+{
+    t_scanned.node = m_prevNode;
+    t_scanned.tag = m_prevTag;
 }
 
 namespace {

@@ -1,6 +1,10 @@
 #include "platform/XmlDocument.h"
 
 #include <QTemporaryDir>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 TEST(XmlDocument, KeepsAttributeOrderAndWritesNoDeclaration)
@@ -164,4 +168,206 @@ TEST(XmlStreamWriter, AnAttributeAfterTheChildrenIsRefused)
     stream.StartElement("TNote");
     stream.EndElement();
     EXPECT_THROW(stream.Attribute("late", "1", 1), std::logic_error);
+}
+
+namespace {
+
+// What the document parser makes of one start tag, read as the project
+// reader read every tag before: closed as a whole element and parsed alone.
+struct ParsedTag {
+    bool ok = false;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+ParsedTag parsedByTheDocument(std::string text)
+{
+    if (text.size() >= 2 && text[text.size() - 2] != '/') {
+        text.back() = '/';
+        text += '>';
+    }
+    ParsedTag out;
+    pugi::xml_document doc;
+    if (!doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+        return out;
+    const pugi::xml_node el = doc.document_element();
+    out.ok = true;
+    out.name = el.name();
+    for (const pugi::xml_attribute a : el.attributes())
+        out.attributes.emplace_back(a.name(), a.value());
+    return out;
+}
+
+// The scanner's reading of a tag agrees with the parser's, or it leaves the
+// tag untouched for the parser; true when it read it.
+bool scansAsTheDocumentParses(const std::string &text)
+{
+    const ParsedTag parsed = parsedByTheDocument(text);
+    std::string inPlace = text;
+    XmlStartTag tag;
+    if (!tag.Scan(inPlace.data(), inPlace.size())) {
+        EXPECT_EQ(inPlace, text) << "a refused tag must stay whole";
+        EXPECT_EQ(tag.Count(), 0u);
+        return false;
+    }
+    EXPECT_TRUE(parsed.ok) << "scanned a tag the parser refuses: " << text;
+    EXPECT_EQ(tag.Name(), parsed.name) << text;
+    EXPECT_EQ(tag.NameSize(), parsed.name.size()) << text;
+    std::vector<std::pair<std::string, std::string>> scanned;
+    for (size_t i = 0; i < tag.Count(); ++i) {
+        const XmlStartTag::Attribute &a = tag.At(i);
+        EXPECT_EQ(std::strlen(a.name), a.nameSize) << text;
+        EXPECT_EQ(std::strlen(a.value), a.valueSize) << text;
+        EXPECT_TRUE(tag.MayHave(a.name, a.nameSize)) << text;
+        scanned.emplace_back(std::string(a.name, a.nameSize), std::string(a.value, a.valueSize));
+    }
+    EXPECT_EQ(scanned, parsed.attributes) << text;
+    return true;
+}
+
+} // namespace
+
+TEST(XmlStartTag, ReadsAttributesAsTheDocumentParserDoes)
+{
+    struct Case {
+        const char *text;
+        bool scanned; // of the plain form (else left to the parser)
+    };
+    const Case cases[] = {
+        {"<TNote/>", true},
+        {"<TNote>", true},
+        {"<TNote />", true},
+        {"<TNote objNum=\"3\" x1=\"1\" y1=\"2\"/>", true},
+        {"<TNote objNum=\"3\" x1=\"1\" y1=\"2\">", true},
+        {"<TNote name='single \"quotes\" inside'/>", true},
+        {"<TNote name=\"double 'quotes' inside\"/>", true},
+        {"<TNote name=\"a > b\" memos='x>y'>", true},
+        {"<TNote name = \"blanks\"\t\r\n x1\n=\n'2' />", true},
+        {"<TNote name=\"\" memos=''/>", true},
+        {"<TNote name=\"&amp;&lt;&gt;&quot;&apos;\"/>", true},
+        {"<TNote name=\"&#65;&#x42;&#X43;&#x4a;&#x4A;&#0067;\"/>", false},
+        {"<TNote name=\"&#65;&#x42;&#x4a;&#x4A;&#0067;\"/>", true},
+        {"<TNote name=\"&#10;&#13;&#9;&#13;&#10;\"/>", true},
+        {"<TNote name=\"&#1078;&#x416;&#x20AC;&#xFFFD;\"/>", true},
+        {"<TNote name=\"&#x1F600;&#128512;&#x10FFFF;&#xD800;\"/>", true},
+        {"<TNote name=\"&#x110000;\"/>", false},
+        {"<TNote name=\"&#0;\"/>", false},
+        {"<TNote name=\"&#;\"/>", false},
+        {"<TNote name=\"&#x;\"/>", false},
+        {"<TNote name=\"&#65\"/>", false},
+        {"<TNote name=\"&#99999999999;\"/>", false},
+        {"<TNote name=\"&nbsp;\"/>", false},
+        {"<TNote name=\"&amp\"/>", false},
+        {"<TNote name=\"a & b\"/>", false},
+        {"<TNote name=\"tab\there\"/>", true},
+        {"<TNote name=\"cr\rlf\nboth\r\nend\r\"/>", true},
+        {"<TNote name=\"\r\n\r\r\n\n\"/>", true},
+        {"<TNote name=\"\xD0\x96\xD0\xB8\xD0\xB2\xD0\xBE\xD0\xB9 \xF0\x9F\x98\x80\"/>", true},
+        {"<TNote name=\"control \x01\x1F chars\"/>", true},
+        {"<TNote name=\"lt < inside\"/>", false},
+        {"<TNote a=\"1\" a=\"2\" b=\"3\" a=\"4\"/>", true},
+        {"<TNote a=\"1\"b=\"2\"/>", false},
+        {"<TNote a=\"1\"/ >", false},
+        {"<TNote a/>", false},
+        {"<TNote a=1/>", false},
+        {"<TNote a=\"1/>", false},
+        {"<TNote =\"1\"/>", false},
+        {"<TNote 1a=\"1\"/>", false},
+        {"<1TNote/>", false},
+        {"< TNote/>", false},
+        {"<TNote a-b.c_d:e=\"1\" _x=\"2\" :y=\"3\"/>", true},
+        {"<ns:T-1.x/>", true},
+        {"<T\xD0\x96/>", false},
+        {"<TNote \xD0\x96=\"1\"/>", false},
+        {"<TNote a=\"1\" / >", false},
+        {"<TNote a=\"1\" //>", false},
+        {"<TNote a=\"1\" ?>", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scansAsTheDocumentParses(c.text), c.scanned) << c.text;
+    // A zero byte in a value (the tag has one inside, so not from a C string).
+    EXPECT_FALSE(scansAsTheDocumentParses(std::string("<TNote name=\"a\0b\"/>", 19)));
+}
+
+TEST(XmlStartTag, RandomTagsReadAsTheDocumentParserReadsThem)
+{
+    // Tags put together from the pieces the cases above take apart, many
+    // thousands of them: every one the scanner takes agrees with the parser.
+    const char *const pieces[] = {"<", "T", "TNote", " ", "\t", "\r\n", "\n", "\r", "a", "b", "x1", "=", "\"",
+                                  "a value of some length, longer than a step of the scan takes",
+                                  "'", "1", "&amp;", "&lt;", "&#10;", "&#x1F600;", "&#13;", "&#0;", "&#",
+                                  "&", ";", "x", ">", "/", "\xD0\x96", "\x01", "<", "-", ".", ":", "_"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int scanned = 0;
+    for (int round = 0; round < 60000; ++round) {
+        std::string text = "<TNote";
+        const int attributes = int(next() % 9);
+        for (int i = 0; i < attributes; ++i) {
+            // Mostly well-formed attributes with something odd thrown in.
+            text += next() % 8 ? " " : pieces[next() % std::size(pieces)];
+            text += next() % 2 ? "a" : "x1";
+            if (next() % 10 == 0)
+                text += pieces[next() % std::size(pieces)];
+            text += next() % 6 ? "=" : " = ";
+            const char quote = next() % 3 ? '"' : '\'';
+            text += quote;
+            const int n = int(next() % 6);
+            for (int k = 0; k < n; ++k)
+                text += pieces[next() % std::size(pieces)];
+            if (next() % 12)
+                text += quote;
+        }
+        text += next() % 7 ? (next() % 2 ? "/>" : ">") : (next() % 2 ? " />" : " >");
+        scanned += scansAsTheDocumentParses(text);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(scanned, 10000); // the plain form is common among them
+}
+
+TEST(XmlStartTag, TagsOfTheWrittenFormWithOneByteChangedReadAsTheParserReadsThem)
+{
+    // Long tags as this program writes them (values across the 64-byte steps
+    // the scan takes), each with one byte put in, taken out or replaced at
+    // any place: whatever the scanner takes agrees with the parser.
+    uint32_t seed = 987;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const char *const values[] = {"", "0", "17.12.2026 19:29:01", "True", "turori rot &amp; &lt;b&gt;",
+                                  "line&#10;next&#13;&#10;end", "\xD0\x96\xD0\xB8 'apostrophes' > and more text",
+                                  "a long memo of some length that crosses the words of the scan, and more of it"};
+    const char *const names[] = {"objNum", "x1", "name", "createDate", "a", "memos", "CompletedList", "p-q.r_s:t"};
+    const char odd[] = {'"', '\'', '=', ' ', '\t', '\n', '\r', '/', '>', '<', '&', ';', '#', 'x', '0', '-', '.',
+                        ':', '_', 'A', '\x01', '\xD0', '\0'};
+    int scanned = 0;
+    for (int round = 0; round < 20000 && !::testing::Test::HasFailure(); ++round) {
+        std::string text = next() % 10 ? "<TNote" : "<TAreaWithAVeryLongElementNameThatGoesOnAndOnPastSixtyFourBytes";
+        const int attributes = int(next() % 14);
+        for (int i = 0; i < attributes; ++i)
+            text += std::string(" ") + names[next() % std::size(names)] + "=\"" + values[next() % std::size(values)] + "\"";
+        text += next() % 2 ? "/>" : ">";
+        const std::string whole = text;
+        if (round % 5) {
+            const size_t at = 1 + next() % (text.size() - 1);
+            const char c = odd[next() % std::size(odd)];
+            switch (next() % 3) {
+            case 0: text.insert(text.begin() + long(at), c); break;
+            case 1: text.erase(at, 1); break;
+            default: text[at] = c;
+            }
+        }
+        if (text.back() != '>')
+            continue; // not a tag as the stream hands one out
+        scanned += scansAsTheDocumentParses(text);
+        if (text == whole) {
+            EXPECT_TRUE(scansAsTheDocumentParses(text)) << text;
+        }
+    }
+    EXPECT_GT(scanned, 5000);
 }

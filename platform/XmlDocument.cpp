@@ -395,6 +395,8 @@ constexpr TagBytes kTagBytes;
 
 inline uint8_t classOf(char c) { return kTagBytes.cls[static_cast<unsigned char>(c)]; }
 
+constexpr ptrdiff_t kLongestReference = 11; // "&#x010FFFF;"
+
 // The reference at p ("&..."), before limit: its length, and the character
 // it stands for in cp; 0 for any form but the five named entities and a
 // decimal or "x" hexadecimal reference to a character from U+0001 to
@@ -484,7 +486,7 @@ const char *nextValueMark(const char *p, const char *last)
 }
 
 // Runs of bytes of a class: the text ends in a byte of none of the classes
-// while it is scanned (see Scan), so no bound is looked at. Four at a time,
+// (see Scan), so no bound is looked at. Four at a time,
 // as most runs here are longer than that.
 template <uint8_t Class>
 inline char *runEnd(char *p)
@@ -509,64 +511,62 @@ inline char *nameEnd(char *p)
 
 } // namespace
 
-bool XmlStartTag::Scan(char *text, size_t size)
+XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
 {
     m_attributes.clear();
     m_toDecode.clear();
-    m_name = "";
-    m_nameSize = 0;
     m_names = 0;
-    if (size < 3 || text[0] != '<' || text[size - 1] != '>')
-        return false;
-    // While the tag is scanned its ">" is a zero byte, which ends every run
-    // of name bytes, blanks or value bytes: the scan needs no bound. Put
-    // back whatever comes of it.
-    char *const last = text + size - 1;
-    *last = 0;
-    const bool plain = scanPlain(text, last);
-    *last = '>';
-    if (!plain) {
+    m_closed = false;
+    size = 0;
+    const Result r = text < end && text[0] == '<' ? scanPlain(text, end, size) : Result::Refused;
+    if (r != Result::Read) {
         m_attributes.clear();
         m_toDecode.clear();
         m_names = 0;
         m_name = "";
         m_nameSize = 0;
-        return false;
+        size = 0;
+        return r;
     }
     endInPlace();
-    return true;
+    return r;
 }
 
-// From the element's name to last, where a zero byte stands for the ">";
-// nothing is written.
-bool XmlStartTag::scanPlain(char *text, char *last)
+// The tag from its element's name on; nothing is written. The zero byte at
+// end ends every run of name bytes, blanks or value bytes, so no run looks
+// at a bound; a stop at it means the text ends before the tag does.
+XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &size)
 {
+    auto stop = [end](const char *at) { return at == end ? Result::Cut : Result::Refused; };
     char *const name = text + 1;
     char *p = nameEnd(name);
     if (p == name)
-        return false;
+        return stop(p);
     m_name = name;
     m_nameSize = size_t(p - name);
     for (;;) {
         const char *const before = p;
         p = runEnd<kBlank>(p);
-        if (p == last)
-            return true;
+        if (*p == '>' || (*p == '/' && p[1] == '>')) {
+            m_closed = *p == '/';
+            size = size_t(p - text) + (m_closed ? 2 : 1);
+            return Result::Read;
+        }
         if (*p == '/')
-            return p + 1 == last;
+            return stop(p + 1);
         if (p == before) // attributes are set apart by blanks
-            return false;
+            return stop(p);
         char *const attributeName = p;
         p = nameEnd(p);
         if (p == attributeName)
-            return false;
+            return stop(p);
         const size_t nameSize = size_t(p - attributeName);
         p = runEnd<kBlank>(p);
         if (*p != '=')
-            return false;
+            return stop(p);
         p = runEnd<kBlank>(p + 1);
         if (*p != '"' && *p != '\'')
-            return false;
+            return stop(p);
         const char quote = *p++;
         char *const value = p;
         bool plain = true;
@@ -580,12 +580,12 @@ bool XmlStartTag::scanPlain(char *text, char *last)
             plain = false;
             if (c == '&') {
                 uint32_t cp = 0;
-                const size_t n = referenceAt(p, last, cp);
-                if (n == 0)
-                    return false;
+                const size_t n = referenceAt(p, end, cp);
+                if (n == 0) // (perhaps one the text's end cuts short)
+                    return end - p <= kLongestReference ? Result::Cut : Result::Refused;
                 p += n - 1;
             } else if (c != '\t' && c != '\n' && c != '\r') {
-                return false; // "<" or a zero byte (the tag's end among them)
+                return stop(p); // "<" or a zero byte
             }
         }
         if (!plain)

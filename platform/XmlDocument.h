@@ -61,11 +61,19 @@ public:
         uint32_t valueSize;
     };
 
-    // text holds the whole tag, from its "<" to its ">" (which may follow a
-    // "/"). False, and the text untouched, when the tag is not of the plain
-    // form; the table is then empty.
-    bool Scan(char *text, size_t size);
+    enum class Result {
+        Read,    // of the plain form: the table holds it
+        Refused, // of another form, or no tag: nothing written
+        Cut,     // the text ends before the tag does: nothing written
+    };
+    // Reads the start tag whose "<" is at text, in a text that goes on to
+    // end, where a zero byte must stand (the text's own end, or one put
+    // there): the tag ends at the first ">" outside its values, and size is
+    // its length up to there.
+    Result Scan(char *text, const char *end, size_t &size);
 
+    // Whether the tag ends its element ("/>").
+    bool Closed() const { return m_closed; }
     // The element's name, zero-terminated in the text.
     const char *Name() const { return m_name; }
     size_t NameSize() const { return m_nameSize; }
@@ -82,12 +90,13 @@ public:
     }
 
 private:
-    bool scanPlain(char *text, char *last);
+    Result scanPlain(char *text, const char *end, size_t &size);
     void endInPlace();
 
     const char *m_name = "";
     size_t m_nameSize = 0;
     uint64_t m_names = 0; // the NameBit of every attribute
+    bool m_closed = false;
     std::vector<Attribute> m_attributes;
     std::vector<uint32_t> m_toDecode; // the attributes whose values have references or blanks to convert
 };

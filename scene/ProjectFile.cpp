@@ -354,13 +354,15 @@ public:
     enum class Tag { Start, End, Done };
 
     // The next start or end tag inside the root, in document order, at any
-    // depth. A start tag comes as the text from its "<" to its ">" (size
-    // bytes at tag, where the window holds it: the caller may write into it,
-    // and it stays in place until the next call), with `empty` set when the
-    // element has no content (no end tag follows for it). Done after the
-    // root's end tag. Only the text from the tag being read on is held.
-    // Raises on a broken document (an end tag that does not match its start).
-    Tag NextTag(char *&tag, size_t &size, bool &empty)
+    // depth. A start tag of the plain form is read by `scanner` where the
+    // window holds it (`scanned` set; its table stays valid until the next
+    // call); any other comes as its text from "<" to ">" (size bytes at
+    // tag, in the window, which the caller may write into). `empty` is set
+    // when the element has no content (no end tag follows for it). Done
+    // after the root's end tag. Only the text from the tag being read on is
+    // held. Raises on a broken document (an end tag that does not match its
+    // start).
+    Tag NextTag(XmlStartTag &scanner, bool &scanned, char *&tag, size_t &size, bool &empty)
     {
         while (!m_done) {
             const qint64 lt = find('<', m_pos);
@@ -397,13 +399,30 @@ public:
                 m_open.pop_back();
                 return Tag::End;
             } else {
-                if (!startTagEnd(lt + 1, end, empty))
+                // Read as it lies, mostly; the end is found first only for a
+                // tag the window has not got whole.
+                at(lt + 1);
+                XmlStartTag::Result r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                if (r == XmlStartTag::Result::Cut) {
+                    if (!startTagEnd(lt + 1, end, empty))
+                        break;
+                    r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                }
+                scanned = r == XmlStartTag::Result::Read;
+                if (scanned) {
+                    end = lt + qint64(size);
+                    empty = scanner.Closed();
+                } else if (!startTagEnd(lt + 1, end, empty)) {
                     break;
+                }
                 m_pos = end;
                 at(end - 1); // the whole tag is in the window
                 tag = m_buf + (lt - m_base);
                 size = size_t(end - lt);
-                if (!empty) {
+                if (scanned && !empty) {
+                    ++m_depth;
+                    m_open.emplace_back(scanner.Name(), scanner.NameSize());
+                } else if (!empty) {
                     ++m_depth;
                     size_t n = 1;
                     while (n < size && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
@@ -435,15 +454,15 @@ private:
         // What lies before the element being read goes first; the rest moves
         // to the front of the window, which grows only for a larger element.
         const qint64 drop = m_keep - m_base;
-        if (drop > 0 && m_len + kPullSize > m_capacity) {
+        if (drop > 0 && m_len + kPullSize + 1 > m_capacity) {
             std::memmove(m_buf, m_buf + drop, size_t(m_len - drop));
             m_len -= drop;
             m_base = m_keep;
         }
         // Grown by realloc, left uninitialised: a large window is remapped,
         // not copied, and its pages are touched only as text fills them.
-        if (m_len + kPullSize > m_capacity) {
-            const qint64 capacity = std::max(m_len + kPullSize, m_capacity * 2);
+        if (m_len + kPullSize + 1 > m_capacity) {
+            const qint64 capacity = std::max(m_len + kPullSize + 1, m_capacity * 2);
             char *grown = static_cast<char *>(std::realloc(m_buf, size_t(capacity)));
             if (!grown)
                 throw std::bad_alloc();
@@ -453,9 +472,11 @@ private:
         const qint64 n = m_pull(m_buf + m_len, kPullSize);
         if (n <= 0) {
             m_end = true;
+            m_buf[m_len] = 0;
             return false;
         }
         m_len += n;
+        m_buf[m_len] = 0; // where the start tag scanner stops
         return true;
     }
 
@@ -569,7 +590,7 @@ private:
     }
 
     Pull m_pull;
-    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes
+    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes, then a zero byte
     qint64 m_capacity = 0;
     qint64 m_base = 0;
     qint64 m_len = 0;
@@ -675,14 +696,14 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
     // table; any other goes through the parser, which reads it or says what
     // is wrong with it.
     std::vector<TContainerObject *> open; // per element not yet ended: where its content goes (null: skipped)
-    XmlStartTag scanned;
+    XmlStartTag scanner;
     StandIns standIns;
     std::string piece;
     pugi::xml_document doc;
     char *tag = nullptr;
     size_t size = 0;
-    for (bool empty = false;;) {
-        const ElementStream::Tag t = stream.NextTag(tag, size, empty);
+    for (bool empty = false, scanned = false;;) {
+        const ElementStream::Tag t = stream.NextTag(scanner, scanned, tag, size, empty);
         if (t == ElementStream::Tag::Done)
             break;
         if (t == ElementStream::Tag::End) {
@@ -697,9 +718,9 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
             return nullptr;
         };
         TSceneObject *made = nullptr;
-        if (scanned.Scan(tag, size)) {
-            const pugi::xml_node el = standIns.For(std::string_view(scanned.Name(), scanned.NameSize()));
-            const XmlAttr::ScannedElement reading(el, scanned);
+        if (scanned) {
+            const pugi::xml_node el = standIns.For(std::string_view(scanner.Name(), scanner.NameSize()));
+            const XmlAttr::ScannedElement reading(el, scanner);
             made = read(el);
         } else {
             // Closed as a whole element: its content comes tag by tag.

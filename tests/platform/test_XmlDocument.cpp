@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -198,19 +199,45 @@ ParsedTag parsedByTheDocument(std::string text)
     return out;
 }
 
+// The first ">" outside quoted values after text[0], as the project reader
+// finds the end of a tag it does not read as it lies; npos when none.
+size_t tagEnd(const std::string &text)
+{
+    char quote = 0;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 // The scanner's reading of a tag agrees with the parser's, or it leaves the
-// tag untouched for the parser; true when it read it.
-bool scansAsTheDocumentParses(const std::string &text)
+// tag untouched for the parser; true when it read it. The tag is read where
+// it lies in a longer text too, and in every text cut short of its end.
+bool scansAsTheDocumentParses(const std::string &text, const std::string &after = "<TNext a=\"1\"/>")
 {
     const ParsedTag parsed = parsedByTheDocument(text);
-    std::string inPlace = text;
+    std::string inPlace = text + after;
     XmlStartTag tag;
-    if (!tag.Scan(inPlace.data(), inPlace.size())) {
-        EXPECT_EQ(inPlace, text) << "a refused tag must stay whole";
+    size_t size = 0;
+    const XmlStartTag::Result r = tag.Scan(inPlace.data(), inPlace.data() + inPlace.size(), size);
+    if (r != XmlStartTag::Result::Read) {
+        EXPECT_EQ(inPlace, text + after) << "a refused tag must stay whole";
         EXPECT_EQ(tag.Count(), 0u);
+        EXPECT_EQ(size, 0u);
         return false;
     }
+    EXPECT_EQ(size, text.size()) << "the tag ends where the reader finds its end: " << text;
+    EXPECT_EQ(inPlace.substr(text.size()), after);
     EXPECT_TRUE(parsed.ok) << "scanned a tag the parser refuses: " << text;
+    EXPECT_EQ(tag.Closed(), text.size() >= 2 && text[text.size() - 2] == '/') << text;
     EXPECT_EQ(tag.Name(), parsed.name) << text;
     EXPECT_EQ(tag.NameSize(), parsed.name.size()) << text;
     std::vector<std::pair<std::string, std::string>> scanned;
@@ -222,7 +249,37 @@ bool scansAsTheDocumentParses(const std::string &text)
         scanned.emplace_back(std::string(a.name, a.nameSize), std::string(a.value, a.valueSize));
     }
     EXPECT_EQ(scanned, parsed.attributes) << text;
+    // Cut anywhere before its ">" (every place of a short tag, and the last
+    // ones, where a reference may be cut short): never read, nothing written.
+    const size_t step = std::max<size_t>(1, text.size() / 40);
+    for (size_t cut = 0; cut < text.size(); cut += cut + 16 >= text.size() ? 1 : step) {
+        std::string part = text.substr(0, cut);
+        const std::string whole = part;
+        XmlStartTag again;
+        size_t n = 0;
+        const XmlStartTag::Result c = again.Scan(part.data(), part.data() + part.size(), n);
+        EXPECT_NE(c, XmlStartTag::Result::Read) << part;
+        EXPECT_EQ(part, whole);
+        if (::testing::Test::HasFailure())
+            break;
+    }
     return true;
+}
+
+// A text that may not be a whole tag: tried as the reader would hand it out,
+// up to the first ">" outside values.
+bool scansAsTheDocumentParsesUpToItsEnd(const std::string &text)
+{
+    const size_t end = tagEnd(text);
+    if (end == std::string::npos) {
+        std::string inPlace = text;
+        XmlStartTag tag;
+        size_t size = 0;
+        EXPECT_NE(tag.Scan(inPlace.data(), inPlace.data() + inPlace.size(), size), XmlStartTag::Result::Read) << text;
+        EXPECT_EQ(inPlace, text);
+        return false;
+    }
+    return scansAsTheDocumentParses(text.substr(0, end + 1), text.substr(end + 1));
 }
 
 } // namespace
@@ -287,6 +344,9 @@ TEST(XmlStartTag, ReadsAttributesAsTheDocumentParserDoes)
         EXPECT_EQ(scansAsTheDocumentParses(c.text), c.scanned) << c.text;
     // A zero byte in a value (the tag has one inside, so not from a C string).
     EXPECT_FALSE(scansAsTheDocumentParses(std::string("<TNote name=\"a\0b\"/>", 19)));
+    // The tag's end is the first ">" outside values.
+    EXPECT_TRUE(scansAsTheDocumentParses("<TNote a=\"1\">", "x=\"2\">"));
+    EXPECT_TRUE(scansAsTheDocumentParses("<TNote a=\"1\"/>", "/>"));
 }
 
 TEST(XmlStartTag, RandomTagsReadAsTheDocumentParserReadsThem)
@@ -322,7 +382,7 @@ TEST(XmlStartTag, RandomTagsReadAsTheDocumentParserReadsThem)
                 text += quote;
         }
         text += next() % 7 ? (next() % 2 ? "/>" : ">") : (next() % 2 ? " />" : " >");
-        scanned += scansAsTheDocumentParses(text);
+        scanned += scansAsTheDocumentParsesUpToItsEnd(text);
         if (::testing::Test::HasFailure())
             break;
     }
@@ -362,9 +422,7 @@ TEST(XmlStartTag, TagsOfTheWrittenFormWithOneByteChangedReadAsTheParserReadsThem
             default: text[at] = c;
             }
         }
-        if (text.back() != '>')
-            continue; // not a tag as the stream hands one out
-        scanned += scansAsTheDocumentParses(text);
+        scanned += scansAsTheDocumentParsesUpToItsEnd(text);
         if (text == whole) {
             EXPECT_TRUE(scansAsTheDocumentParses(text)) << text;
         }

@@ -596,16 +596,14 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
     }
 }
 
-// The tag is plain: names and values are ended in place (where a blank, "="
-// or the closing quote stood), values with references or blanks to convert
-// decoded first.
+// The tag is plain: the element's name and the values are ended in place
+// (where a blank, "/", ">" or the closing quote stood), values with
+// references or blanks to convert decoded first.
 void XmlStartTag::endInPlace()
 {
     const_cast<char *>(m_name)[m_nameSize] = 0;
-    for (Attribute &a : m_attributes) {
-        const_cast<char *>(a.name)[a.nameSize] = 0;
+    for (Attribute &a : m_attributes)
         const_cast<char *>(a.value)[a.valueSize] = 0;
-    }
     for (uint32_t i : m_toDecode) {
         Attribute &a = m_attributes[i];
         char *const from = const_cast<char *>(a.value);

@@ -48,14 +48,15 @@ private:
 // table of names and values, with no document built. The values come out as
 // the document parser gives them (entities and character references decoded,
 // tab, line feed and carriage return each a blank, CR LF one blank), each
-// ending in a zero byte written into the text. Only the plain form is taken:
-// a tag with anything else (a name outside ASCII, an unusual entity, a "<" or
-// a zero byte in a value, no blank between attributes...) is refused and left
-// as it was, for the document parser to read or to refuse with its message.
+// ending in a zero byte written into the text; names are given by size. Only
+// the plain form is taken: a tag with anything else (a name outside ASCII, an
+// unusual entity, a "<" or a zero byte in a value, no blank between
+// attributes...) is refused and left as it was, for the document parser to
+// read or to refuse with its message.
 class XmlStartTag {
 public:
     struct Attribute {
-        const char *name;  // zero-terminated
+        const char *name;  // nameSize bytes
         const char *value; // zero-terminated
         uint32_t nameSize;
         uint32_t valueSize;

@@ -6,7 +6,8 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -234,16 +235,27 @@ struct ReadCursor {
     pugi::xml_attribute hint;
     pugi::xml_attribute last;
     const XmlStartTag *tag = nullptr; // node's attributes when it is the scanned element
+    const void *tagElement = nullptr; // then node's identity
     uint32_t tagHint = 0, tagLast = kNoAttribute;
 };
 thread_local ReadCursor t_cursor;
 
 // The element whose attributes are in a scanned start tag.
 struct Scanned {
-    pugi::xml_node node;
+    const void *element = nullptr;
     const XmlStartTag *tag = nullptr;
 };
 thread_local Scanned t_scanned;
+
+// The node an element handle refers to, null for none: compared without a
+// call into the library for each attribute read.
+inline const void *identity(const pugi::xml_node &el)
+{
+    static_assert(sizeof(pugi::xml_node) == sizeof(void *) && std::is_trivially_copyable_v<pugi::xml_node>);
+    const void *p = nullptr;
+    std::memcpy(&p, &el, sizeof p);
+    return p;
+}
 
 bool named(const pugi::xml_attribute &a, const char *name)
 {
@@ -253,7 +265,7 @@ bool named(const pugi::xml_attribute &a, const char *name)
     return n[0] == name[0] && std::strcmp(n, name) == 0;
 }
 
-bool named(const XmlStartTag::Attribute &a, const char *name)
+inline bool named(const XmlStartTag::Attribute &a, const char *name)
 {
     const char *const n = a.name;
     if (n[0] != name[0])
@@ -267,10 +279,11 @@ bool named(const XmlStartTag::Attribute &a, const char *name)
 // Attributes that hold text: an empty one is a value.
 bool isTextAttribute(const char *name)
 {
-    static const std::unordered_set<std::string_view> kText = {
+    static constexpr std::string_view kText[] = {
         "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
         "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
-    return kText.count(name) != 0;
+    const std::string_view n(name);
+    return std::find(std::begin(kText), std::end(kText), n) != std::end(kText);
 }
 
 pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
@@ -293,13 +306,20 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 
 // The same walk as find's over a scanned tag: the hint first, then the one
 // found last, then from the hint round to it again.
-const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last);
+
+inline const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
 {
-    const uint32_t n = uint32_t(tag.Count());
-    if (hint < n && named(tag.At(hint), name)) {
+    if (hint < tag.Count() && named(tag.At(hint), name)) {
         last = hint++;
         return tag.At(last).value;
     }
+    return findScannedFurther(tag, name, hint, last);
+}
+
+const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+{
+    const uint32_t n = uint32_t(tag.Count());
     if (last < n && named(tag.At(last), name))
         return tag.At(last).value;
     const size_t size = std::strlen(name);
@@ -326,9 +346,10 @@ const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint
 const char *valueOf(const pugi::xml_node &el, const char *name)
 {
     const char *value = nullptr;
-    if (el && el == t_cursor.node && t_cursor.tag) {
+    const void *const element = identity(el);
+    if (element && element == t_cursor.tagElement) {
         value = findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast);
-    } else if (el && el == t_scanned.node && t_scanned.tag) {
+    } else if (element && element == t_scanned.element) {
         uint32_t hint = 0, last = kNoAttribute; // a plain look-up: the first of the name
         value = findScanned(*t_scanned.tag, name, hint, last);
     } else {
@@ -350,7 +371,10 @@ ReadScope::ReadScope(const pugi::xml_node &el)
     t_cursor.node = el;
     t_cursor.hint = pugi::xml_attribute();
     t_cursor.last = pugi::xml_attribute();
-    t_cursor.tag = el && el == t_scanned.node ? t_scanned.tag : nullptr;
+    const void *const element = identity(el);
+    const bool scanned = element && element == t_scanned.element;
+    t_cursor.tag = scanned ? t_scanned.tag : nullptr;
+    t_cursor.tagElement = scanned ? element : nullptr;
     t_cursor.tagHint = 0;
     t_cursor.tagLast = kNoAttribute;
 }
@@ -361,20 +385,21 @@ ReadScope::~ReadScope()
     t_cursor.hint = m_prevHint;
     t_cursor.last = m_prevLast;
     t_cursor.tag = m_prevTag;
+    t_cursor.tagElement = m_prevTag ? identity(m_prevNode) : nullptr;
     t_cursor.tagHint = m_prevTagHint;
     t_cursor.tagLast = m_prevTagLast;
 }
 
 ScannedElement::ScannedElement(const pugi::xml_node &el, const XmlStartTag &tag)
-    : m_prevNode(t_scanned.node), m_prevTag(t_scanned.tag)
+    : m_prevNode(t_scanned.element), m_prevTag(t_scanned.tag)
 {
-    t_scanned.node = el;
+    t_scanned.element = identity(el);
     t_scanned.tag = &tag;
 }
 
 ScannedElement::~ScannedElement()
 {
-    t_scanned.node = m_prevNode;
+    t_scanned.element = m_prevNode;
     t_scanned.tag = m_prevTag;
 }
 

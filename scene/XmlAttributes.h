@@ -71,7 +71,7 @@ public:
     ScannedElement &operator=(const ScannedElement &) = delete;
 
 private:
-    pugi::xml_node m_prevNode;
+    const void *m_prevNode;
     const XmlStartTag *m_prevTag;
 };
 

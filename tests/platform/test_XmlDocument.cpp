@@ -243,7 +243,6 @@ bool scansAsTheDocumentParses(const std::string &text, const std::string &after 
     std::vector<std::pair<std::string, std::string>> scanned;
     for (size_t i = 0; i < tag.Count(); ++i) {
         const XmlStartTag::Attribute &a = tag.At(i);
-        EXPECT_EQ(std::strlen(a.name), a.nameSize) << text;
         EXPECT_EQ(std::strlen(a.value), a.valueSize) << text;
         EXPECT_TRUE(tag.MayHave(a.name, a.nameSize)) << text;
         scanned.emplace_back(std::string(a.name, a.nameSize), std::string(a.value, a.valueSize));

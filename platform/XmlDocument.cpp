@@ -503,6 +503,14 @@ inline char *runEnd(char *p)
     }
 }
 
+// The end of the blanks at p: mostly one.
+inline char *blanksEnd(char *p)
+{
+    if (*p == ' ' && !(classOf(p[1]) & kBlank))
+        return p + 1;
+    return runEnd<kBlank>(p);
+}
+
 // A name in ASCII at p: its end, or p when there is none.
 inline char *nameEnd(char *p)
 {
@@ -546,7 +554,7 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
     m_nameSize = size_t(p - name);
     for (;;) {
         const char *const before = p;
-        p = runEnd<kBlank>(p);
+        p = blanksEnd(p);
         if (*p == '>' || (*p == '/' && p[1] == '>')) {
             m_closed = *p == '/';
             size = size_t(p - text) + (m_closed ? 2 : 1);
@@ -561,10 +569,10 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
         if (p == attributeName)
             return stop(p);
         const size_t nameSize = size_t(p - attributeName);
-        p = runEnd<kBlank>(p);
+        p = blanksEnd(p);
         if (*p != '=')
             return stop(p);
-        p = runEnd<kBlank>(p + 1);
+        p = blanksEnd(p + 1);
         if (*p != '"' && *p != '\'')
             return stop(p);
         const char quote = *p++;

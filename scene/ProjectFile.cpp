@@ -399,10 +399,14 @@ public:
                 m_open.pop_back();
                 return Tag::End;
             } else {
-                // Read as it lies, mostly; the end is found first only for a
-                // tag the window has not got whole.
+                // Read as it lies, mostly. A tag the window has not got whole
+                // is read again once more text came; a long one (whose
+                // reading again would cost more each time) once its end is
+                // found.
                 at(lt + 1);
                 XmlStartTag::Result r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                while (r == XmlStartTag::Result::Cut && m_base + m_len - lt < kPullSize && more())
+                    r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
                 if (r == XmlStartTag::Result::Cut) {
                     if (!startTagEnd(lt + 1, end, empty))
                         break;

@@ -156,6 +156,39 @@ std::optional<double> canonicalDate(const char *p, char sep, int di, int mi, int
     return DayCount::combine(*date, *time);
 }
 
+inline bool twoDigits(const char *p, int &value)
+{
+    const unsigned a = unsigned(p[0] - '0');
+    if (a > 9)
+        return false;
+    const unsigned b = unsigned(p[1] - '0');
+    if (b > 9)
+        return false;
+    value = int(a * 10 + b);
+    return true;
+}
+
+// Exactly the text this program writes for the day-month-year order,
+// "dd.MM.yyyy" with " hh:nn:ss" or nothing after it, read at its fixed
+// places (no byte after a zero byte is looked at); the same value as
+// canonicalDate gives, nullopt for anything else.
+std::optional<double> writtenDate(const char *p, char sep)
+{
+    int day = 0, month = 0, century = 0, year = 0;
+    if (!(sep != 0 && twoDigits(p, day) && p[2] == sep && twoDigits(p + 3, month) && p[5] == sep && twoDigits(p + 6, century) &&
+          twoDigits(p + 8, year)))
+        return std::nullopt;
+    int clock[3] = {0, 0, 0};
+    if (p[10] != 0 && !(p[10] == ' ' && twoDigits(p + 11, clock[0]) && p[13] == ':' && twoDigits(p + 14, clock[1]) &&
+                        p[16] == ':' && twoDigits(p + 17, clock[2]) && p[19] == 0))
+        return std::nullopt;
+    const auto date = DayCount::tryEncodeDate(century * 100 + year, month, day);
+    const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
+    if (!date || !time)
+        return std::nullopt;
+    return DayCount::combine(*date, *time);
+}
+
 // An integer in the form it is written in, an optional "-" and digits only,
 // read from the attribute's text; anything else goes to intFromBytes.
 std::optional<int64_t> plainInt(const char *p)
@@ -638,9 +671,13 @@ double readDate(const pugi::xml_node &el, const char *name)
     if (f.dateSeparator.unicode() < 0x80 && f.dateSeparator != ' ') {
         const char sep = char(f.dateSeparator.unicode());
         const DateOrder &o = orderInForce();
-        if (unsigned(sep - '0') >= 10 && sep != ':')
+        if (unsigned(sep - '0') >= 10 && sep != ':') {
+            if (o.d == 0 && o.m == 1 && o.y == 2)
+                if (const auto written = writtenDate(value, sep))
+                    return DayCount::clampToSupported(*written);
             if (const auto canonical = canonicalDate(value, sep, o.d, o.m, o.y))
                 return DayCount::clampToSupported(*canonical);
+        }
         const std::string_view raw = trimmedBytes(value);
         if (raw.empty())
             return 0;

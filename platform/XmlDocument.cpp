@@ -525,9 +525,14 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
     m_toDecode.clear();
     m_names = 0;
     m_closed = false;
+    m_count = 0;
     size = 0;
     const Result r = text < end && text[0] == '<' ? scanPlain(text, end, size) : Result::Refused;
     if (r != Result::Read) {
+        // The values were ended as they came: their closing quotes go back
+        // (each the same as the value's opening one).
+        for (const Attribute &a : m_attributes)
+            const_cast<char *>(a.value)[a.valueSize] = a.value[-1];
         m_attributes.clear();
         m_toDecode.clear();
         m_names = 0;
@@ -537,12 +542,15 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
         return r;
     }
     endInPlace();
+    m_count = uint32_t(m_attributes.size());
     return r;
 }
 
-// The tag from its element's name on; nothing is written. The zero byte at
-// end ends every run of name bytes, blanks or value bytes, so no run looks
-// at a bound; a stop at it means the text ends before the tag does.
+// The tag from its element's name on; nothing is written but a zero byte
+// in place of each closing quote (which Scan puts back when it refuses the
+// tag). The zero byte at end ends every run of name bytes, blanks or value
+// bytes, so no run looks at a bound; a stop at it means the text ends
+// before the tag does.
 XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &size)
 {
     auto stop = [end](const char *at) { return at == end ? Result::Cut : Result::Refused; };
@@ -600,18 +608,16 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
             m_toDecode.push_back(uint32_t(m_attributes.size()));
         m_attributes.push_back({attributeName, value, uint32_t(nameSize), uint32_t(p - value)});
         m_names |= NameBit(attributeName, nameSize);
-        ++p;
+        *p++ = 0; // the value ends here (put back should the tag be refused)
     }
 }
 
-// The tag is plain: the element's name and the values are ended in place
-// (where a blank, "/", ">" or the closing quote stood), values with
-// references or blanks to convert decoded first.
+// The tag is plain: the element's name is ended in place too (where a
+// blank, "/" or ">" stood), and values with references or blanks to convert
+// are decoded.
 void XmlStartTag::endInPlace()
 {
     const_cast<char *>(m_name)[m_nameSize] = 0;
-    for (Attribute &a : m_attributes)
-        const_cast<char *>(a.value)[a.valueSize] = 0;
     for (uint32_t i : m_toDecode) {
         Attribute &a = m_attributes[i];
         char *const from = const_cast<char *>(a.value);

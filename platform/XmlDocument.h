@@ -78,7 +78,7 @@ public:
     // The element's name, zero-terminated in the text.
     const char *Name() const { return m_name; }
     size_t NameSize() const { return m_nameSize; }
-    size_t Count() const { return m_attributes.size(); }
+    size_t Count() const { return m_count; }
     const Attribute &At(size_t i) const { return m_attributes[i]; }
     // False when no attribute has this name (true does not say one has):
     // a look-up for an attribute the element lacks ends here.
@@ -98,6 +98,7 @@ private:
     size_t m_nameSize = 0;
     uint64_t m_names = 0; // the NameBit of every attribute
     bool m_closed = false;
+    uint32_t m_count = 0; // m_attributes.size(), read for every look-up
     std::vector<Attribute> m_attributes;
     std::vector<uint32_t> m_toDecode; // the attributes whose values have references or blanks to convert
 };

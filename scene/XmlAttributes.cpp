@@ -376,7 +376,7 @@ const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_
 // The attribute's text, or nullptr when it is absent. Any empty attribute
 // but one that holds text (a number, colour, Boolean or date another writer
 // left blank) counts as absent, so it reads as its default.
-const char *valueOf(const pugi::xml_node &el, const char *name)
+const char *anyValueOf(const pugi::xml_node &el, const char *name)
 {
     const char *value = nullptr;
     const void *const element = identity(el);
@@ -394,6 +394,22 @@ const char *valueOf(const pugi::xml_node &el, const char *name)
     if (!value)
         return nullptr;
     return *value || isTextAttribute(name) ? value : nullptr;
+}
+
+// The same, with the look-up that finds the attribute at the hint of a
+// scanned element (nearly every one a project load makes) inlined into each
+// reader.
+inline const char *valueOf(const pugi::xml_node &el, const char *name)
+{
+    ReadCursor &c = t_cursor;
+    if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {
+        const XmlStartTag::Attribute &a = c.tag->At(c.tagHint);
+        if (named(a, name)) {
+            c.tagLast = c.tagHint++;
+            return *a.value || isTextAttribute(name) ? a.value : nullptr;
+        }
+    }
+    return anyValueOf(el, name);
 }
 } // namespace
 

@@ -320,6 +320,7 @@ TEST(XmlStartTag, ReadsAttributesAsTheDocumentParserDoes)
         {"<TNote name=\"\r\n\r\r\n\n\"/>", true},
         {"<TNote name=\"\xD0\x96\xD0\xB8\xD0\xB2\xD0\xBE\xD0\xB9 \xF0\x9F\x98\x80\"/>", true},
         {"<TNote name=\"control \x01\x1F chars\"/>", true},
+        {"<TNote name=\"not UTF-8: \xFF\xFE \x80 \xC3 \x7F\"/>", true},
         {"<TNote name=\"lt < inside\"/>", false},
         {"<TNote a=\"1\" a=\"2\" b=\"3\" a=\"4\"/>", true},
         {"<TNote a=\"1\"b=\"2\"/>", false},

@@ -8,6 +8,9 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -357,4 +360,291 @@ uint32_t XmlElementWriter::NameHash(const char *name)
     for (const char *p = name; *p; ++p)
         h = (h ^ uint8_t(*p)) * 16777619u;
     return h;
+}
+
+// ---------------------------------------------------------------- start tags
+
+namespace {
+
+// Byte classes of the plain form of a start tag.
+enum : uint8_t { kNameStart = 1, kNameChar = 2, kBlank = 4, kValueMark = 8, kValueBytes = 16 };
+
+struct TagBytes {
+    uint8_t cls[256] = {};
+    constexpr TagBytes()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            cls[c] = kNameStart | kNameChar;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            cls[c] = kNameStart | kNameChar;
+        cls[int('_')] = cls[int(':')] = kNameStart | kNameChar;
+        for (int c = '0'; c <= '9'; ++c)
+            cls[c] = kNameChar;
+        cls[int('-')] = cls[int('.')] = kNameChar;
+        cls[int(' ')] = kBlank;
+        for (int c : {'\t', '\n', '\r'})
+            cls[c] = kBlank | kValueMark;
+        for (int c : {'"', '\'', '&', '<', '\0'})
+            cls[c] = kValueMark;
+        for (uint8_t &c : cls)
+            if (!(c & kValueMark))
+                c |= kValueBytes;
+    }
+};
+constexpr TagBytes kTagBytes;
+
+inline uint8_t classOf(char c) { return kTagBytes.cls[static_cast<unsigned char>(c)]; }
+
+constexpr ptrdiff_t kLongestReference = 11; // "&#x010FFFF;"
+
+// The reference at p ("&..."), before limit: its length, and the character
+// it stands for in cp; 0 for any form but the five named entities and a
+// decimal or "x" hexadecimal reference to a character from U+0001 to
+// U+10FFFF (the parser's reading of other forms is left to the parser).
+size_t referenceAt(const char *p, const char *limit, uint32_t &cp)
+{
+    const std::string_view rest(p, size_t(limit - p));
+    struct Named {
+        std::string_view text;
+        char c;
+    };
+    static constexpr Named kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    if (rest.size() < 2)
+        return 0;
+    if (rest[1] != '#') {
+        for (const Named &n : kNamed)
+            if (rest.substr(0, n.text.size()) == n.text) {
+                cp = uint32_t(n.c);
+                return n.text.size();
+            }
+        return 0;
+    }
+    const bool hex = rest.size() > 2 && rest[2] == 'x';
+    size_t i = hex ? 3 : 2;
+    const size_t first = i;
+    uint32_t v = 0;
+    for (; i < rest.size() && i - first < 7; ++i) {
+        const unsigned char c = static_cast<unsigned char>(rest[i]);
+        unsigned d;
+        if (unsigned(c - '0') < 10)
+            d = unsigned(c - '0');
+        else if (hex && unsigned((c | 0x20) - 'a') < 6)
+            d = unsigned((c | 0x20) - 'a' + 10);
+        else
+            break;
+        v = v * (hex ? 16 : 10) + d;
+    }
+    if (i == first || i >= rest.size() || rest[i] != ';' || v == 0 || v > 0x10FFFF)
+        return 0;
+    cp = v;
+    return i + 1;
+}
+
+// The character as the parser writes it (surrogates included, as they come).
+char *putUtf8(char *out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        *out++ = char(cp);
+    } else if (cp < 0x800) {
+        *out++ = char(0xC0 | (cp >> 6));
+        *out++ = char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = char(0xE0 | (cp >> 12));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (cp >> 18));
+        *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// The first byte from p on, before last, that a value's scan must look at:
+// a quote, "&", "<", or a control character (a zero byte, or a blank to
+// convert among them); last when there is none.
+const char *nextValueMark(const char *p, const char *last)
+{
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&'),
+                  lt = _mm_set1_epi8('<'), below = _mm_set1_epi8(0x1F);
+    for (; last - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                      _mm_cmpeq_epi8(_mm_max_epu8(v, below), below)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(marks)))
+            return p + __builtin_ctz(m);
+    }
+#endif
+    for (; p < last; ++p)
+        if (classOf(*p) & kValueMark || static_cast<unsigned char>(*p) < 0x20)
+            return p;
+    return last;
+}
+
+// Runs of bytes of a class: the text ends in a byte of none of the classes
+// (see Scan), so no bound is looked at. Four at a time,
+// as most runs here are longer than that.
+template <uint8_t Class>
+inline char *runEnd(char *p)
+{
+    for (;; p += 4) {
+        if (!(classOf(p[0]) & Class))
+            return p;
+        if (!(classOf(p[1]) & Class))
+            return p + 1;
+        if (!(classOf(p[2]) & Class))
+            return p + 2;
+        if (!(classOf(p[3]) & Class))
+            return p + 3;
+    }
+}
+
+// The end of the blanks at p: mostly one.
+inline char *blanksEnd(char *p)
+{
+    if (*p == ' ' && !(classOf(p[1]) & kBlank))
+        return p + 1;
+    return runEnd<kBlank>(p);
+}
+
+// A name in ASCII at p: its end, or p when there is none.
+inline char *nameEnd(char *p)
+{
+    return classOf(*p) & kNameStart ? runEnd<kNameChar>(p + 1) : p;
+}
+
+} // namespace
+
+XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
+{
+    m_attributes.clear();
+    m_toDecode.clear();
+    m_names = 0;
+    m_closed = false;
+    m_count = 0;
+    size = 0;
+    const Result r = text < end && text[0] == '<' ? scanPlain(text, end, size) : Result::Refused;
+    if (r != Result::Read) {
+        // The values were ended as they came: their closing quotes go back
+        // (each the same as the value's opening one).
+        for (const Attribute &a : m_attributes)
+            const_cast<char *>(a.value)[a.valueSize] = a.value[-1];
+        m_attributes.clear();
+        m_toDecode.clear();
+        m_names = 0;
+        m_name = "";
+        m_nameSize = 0;
+        size = 0;
+        return r;
+    }
+    endInPlace();
+    m_count = uint32_t(m_attributes.size());
+    return r;
+}
+
+// The tag from its element's name on; nothing is written but a zero byte
+// in place of each closing quote (which Scan puts back when it refuses the
+// tag). The zero byte at end ends every run of name bytes, blanks or value
+// bytes, so no run looks at a bound; a stop at it means the text ends
+// before the tag does.
+XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &size)
+{
+    auto stop = [end](const char *at) { return at == end ? Result::Cut : Result::Refused; };
+    char *const name = text + 1;
+    char *p = nameEnd(name);
+    if (p == name)
+        return stop(p);
+    m_name = name;
+    m_nameSize = size_t(p - name);
+    for (;;) {
+        const char *const before = p;
+        p = blanksEnd(p);
+        if (*p == '>' || (*p == '/' && p[1] == '>')) {
+            m_closed = *p == '/';
+            size = size_t(p - text) + (m_closed ? 2 : 1);
+            return Result::Read;
+        }
+        if (*p == '/')
+            return stop(p + 1);
+        if (p == before) // attributes are set apart by blanks
+            return stop(p);
+        char *const attributeName = p;
+        p = nameEnd(p);
+        if (p == attributeName)
+            return stop(p);
+        const size_t nameSize = size_t(p - attributeName);
+        p = blanksEnd(p);
+        if (*p != '=')
+            return stop(p);
+        p = blanksEnd(p + 1);
+        if (*p != '"' && *p != '\'')
+            return stop(p);
+        const char quote = *p++;
+        char *const value = p;
+        bool plain = true;
+        for (;; ++p) {
+            p = runEnd<kValueBytes>(p);
+            const char c = *p;
+            if (c == quote)
+                break;
+            if (c == '"' || c == '\'')
+                continue;
+            plain = false;
+            if (c == '&') {
+                uint32_t cp = 0;
+                const size_t n = referenceAt(p, end, cp);
+                if (n == 0) // (perhaps one the text's end cuts short)
+                    return end - p <= kLongestReference ? Result::Cut : Result::Refused;
+                p += n - 1;
+            } else if (c != '\t' && c != '\n' && c != '\r') {
+                return stop(p); // "<" or a zero byte
+            }
+        }
+        if (!plain)
+            m_toDecode.push_back(uint32_t(m_attributes.size()));
+        m_attributes.push_back({attributeName, value, uint32_t(nameSize), uint32_t(p - value)});
+        m_names |= NameBit(attributeName, nameSize);
+        *p++ = 0; // the value ends here (put back should the tag be refused)
+    }
+}
+
+// The tag is plain: the element's name is ended in place too (where a
+// blank, "/" or ">" stood), and values with references or blanks to convert
+// are decoded.
+void XmlStartTag::endInPlace()
+{
+    const_cast<char *>(m_name)[m_nameSize] = 0;
+    for (uint32_t i : m_toDecode) {
+        Attribute &a = m_attributes[i];
+        char *const from = const_cast<char *>(a.value);
+        const char *const end = from + a.valueSize;
+        char *out = from;
+        for (const char *in = from; in < end;) {
+            const char *const run = nextValueMark(in, end);
+            if (run > in) {
+                std::memmove(out, in, size_t(run - in));
+                out += run - in;
+                in = run;
+                continue;
+            }
+            const char c = *in;
+            if (c == '&') {
+                uint32_t cp = 0;
+                in += referenceAt(in, end, cp);
+                out = putUtf8(out, cp);
+            } else if (c == '\r') {
+                *out++ = ' ';
+                in += in + 1 < end && in[1] == '\n' ? 2 : 1;
+            } else {
+                *out++ = c == '\t' || c == '\n' ? ' ' : c;
+                ++in;
+            }
+        }
+        *out = 0;
+        a.valueSize = uint32_t(out - from);
+    }
 }

@@ -44,6 +44,65 @@ private:
     pugi::xml_document m_doc;
 };
 
+// The attributes of one start tag, read where the tag's text lies: a small
+// table of names and values, with no document built. The values come out as
+// the document parser gives them (entities and character references decoded,
+// tab, line feed and carriage return each a blank, CR LF one blank), each
+// ending in a zero byte written into the text; names are given by size. Only
+// the plain form is taken: a tag with anything else (a name outside ASCII, an
+// unusual entity, a "<" or a zero byte in a value, no blank between
+// attributes...) is refused and left as it was, for the document parser to
+// read or to refuse with its message.
+class XmlStartTag {
+public:
+    struct Attribute {
+        const char *name;  // nameSize bytes
+        const char *value; // zero-terminated
+        uint32_t nameSize;
+        uint32_t valueSize;
+    };
+
+    enum class Result {
+        Read,    // of the plain form: the table holds it
+        Refused, // of another form, or no tag: nothing written
+        Cut,     // the text ends before the tag does: nothing written
+    };
+    // Reads the start tag whose "<" is at text, in a text that goes on to
+    // end, where a zero byte must stand (the text's own end, or one put
+    // there): the tag ends at the first ">" outside its values, and size is
+    // its length up to there.
+    Result Scan(char *text, const char *end, size_t &size);
+
+    // Whether the tag ends its element ("/>").
+    bool Closed() const { return m_closed; }
+    // The element's name, zero-terminated in the text.
+    const char *Name() const { return m_name; }
+    size_t NameSize() const { return m_nameSize; }
+    size_t Count() const { return m_count; }
+    const Attribute &At(size_t i) const { return m_attributes[i]; }
+    // False when no attribute has this name (true does not say one has):
+    // a look-up for an attribute the element lacks ends here.
+    bool MayHave(const char *name, size_t size) const { return (m_names & NameBit(name, size)) != 0; }
+
+    static uint64_t NameBit(const char *name, size_t size)
+    {
+        return uint64_t(1) << ((unsigned(static_cast<unsigned char>(name[0])) * 7u + unsigned(size) +
+                                unsigned(static_cast<unsigned char>(name[size - 1])) * 3u) & 63u);
+    }
+
+private:
+    Result scanPlain(char *text, const char *end, size_t &size);
+    void endInPlace();
+
+    const char *m_name = "";
+    size_t m_nameSize = 0;
+    uint64_t m_names = 0; // the NameBit of every attribute
+    bool m_closed = false;
+    uint32_t m_count = 0; // m_attributes.size(), read for every look-up
+    std::vector<Attribute> m_attributes;
+    std::vector<uint32_t> m_toDecode; // the attributes whose values have references or blanks to convert
+};
+
 // Writes a document element by element, in document order: an element's
 // attributes, then its child elements, then its end. Setting an attribute a
 // second time on the same element keeps its first place and takes the new

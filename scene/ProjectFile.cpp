@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -353,12 +354,15 @@ public:
     enum class Tag { Start, End, Done };
 
     // The next start or end tag inside the root, in document order, at any
-    // depth. A start tag comes in `tag` closed as a whole element
-    // ("<TNote .../>"), with `empty` set when the element has no content (no
-    // end tag follows for it). Done after the root's end tag. Only the text
-    // from the tag being read on is held. Raises on a broken document (an end
-    // tag that does not match its start).
-    Tag NextTag(std::string &tag, bool &empty)
+    // depth. A start tag of the plain form is read by `scanner` where the
+    // window holds it (`scanned` set; its table stays valid until the next
+    // call); any other comes as its text from "<" to ">" (size bytes at
+    // tag, in the window, which the caller may write into). `empty` is set
+    // when the element has no content (no end tag follows for it). Done
+    // after the root's end tag. Only the text from the tag being read on is
+    // held. Raises on a broken document (an end tag that does not match its
+    // start).
+    Tag NextTag(XmlStartTag &scanner, bool &scanned, char *&tag, size_t &size, bool &empty)
     {
         while (!m_done) {
             const qint64 lt = find('<', m_pos);
@@ -395,20 +399,40 @@ public:
                 m_open.pop_back();
                 return Tag::End;
             } else {
-                if (!startTagEnd(lt + 1, end, empty))
+                // Read as it lies, mostly. A tag the window has not got whole
+                // is read again once more text came; a long one (whose
+                // reading again would cost more each time) once its end is
+                // found.
+                at(lt + 1);
+                XmlStartTag::Result r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                while (r == XmlStartTag::Result::Cut && m_base + m_len - lt < kPullSize && more())
+                    r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                if (r == XmlStartTag::Result::Cut) {
+                    if (!startTagEnd(lt + 1, end, empty))
+                        break;
+                    r = scanner.Scan(m_buf + (lt - m_base), m_buf + m_len, size);
+                }
+                scanned = r == XmlStartTag::Result::Read;
+                if (scanned) {
+                    end = lt + qint64(size);
+                    empty = scanner.Closed();
+                } else if (!startTagEnd(lt + 1, end, empty)) {
                     break;
+                }
                 m_pos = end;
                 at(end - 1); // the whole tag is in the window
-                tag.assign(m_buf + (lt - m_base), size_t(end - lt)); // into the space it had
-                if (!empty) {
-                    tag.back() = '/';
-                    tag += '>';
+                tag = m_buf + (lt - m_base);
+                size = size_t(end - lt);
+                if (scanned && !empty) {
+                    ++m_depth;
+                    m_open.emplace_back(scanner.Name(), scanner.NameSize());
+                } else if (!empty) {
                     ++m_depth;
                     size_t n = 1;
-                    while (n < tag.size() && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
+                    while (n < size && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/' &&
                            tag[n] != '>')
                         ++n;
-                    m_open.emplace_back(tag, 1, n - 1);
+                    m_open.emplace_back(tag + 1, n - 1);
                 }
                 return Tag::Start;
             }
@@ -434,15 +458,15 @@ private:
         // What lies before the element being read goes first; the rest moves
         // to the front of the window, which grows only for a larger element.
         const qint64 drop = m_keep - m_base;
-        if (drop > 0 && m_len + kPullSize > m_capacity) {
+        if (drop > 0 && m_len + kPullSize + 1 > m_capacity) {
             std::memmove(m_buf, m_buf + drop, size_t(m_len - drop));
             m_len -= drop;
             m_base = m_keep;
         }
         // Grown by realloc, left uninitialised: a large window is remapped,
         // not copied, and its pages are touched only as text fills them.
-        if (m_len + kPullSize > m_capacity) {
-            const qint64 capacity = std::max(m_len + kPullSize, m_capacity * 2);
+        if (m_len + kPullSize + 1 > m_capacity) {
+            const qint64 capacity = std::max(m_len + kPullSize + 1, m_capacity * 2);
             char *grown = static_cast<char *>(std::realloc(m_buf, size_t(capacity)));
             if (!grown)
                 throw std::bad_alloc();
@@ -452,9 +476,11 @@ private:
         const qint64 n = m_pull(m_buf + m_len, kPullSize);
         if (n <= 0) {
             m_end = true;
+            m_buf[m_len] = 0;
             return false;
         }
         m_len += n;
+        m_buf[m_len] = 0; // where the start tag scanner stops
         return true;
     }
 
@@ -568,7 +594,7 @@ private:
     }
 
     Pull m_pull;
-    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes
+    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes, then a zero byte
     qint64 m_capacity = 0;
     qint64 m_base = 0;
     qint64 m_len = 0;
@@ -587,6 +613,29 @@ void parsePiece(pugi::xml_document &doc, char *text, size_t size)
     if (!r)
         throw TRecordError(std::string("the document is not well-formed: ") + r.description());
 }
+
+// Elements that hold only a name, one per name met: what the readers are
+// given for a scanned tag (its attributes are in the tag's table).
+class StandIns {
+public:
+    pugi::xml_node For(std::string_view name)
+    {
+        if (m_last && name == m_last.name())
+            return m_last;
+        auto it = m_byName.find(name);
+        if (it == m_byName.end()) {
+            const pugi::xml_node el = m_doc.append_child(std::string(name).c_str());
+            it = m_byName.emplace(std::string_view(el.name()), el).first;
+        }
+        m_last = it->second;
+        return m_last;
+    }
+
+private:
+    pugi::xml_document m_doc;
+    std::unordered_map<std::string_view, pugi::xml_node> m_byName;
+    pugi::xml_node m_last;
+};
 
 // Hands out the blocks in order, freeing each one once it is passed on.
 ElementStream::Pull pullFromBlocks(QList<QByteArray> blocks)
@@ -646,25 +695,47 @@ void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
     readSceneStart(m_scene, m_host, scene);
     // Each element is read as its start tag comes, the objects made in
     // document order (a container first, then what it holds), so only one
-    // start tag is ever parsed at a time.
+    // start tag is ever read at a time. A tag of the plain form (all this
+    // program writes) is read where it lies, its attributes in a small
+    // table; any other goes through the parser, which reads it or says what
+    // is wrong with it.
     std::vector<TContainerObject *> open; // per element not yet ended: where its content goes (null: skipped)
-    std::string tag;
+    XmlStartTag scanner;
+    StandIns standIns;
+    std::string piece;
     pugi::xml_document doc;
-    for (bool empty = false;;) {
-        const ElementStream::Tag t = stream.NextTag(tag, empty);
+    char *tag = nullptr;
+    size_t size = 0;
+    for (bool empty = false, scanned = false;;) {
+        const ElementStream::Tag t = stream.NextTag(scanner, scanned, tag, size, empty);
         if (t == ElementStream::Tag::Done)
             break;
         if (t == ElementStream::Tag::End) {
             open.pop_back();
             continue;
         }
-        parsePiece(doc, tag.data(), tag.size());
-        const pugi::xml_node el = doc.document_element();
+        auto read = [&](const pugi::xml_node &el) -> TSceneObject * {
+            if (open.empty())
+                return readTopElement(m_scene, el);
+            if (TContainerObject *into = open.back())
+                return into->LoadChildFromXML(el);
+            return nullptr;
+        };
         TSceneObject *made = nullptr;
-        if (open.empty())
-            made = readTopElement(m_scene, el);
-        else if (TContainerObject *into = open.back())
-            made = into->LoadChildFromXML(el);
+        if (scanned) {
+            const pugi::xml_node el = standIns.For(std::string_view(scanner.Name(), scanner.NameSize()));
+            const XmlAttr::ScannedElement reading(el, scanner);
+            made = read(el);
+        } else {
+            // Closed as a whole element: its content comes tag by tag.
+            piece.assign(tag, size);
+            if (!empty) {
+                piece.back() = '/';
+                piece += '>';
+            }
+            parsePiece(doc, piece.data(), piece.size());
+            made = read(doc.document_element());
+        }
         if (!empty)
             open.push_back(dynamic_cast<TContainerObject *>(made));
     }

@@ -6,7 +6,8 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -155,6 +156,39 @@ std::optional<double> canonicalDate(const char *p, char sep, int di, int mi, int
     return DayCount::combine(*date, *time);
 }
 
+inline bool twoDigits(const char *p, int &value)
+{
+    const unsigned a = unsigned(p[0] - '0');
+    if (a > 9)
+        return false;
+    const unsigned b = unsigned(p[1] - '0');
+    if (b > 9)
+        return false;
+    value = int(a * 10 + b);
+    return true;
+}
+
+// Exactly the text this program writes for the day-month-year order,
+// "dd.MM.yyyy" with " hh:nn:ss" or nothing after it, read at its fixed
+// places (no byte after a zero byte is looked at); the same value as
+// canonicalDate gives, nullopt for anything else.
+std::optional<double> writtenDate(const char *p, char sep)
+{
+    int day = 0, month = 0, century = 0, year = 0;
+    if (!(sep != 0 && twoDigits(p, day) && p[2] == sep && twoDigits(p + 3, month) && p[5] == sep && twoDigits(p + 6, century) &&
+          twoDigits(p + 8, year)))
+        return std::nullopt;
+    int clock[3] = {0, 0, 0};
+    if (p[10] != 0 && !(p[10] == ' ' && twoDigits(p + 11, clock[0]) && p[13] == ':' && twoDigits(p + 14, clock[1]) &&
+                        p[16] == ':' && twoDigits(p + 17, clock[2]) && p[19] == 0))
+        return std::nullopt;
+    const auto date = DayCount::tryEncodeDate(century * 100 + year, month, day);
+    const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
+    if (!date || !time)
+        return std::nullopt;
+    return DayCount::combine(*date, *time);
+}
+
 // An integer in the form it is written in, an optional "-" and digits only,
 // read from the attribute's text; anything else goes to intFromBytes.
 std::optional<int64_t> plainInt(const char *p)
@@ -226,12 +260,35 @@ namespace {
 // attribute (a plain look-up compares names from the start every time).
 // The attribute found last is kept too: a reader that asks whether one is
 // there and then reads it finds it again without a walk round the element.
+// For a scanned element the same walk runs over its table (by index), so
+// that an element with an attribute twice reads as it does from a document.
+constexpr uint32_t kNoAttribute = UINT32_MAX;
 struct ReadCursor {
     pugi::xml_node node;
     pugi::xml_attribute hint;
     pugi::xml_attribute last;
+    const XmlStartTag *tag = nullptr; // node's attributes when it is the scanned element
+    const void *tagElement = nullptr; // then node's identity
+    uint32_t tagHint = 0, tagLast = kNoAttribute;
 };
 thread_local ReadCursor t_cursor;
+
+// The element whose attributes are in a scanned start tag.
+struct Scanned {
+    const void *element = nullptr;
+    const XmlStartTag *tag = nullptr;
+};
+thread_local Scanned t_scanned;
+
+// The node an element handle refers to, null for none: compared without a
+// call into the library for each attribute read.
+inline const void *identity(const pugi::xml_node &el)
+{
+    static_assert(sizeof(pugi::xml_node) == sizeof(void *) && std::is_trivially_copyable_v<pugi::xml_node>);
+    const void *p = nullptr;
+    std::memcpy(&p, &el, sizeof p);
+    return p;
+}
 
 bool named(const pugi::xml_attribute &a, const char *name)
 {
@@ -241,13 +298,25 @@ bool named(const pugi::xml_attribute &a, const char *name)
     return n[0] == name[0] && std::strcmp(n, name) == 0;
 }
 
+inline bool named(const XmlStartTag::Attribute &a, const char *name)
+{
+    const char *const n = a.name;
+    if (n[0] != name[0])
+        return false;
+    uint32_t i = 1;
+    while (i < a.nameSize && n[i] == name[i])
+        ++i;
+    return i == a.nameSize && name[i] == 0;
+}
+
 // Attributes that hold text: an empty one is a value.
 bool isTextAttribute(const char *name)
 {
-    static const std::unordered_set<std::string_view> kText = {
+    static constexpr std::string_view kText[] = {
         "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
         "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
-    return kText.count(name) != 0;
+    const std::string_view n(name);
+    return std::find(std::begin(kText), std::end(kText), n) != std::end(kText);
 }
 
 pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
@@ -268,25 +337,95 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
     return a;
 }
 
+// The same walk as find's over a scanned tag: the hint first, then the one
+// found last, then from the hint round to it again.
+const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last);
+
+inline const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+{
+    if (hint < tag.Count() && named(tag.At(hint), name)) {
+        last = hint++;
+        return tag.At(last).value;
+    }
+    return findScannedFurther(tag, name, hint, last);
+}
+
+const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+{
+    const uint32_t n = uint32_t(tag.Count());
+    if (last < n && named(tag.At(last), name))
+        return tag.At(last).value;
+    const size_t size = std::strlen(name);
+    if (size == 0 || !tag.MayHave(name, size))
+        return nullptr; // mostly one the element lacks: no walk round it
+    for (uint32_t i = hint; i < n; ++i)
+        if (named(tag.At(i), name)) {
+            hint = i + 1;
+            last = i;
+            return tag.At(i).value;
+        }
+    for (uint32_t i = 0; i < hint && i < n; ++i)
+        if (named(tag.At(i), name)) {
+            hint = i + 1;
+            last = i;
+            return tag.At(i).value;
+        }
+    return nullptr;
+}
+
 // The attribute's text, or nullptr when it is absent. Any empty attribute
 // but one that holds text (a number, colour, Boolean or date another writer
 // left blank) counts as absent, so it reads as its default.
-const char *valueOf(const pugi::xml_node &el, const char *name)
+const char *anyValueOf(const pugi::xml_node &el, const char *name)
 {
-    const pugi::xml_attribute a = find(el, name);
-    if (!a)
+    const char *value = nullptr;
+    const void *const element = identity(el);
+    if (element && element == t_cursor.tagElement) {
+        value = findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast);
+    } else if (element && element == t_scanned.element) {
+        uint32_t hint = 0, last = kNoAttribute; // a plain look-up: the first of the name
+        value = findScanned(*t_scanned.tag, name, hint, last);
+    } else {
+        const pugi::xml_attribute a = find(el, name);
+        if (!a)
+            return nullptr;
+        value = a.value();
+    }
+    if (!value)
         return nullptr;
-    const char *const value = a.value();
     return *value || isTextAttribute(name) ? value : nullptr;
+}
+
+// The same, with the look-up that finds the attribute at the hint of a
+// scanned element (nearly every one a project load makes) inlined into each
+// reader.
+inline const char *valueOf(const pugi::xml_node &el, const char *name)
+{
+    ReadCursor &c = t_cursor;
+    if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {
+        const XmlStartTag::Attribute &a = c.tag->At(c.tagHint);
+        if (named(a, name)) {
+            c.tagLast = c.tagHint++;
+            return *a.value || isTextAttribute(name) ? a.value : nullptr;
+        }
+    }
+    return anyValueOf(el, name);
 }
 } // namespace
 
 ReadScope::ReadScope(const pugi::xml_node &el)
-    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint), m_prevLast(t_cursor.last)
+    : m_prevNode(t_cursor.node), m_prevHint(t_cursor.hint), m_prevLast(t_cursor.last),
+      m_prevTag(t_cursor.tag), m_prevTagHint(t_cursor.tagHint), m_prevTagLast(t_cursor.tagLast)
 {
     t_cursor.node = el;
     t_cursor.hint = pugi::xml_attribute();
     t_cursor.last = pugi::xml_attribute();
+    const void *const element = identity(el);
+    const bool scanned = element && element == t_scanned.element;
+    t_cursor.tag = scanned ? t_scanned.tag : nullptr;
+    t_cursor.tagElement = scanned ? element : nullptr;
+    t_cursor.tagHint = 0;
+    t_cursor.tagLast = kNoAttribute;
 }
 
 ReadScope::~ReadScope()
@@ -294,6 +433,23 @@ ReadScope::~ReadScope()
     t_cursor.node = m_prevNode;
     t_cursor.hint = m_prevHint;
     t_cursor.last = m_prevLast;
+    t_cursor.tag = m_prevTag;
+    t_cursor.tagElement = m_prevTag ? identity(m_prevNode) : nullptr;
+    t_cursor.tagHint = m_prevTagHint;
+    t_cursor.tagLast = m_prevTagLast;
+}
+
+ScannedElement::ScannedElement(const pugi::xml_node &el, const XmlStartTag &tag)
+    : m_prevNode(t_scanned.element), m_prevTag(t_scanned.tag)
+{
+    t_scanned.element = identity(el);
+    t_scanned.tag = &tag;
+}
+
+ScannedElement::~ScannedElement()
+{
+    t_scanned.element = m_prevNode;
+    t_scanned.tag = m_prevTag;
 }
 
 namespace {
@@ -531,9 +687,13 @@ double readDate(const pugi::xml_node &el, const char *name)
     if (f.dateSeparator.unicode() < 0x80 && f.dateSeparator != ' ') {
         const char sep = char(f.dateSeparator.unicode());
         const DateOrder &o = orderInForce();
-        if (unsigned(sep - '0') >= 10 && sep != ':')
+        if (unsigned(sep - '0') >= 10 && sep != ':') {
+            if (o.d == 0 && o.m == 1 && o.y == 2)
+                if (const auto written = writtenDate(value, sep))
+                    return DayCount::clampToSupported(*written);
             if (const auto canonical = canonicalDate(value, sep, o.d, o.m, o.y))
                 return DayCount::clampToSupported(*canonical);
+        }
         const std::string_view raw = trimmedBytes(value);
         if (raw.empty())
             return 0;

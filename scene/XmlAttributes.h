@@ -53,6 +53,26 @@ private:
     pugi::xml_node m_prevNode;
     pugi::xml_attribute m_prevHint;
     pugi::xml_attribute m_prevLast;
+    const XmlStartTag *m_prevTag;
+    uint32_t m_prevTagHint, m_prevTagLast;
+};
+
+// While it lives, the readers find the attributes of el (an element that
+// holds only the name) in tag, a start tag scanned where the document's text
+// lies: the project reader reads a streamed document so, without a document
+// built for each element. Lookups give what they give for the same element
+// parsed into a document, in scopes and outside them.
+class ScannedElement
+{
+public:
+    ScannedElement(const pugi::xml_node &el, const XmlStartTag &tag);
+    ~ScannedElement();
+    ScannedElement(const ScannedElement &) = delete;
+    ScannedElement &operator=(const ScannedElement &) = delete;
+
+private:
+    const void *m_prevNode;
+    const XmlStartTag *m_prevTag;
 };
 
 // Elements written through the element writer into a DOM, below parent.

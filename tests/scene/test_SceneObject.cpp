@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace scene_test;
 
@@ -503,7 +505,12 @@ TEST(XmlAttributes, DatesReadFromBytesAgreeWithTheTextReader)
                            "31.12.9999 23:59:59", "01.01.0001", "29.02.2024 00:00:01", " 13.12.2025 ",
                            "13.12.2025  12:00", "+13.12.2025", "13.12.+2025 1:2:3", "0020.01.01",
                            "13.12.2025 24:00", "13.12.2025 12", "13.12.2025 12:00:00:00", "31.02.2020",
-                           "13/12/2025", "13.12", "1234567890.1.2000", "13.12.2025 12:00 "};
+                           "13/12/2025", "13.12", "1234567890.1.2000", "13.12.2025 12:00 ",
+                           // About the fixed form each save writes.
+                           "13.12.2025 12:00:0", "13.12.2025 12:00:000", "13.12.2025x", "13.12.2025 1:00:00",
+                           "31.12.2025 23:59:60", "00.12.2025", "13.13.2025", "13.12.2025 12:0:00", "1a.12.2025",
+                           "13.12.2025 12:00:00 ", "13.12.20255", "13.12.202", "13.12.2025 12-00-00",
+                           "29.02.2023 00:00:00", "29.02.2000 00:00:00", "01.01.0000 00:00:00", "13.12.2025 "};
     for (const char *form : forms) {
         pugi::xml_document doc;
         pugi::xml_node el = doc.append_child("TNote");
@@ -513,6 +520,56 @@ TEST(XmlAttributes, DatesReadFromBytesAgreeWithTheTextReader)
             EXPECT_EQ(XmlAttr::readDate(el, "StartDate"), *text) << form;
         else
             EXPECT_THROW(XmlAttr::readDate(el, "StartDate"), TRecordError) << form;
+    }
+}
+
+// The project reader gives the readers a start tag scanned where the text
+// lies: every look-up (in a scope, outside one, with an attribute twice, in
+// or out of the written order) gives what it gives for the same element in
+// a document.
+TEST(XmlAttributes, AScannedElementReadsAsTheSameElementInADocument)
+{
+    const std::string text = "<TNote a=\"1\" b=\"2\" a=\"3\" name=\"\" Flags=\"\" memos=\"x&amp;y\" c=\"4\" b=\"5\"/>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str()));
+    const pugi::xml_node dom = doc.document_element();
+    std::string inPlace = text;
+    XmlStartTag tag;
+    size_t size = 0;
+    ASSERT_EQ(tag.Scan(inPlace.data(), inPlace.data() + inPlace.size(), size), XmlStartTag::Result::Read);
+    pugi::xml_document names;
+    const pugi::xml_node standIn = names.append_child("TNote");
+    const XmlAttr::ScannedElement scanned(standIn, tag);
+    // Each read of a sequence, as text: the value, or "-" for none.
+    const std::vector<std::vector<const char *>> sequences = {
+        {"a", "a", "a", "b", "a", "c", "b", "b", "missing", "a"},
+        {"c", "a", "b", "a", "b", "name", "Flags", "memos", "a"},
+        {"memos", "name", "b", "c", "a", "a", "a", "a", "b"},
+    };
+    auto reads = [](const pugi::xml_node &el, const std::vector<const char *> &names) {
+        std::string out;
+        for (const char *n : names)
+            out += XmlAttr::has(el, n) ? XmlAttr::readText(el, n).toStdString() + "," : std::string("-,");
+        return out;
+    };
+    for (const auto &sequence : sequences) {
+        EXPECT_EQ(reads(standIn, sequence), reads(dom, sequence)) << "outside a scope";
+        std::string inDocument, inTag;
+        {
+            const XmlAttr::ReadScope scope(dom);
+            inDocument = reads(dom, sequence);
+            const XmlAttr::ReadScope again(dom); // scopes nest
+            inDocument += reads(dom, sequence);
+        }
+        {
+            const XmlAttr::ReadScope scope(standIn);
+            inTag = reads(standIn, sequence);
+            const XmlAttr::ReadScope again(standIn);
+            inTag += reads(standIn, sequence);
+        }
+        EXPECT_EQ(inTag, inDocument);
+        EXPECT_EQ(XmlAttr::readInt(standIn, "c", 0), 4);
+        EXPECT_EQ(XmlAttr::readInt(standIn, "Flags", 7), 7); // empty: absent
     }
 }
 

@@ -356,10 +356,64 @@ inline __m128i OverlayByFactor4(__m128i d, __m128i s, __m128i f)
 }
 #endif
 
+#if defined(KIT_AVX2)
+__attribute__((target("avx2"))) inline __m256i Mul8x16x(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// OverlayByFactor4 on eight pixels (the same bytes, lane by lane).
+__attribute__((target("avx2"))) inline __m256i OverlayByFactor8(__m256i d, __m256i s, __m256i f)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = Mul8x16x(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(f, zero));
+    const __m256i hi = Mul8x16x(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(f, zero));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+
+// The overlay of one colour (and its factor) along a row: the frame is read
+// and written, the source not at all.
+__attribute__((target("avx2"))) void OverlaySpanAvx2(uint32_t *d, uint32_t s, uint32_t f, int n)
+{
+    const __m256i src = _mm256_set1_epi32(int(s)), fac = _mm256_set1_epi32(int(f));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p), src, fac));
+    }
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        _mm256_maskstore_epi32(p, mask, OverlayByFactor8(_mm256_maskload_epi32(p, mask), src, fac));
+    }
+}
+
+__attribute__((target("avx2"))) void OverlayRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s,
+                                                    const uint32_t *__restrict f, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(f + x))));
+    }
+    for (; x < n; ++x)
+        d[x] = OverlayByFactor(d[x], s[x], f[x]);
+}
+#endif
+
 // The overlay of a source row whose factors (OverlayFactor) are given.
 void OverlayRow(uint32_t *__restrict d, const uint32_t *__restrict s, const uint32_t *__restrict f, int n)
 {
     int x = 0;
+#if defined(KIT_AVX2)
+    if (HasAvx2()) {
+        OverlayRowAvx2(d, s, f, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
         auto *p = reinterpret_cast<__m128i *>(d + x);
@@ -373,10 +427,15 @@ void OverlayRow(uint32_t *__restrict d, const uint32_t *__restrict s, const uint
 }
 
 // The overlay of one colour along a row.
-void OverlaySpan(uint32_t *d, uint32_t s, int n)
+void OverlaySpan(uint32_t *d, uint32_t s, uint32_t f, int n)
 {
-    const uint32_t f = OverlayFactor(s);
     int x = 0;
+#if defined(KIT_AVX2)
+    if (HasAvx2()) {
+        OverlaySpanAvx2(d, s, f, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i src = _mm_set1_epi32(int(s)), fac = _mm_set1_epi32(int(f));
     for (; x + 4 <= n; x += 4) {
@@ -419,7 +478,7 @@ void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
         break;
     case BlendMode::Overlay:
         if (s)
-            OverlaySpan(d, s, n);
+            OverlaySpan(d, s, OverlayFactor(s), n);
         break;
     }
 }
@@ -537,7 +596,45 @@ void RasterCanvas::ClearCache()
 
 size_t RasterCanvas::Prepared::Bytes() const
 {
-    return size_t(image.sizeInBytes()) + runs.size() * sizeof(Run) + overlayFactors.size() * sizeof(uint32_t);
+    return size_t(image.sizeInBytes()) + runs.size() * sizeof(Run) + overlayFactors.size() * sizeof(uint32_t)
+        + overlayRows.size() * sizeof(uint32_t) + overlayRuns.size() * sizeof(OverlayRun);
+}
+
+void RasterCanvas::Prepared::IndexOverlay()
+{
+    const int width = image.width(), height = image.height();
+    overlayRows.assign(size_t(height) + 1, 0);
+    overlayRuns.clear();
+    // More runs than a quarter of the pixels cost more than the factors.
+    const size_t limit = size_t(width) * size_t(height) / 4;
+    for (int y = 0; y < height && overlayRuns.size() <= limit; ++y) {
+        overlayRows[size_t(y)] = uint32_t(overlayRuns.size());
+        const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        for (int x = 0; x < width;) {
+            const uint32_t px = line[x];
+            int end = x + 1;
+            while (end < width && line[end] == px)
+                ++end;
+            // A clear source leaves the frame as it is.
+            if (px)
+                overlayRuns.push_back({uint16_t(x), uint16_t(end), px, OverlayFactor(px)});
+            x = end;
+        }
+    }
+    if (overlayRuns.size() <= limit) {
+        overlayRows[size_t(height)] = uint32_t(overlayRuns.size());
+        return;
+    }
+    overlayRows.clear();
+    overlayRuns.clear();
+    overlayRuns.shrink_to_fit();
+    overlayFactors.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto *s = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        uint32_t *f = overlayFactors.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            f[x] = OverlayFactor(s[x]);
+    }
 }
 
 void RasterCanvas::remember(size_t bytes)
@@ -1090,38 +1187,31 @@ void RasterCanvas::overlay(Prepared &p, QPoint to)
     if (dest.isEmpty())
         return;
     const int w = p.image.width();
-    if (p.overlayFactors.empty()) {
-        p.overlayFactors.resize(size_t(w) * size_t(p.image.height()));
-        for (int y = 0; y < p.image.height(); ++y) {
-            const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(y));
-            uint32_t *f = p.overlayFactors.data() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x)
-                f[x] = OverlayFactor(s[x]);
-        }
+    if (p.overlayRows.empty() && p.overlayFactors.empty()) {
+        p.IndexOverlay();
         // Counted without starting the cache over, which would drop p itself;
         // the next image prepared does that when the budget is passed.
-        m_cacheBytes += p.overlayFactors.size() * sizeof(uint32_t);
+        m_cacheBytes += p.overlayFactors.size() * sizeof(uint32_t) + p.overlayRows.size() * sizeof(uint32_t)
+            + p.overlayRuns.size() * sizeof(Prepared::OverlayRun);
     }
-    // Clear source pixels leave the frame as it is: only the runs are blended.
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *line = reinterpret_cast<uint32_t *>(m_image.bits()) + step * dest.top() + to.x();
     for (int y = dest.top(); y <= dest.bottom(); ++y, line += step) {
         const int row = y - to.y();
-        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
-        const uint32_t *f = p.overlayFactors.data() + size_t(row) * size_t(w);
-        auto blend = [&](int x0, int x1) {
-            x0 = std::max(x0, left);
-            x1 = std::min(x1, right);
-            if (x0 < x1)
-                OverlayRow(line + x0, s + x0, f + x0, x1 - x0);
-        };
-        if (p.rows.empty()) { // not indexed (a whole texture)
-            blend(0, w);
+        if (!p.overlayRows.empty()) {
+            const Prepared::OverlayRun *r = p.overlayRuns.data() + p.overlayRows[size_t(row)];
+            const Prepared::OverlayRun *const end = p.overlayRuns.data() + p.overlayRows[size_t(row) + 1];
+            for (; r != end; ++r) {
+                const int x0 = std::max<int>(r->x0, left), x1 = std::min<int>(r->x1, right);
+                if (x0 < x1)
+                    OverlaySpan(line + x0, r->source, r->factor, x1 - x0);
+            }
             continue;
         }
-        for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r)
-            blend(p.runs[r].x0, p.runs[r].x1);
+        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
+        const uint32_t *f = p.overlayFactors.data() + size_t(row) * size_t(w);
+        OverlayRow(line + left, s + left, f + left, right - left);
     }
 }
 

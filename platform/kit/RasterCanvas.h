@@ -99,10 +99,19 @@ private:
         // Every row clear or all of one colour (a stretched edge).
         bool uniformRows = false;
         QPoint origin; // of a text run: where the pen starts, inside the image
-        // Made on the first overlay drawing: each pixel's overlay factors, so
-        // the per-frame blend needs no division (a full-frame overlay image
-        // is drawn every frame).
+        // Made on the first overlay drawing, so the per-frame blend needs no
+        // division (a full-frame overlay image is drawn every frame): the
+        // rows as runs of one source pixel each, with its overlay factor; the
+        // image is a smooth stretch, so its runs are long and the blend reads
+        // the frame alone. A grainy image instead keeps each pixel's factor.
+        struct OverlayRun {
+            uint16_t x0, x1; // [x0, x1)
+            uint32_t source, factor;
+        };
+        std::vector<uint32_t> overlayRows; // runs of row y: [overlayRows[y], overlayRows[y + 1])
+        std::vector<OverlayRun> overlayRuns;
         std::vector<uint32_t> overlayFactors;
+        void IndexOverlay();
         // The image's pixels and row length in pixels, found once it is kept.
         const uint32_t *pixels = nullptr;
         qsizetype stride = 0;

@@ -106,6 +106,25 @@ public:
     static double TextWidth(const BitmapFont &font, const QString &text) { return font.TextWidth(text); }
     static double TextHeight(const BitmapFont &font, const QString &text) { return font.TextHeight(text); }
 
+    // --- a backdrop kept from frame to frame: the part of a frame that stays
+    // the same while nothing it depends on changes, drawn once instead of in
+    // every frame. A canvas that keeps none says false to all of it.
+    virtual bool KeepsBackdrop() const { return false; }
+    // Keeps the frame as drawn so far as the backdrop.
+    virtual bool KeepBackdrop() { return false; }
+    // Begins a frame (as Clear does) with the backdrop's pixels; false, and
+    // nothing done, when there is none of the target's size.
+    virtual bool ClearToBackdrop() { return false; }
+    virtual void DropBackdrop() {}
+    // Holds a rectangle of the frame: its pixels were drawn over the plain
+    // colour `under` by drawing that, in the frame's order, comes after what
+    // is drawn next. Whatever reaches into the rectangle before ReleaseHold
+    // first sets the rectangle back to `under`, so it lands where it would
+    // have. ReleaseHold ends the hold and says whether the held pixels are
+    // still there (false: the rectangle is to be drawn again, in its order).
+    virtual void HoldRect(const QRect &rect, Color under) {}
+    virtual bool ReleaseHold() { return false; }
+
     // Everything drawn so far reaches the target.
     virtual void Flush() {}
     // Images and texts the canvas had to prepare so far, not finding them in

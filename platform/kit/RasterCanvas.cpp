@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -580,6 +581,8 @@ void RasterCanvas::Resize(QSize size)
     m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_image.fill(0);
     m_spare = QImage();
+    m_backdrop = QImage();
+    m_holding = false;
     m_clip = {};
     m_saved.clear();
     updateBounds();
@@ -728,6 +731,7 @@ void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
     x1 = std::min(x1, m_bounds.right() + 1);
     if (x0 >= x1 || (!premul && mode != BlendMode::Overlay))
         return;
+    reach(QRect(x0, y, x1 - x0, 1));
     BlendSpan(reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + x0, premul, x1 - x0, mode);
 }
 
@@ -739,6 +743,7 @@ void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
     y1 = std::min(y1, m_bounds.bottom() + 1);
     if (y0 >= y1 || (!s && mode != BlendMode::Overlay))
         return;
+    reach(QRect(x, y0, 1, y1 - y0));
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y0)) + x;
     uint32_t *const end = d + step * (y1 - y0);
@@ -769,13 +774,66 @@ void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
 
 void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
 {
-    if (m_bounds.contains(x, y))
-        Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
+    if (!m_bounds.contains(x, y))
+        return;
+    reach(QRect(x, y, 1, 1));
+    Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
 }
 
 void RasterCanvas::Clear(Color color)
 {
+    ownFrame();
+    m_image.fill(Premul(color));
+}
+
+bool RasterCanvas::KeepBackdrop()
+{
+    if (m_backdrop.size() != m_image.size() || !m_backdrop.isDetached())
+        m_backdrop = QImage(m_image.size(), m_image.format());
+    if (m_backdrop.isNull())
+        return false;
+    std::memcpy(m_backdrop.bits(), m_image.constBits(), size_t(m_image.sizeInBytes()));
+    return true;
+}
+
+bool RasterCanvas::ClearToBackdrop()
+{
+    if (m_backdrop.isNull() || m_backdrop.size() != m_image.size())
+        return false;
+    ownFrame();
+    std::memcpy(m_image.bits(), m_backdrop.constBits(), size_t(m_image.sizeInBytes()));
+    return true;
+}
+
+void RasterCanvas::HoldRect(const QRect &rect, Color under)
+{
+    m_held = rect.intersected(QRect(QPoint(0, 0), m_image.size()));
+    m_heldUnder = Premul(under);
+    m_holding = !m_held.isEmpty();
+    m_heldIntact = true;
+}
+
+bool RasterCanvas::ReleaseHold()
+{
+    const bool intact = m_holding && m_heldIntact;
+    m_holding = false;
+    return intact;
+}
+
+void RasterCanvas::breakHold()
+{
+    m_holding = false;
+    m_heldIntact = false;
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_held.top() + m_held.left();
+    for (int y = m_held.top(); y <= m_held.bottom(); ++y, d += step)
+        std::fill(d, d + m_held.width(), m_heldUnder);
+}
+
+void RasterCanvas::ownFrame()
+{
     ++m_frame; // a frame begins with its clear
+    m_holding = false;
     // The last frame is still held by the panel that shows it: a fill would
     // first copy all of it just to overwrite every pixel, so a clear frame
     // gets memory of its own instead. The frame shown before it, which the
@@ -791,7 +849,6 @@ void RasterCanvas::Clear(Color color)
         m_image.setDevicePixelRatio(shown.devicePixelRatio());
         m_spare = std::move(shown);
     }
-    m_image.fill(Premul(color));
 }
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
@@ -800,6 +857,7 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
     const uint32_t s = Premul(color);
     if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
         return;
+    reach(r);
     // The frame's rows found once, not asked of the image row by row.
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
@@ -813,6 +871,7 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
     const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
+    reach(r);
     // Gradients that run only down or only across (bars, shades, edges) need
     // their colours once per row or once per column.
     const qsizetype step = m_image.bytesPerLine() / 4;
@@ -921,6 +980,8 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
                 column(x0, p0, p1, Premul(ca), mode);
             return;
         }
+        reach(sy == 0 ? QRect(dir > 0 ? x0 + first : x0 - end + 1, y0, end - first, 1)
+                      : QRect(x0, dir > 0 ? y0 + first : y0 - end + 1, 1, end - first));
         ColorSteps colours(ca, cb, 1, 0, n, first);
         const qsizetype step = m_image.bytesPerLine() / 4;
         uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
@@ -967,6 +1028,9 @@ void RasterCanvas::band(QPointF center, double inner, double outer, Color color,
     const QRect box = QRect(QPoint(int(std::floor(center.x() - outer - 1)), int(std::floor(center.y() - outer - 1))),
                             QPoint(int(std::ceil(center.x() + outer + 1)), int(std::ceil(center.y() + outer + 1))))
                           .intersected(m_bounds);
+    if (box.isEmpty())
+        return;
+    reach(box);
     const uint32_t s = Premul(color);
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
@@ -1071,6 +1135,7 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
     const QRect dest = Within(QRect(to, from.size()), m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
     for (int row = 0; row < dest.height(); ++row) {
         const auto *s = reinterpret_cast<const uint32_t *>(src.constScanLine(sy + row)) + sx;
@@ -1095,6 +1160,7 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
     const QRect dest = Within(QRect(to, p.size), m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     uchar *const bits = m_image.bits();
     const qsizetype bpl = m_image.bytesPerLine();
@@ -1162,6 +1228,7 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
         const Prepared *p = prepare(image, pattern, tint, image.VisibleSize(), mirror);
         if (!p)
             return;
+        reach(Within(dest, m_bounds));
         QPainter painter(&m_image);
         painter.setClipRect(m_bounds);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1186,6 +1253,7 @@ void RasterCanvas::overlay(Prepared &p, QPoint to)
     const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int w = p.image.width();
     if (p.overlayRows.empty() && p.overlayFactors.empty()) {
         p.IndexOverlay();
@@ -1353,10 +1421,12 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     // Draw into the run's image with this canvas's own atlases.
     std::swap(m_image, run.image);
     const QRect bounds = m_bounds;
+    const bool holding = std::exchange(m_holding, false);
     m_bounds = m_image.rect();
     drawShadowed(font, QPointF(0, 0), text, top, bottom);
     std::swap(m_image, run.image);
     m_bounds = bounds;
+    m_holding = holding;
     run.Index();
     run.lastUsed = m_frame;
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));

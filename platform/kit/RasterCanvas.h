@@ -62,6 +62,14 @@ public:
                       int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     using ICanvas::DrawText;
+    // One image the frame's size (a resize drops it).
+    bool KeepsBackdrop() const override { return true; }
+    bool KeepBackdrop() override;
+    bool ClearToBackdrop() override;
+    void DropBackdrop() override { m_backdrop = QImage(); }
+    bool HasBackdrop() const { return !m_backdrop.isNull(); }
+    void HoldRect(const QRect &rect, Color under) override;
+    bool ReleaseHold() override;
     using ICanvas::Line;
 
     // Whether rows are blended eight pixels at a time where the processor can
@@ -180,12 +188,27 @@ private:
     void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
     void updateBounds();
+    // Every drawing into the frame passes its pixels' bounding rectangle here
+    // (a larger one is fine: it only gives the hold up sooner).
+    void reach(const QRect &r)
+    {
+        if (m_holding && r.intersects(m_held)) [[unlikely]]
+            breakHold();
+    }
+    void breakHold();
+    // Makes the frame memory of its own to draw into (see Clear).
+    void ownFrame();
     void saveClip() { m_saved.push_back(m_clip); }
 
     QImage m_image;
     // The frame before the one a panel shows, drawn into again once the
     // panel lets it go (see Clear).
     QImage m_spare;
+    QImage m_backdrop;
+    bool m_holding = false;
+    bool m_heldIntact = false;
+    QRect m_held;
+    uint32_t m_heldUnder = 0; // premultiplied
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on

@@ -113,16 +113,15 @@ public:
     // Keeps the frame as drawn so far as the backdrop.
     virtual bool KeepBackdrop() { return false; }
     // Begins a frame (as Clear does) with the backdrop's pixels; false, and
-    // nothing done, when there is none of the target's size.
-    virtual bool ClearToBackdrop() { return false; }
-    virtual void DropBackdrop() {}
-    // Holds a rectangle of the frame: its pixels were drawn over the plain
+    // nothing done, when there is none of the target's size. The rectangle
+    // `held` stays out of it for now: its backdrop was drawn over the plain
     // colour `under` by drawing that, in the frame's order, comes after what
-    // is drawn next. Whatever reaches into the rectangle before ReleaseHold
-    // first sets the rectangle back to `under`, so it lands where it would
-    // have. ReleaseHold ends the hold and says whether the held pixels are
-    // still there (false: the rectangle is to be drawn again, in its order).
-    virtual void HoldRect(const QRect &rect, Color under) {}
+    // is drawn next. Whatever reaches into it before ReleaseHold first sets
+    // it to `under`, so that lands where it would have.
+    virtual bool ClearToBackdrop(const QRect &held, Color under) { return false; }
+    virtual void DropBackdrop() {}
+    // Ends the hold. True: nothing reached the held rectangle, and its
+    // backdrop pixels are now in place; false: it is to be drawn, in its order.
     virtual bool ReleaseHold() { return false; }
 
     // Everything drawn so far reaches the target.

@@ -591,6 +591,7 @@ void RasterCanvas::Resize(QSize size)
 void RasterCanvas::ClearCache()
 {
     m_recent.fill({});
+    m_recentTexts.clear();
     m_cache.clear();
     m_texts.clear();
     m_atlases.clear();
@@ -656,6 +657,7 @@ void RasterCanvas::remember(size_t bytes)
 void RasterCanvas::dropStale()
 {
     m_recent.fill({});
+    m_recentTexts.clear();
     size_t kept = 0;
     auto sweep = [&](auto &map) {
         for (auto it = map.begin(); it != map.end();) {
@@ -796,27 +798,49 @@ bool RasterCanvas::KeepBackdrop()
     return true;
 }
 
-bool RasterCanvas::ClearToBackdrop()
+// The rectangle of the backdrop into the frame, row by row: a frame-sized
+// copy would be written past the caches (the C library streams copies that
+// large), and the frame is drawn into right after.
+void RasterCanvas::copyBackdrop(const QRect &r)
 {
-    if (m_backdrop.isNull() || m_backdrop.size() != m_image.size())
-        return false;
-    ownFrame();
-    std::memcpy(m_image.bits(), m_backdrop.constBits(), size_t(m_image.sizeInBytes()));
-    return true;
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
+    const uint32_t *s = reinterpret_cast<const uint32_t *>(m_backdrop.constBits()) + step * r.top() + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, d += step, s += step)
+        std::memcpy(d, s, size_t(r.width()) * 4);
 }
 
-void RasterCanvas::HoldRect(const QRect &rect, Color under)
+bool RasterCanvas::ClearToBackdrop(const QRect &held, Color under)
 {
-    m_held = rect.intersected(QRect(QPoint(0, 0), m_image.size()));
+    if (m_backdrop.isNull() || m_backdrop.size() != m_image.size()
+        || m_backdrop.bytesPerLine() != m_image.bytesPerLine())
+        return false;
+    ownFrame();
+    const QRect all(QPoint(0, 0), m_image.size());
+    m_held = held.intersected(all);
     m_heldUnder = Premul(under);
     m_holding = !m_held.isEmpty();
     m_heldIntact = true;
+    if (!m_holding) {
+        copyBackdrop(all);
+        return true;
+    }
+    // The held rectangle is copied when it is let go, just before the drawing
+    // over it (its rows are still in the caches then).
+    const int w = all.width();
+    copyBackdrop(QRect(0, 0, w, m_held.top()));
+    copyBackdrop(QRect(0, m_held.bottom() + 1, w, all.bottom() - m_held.bottom()));
+    copyBackdrop(QRect(0, m_held.top(), m_held.left(), m_held.height()));
+    copyBackdrop(QRect(m_held.right() + 1, m_held.top(), all.right() - m_held.right(), m_held.height()));
+    return true;
 }
 
 bool RasterCanvas::ReleaseHold()
 {
     const bool intact = m_holding && m_heldIntact;
     m_holding = false;
+    if (intact)
+        copyBackdrop(m_held);
     return intact;
 }
 
@@ -1392,13 +1416,43 @@ const QImage &RasterCanvas::glyphCell(GlyphAtlas &atlas, const KitImage &image, 
     return atlas.image;
 }
 
+size_t RasterCanvas::RecentTextSlot(const QString &text, uint64_t serial, Color top)
+{
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(text.constData())) * 0x9E3779B97F4A7C15ull;
+    h ^= (serial << 32 | uint64_t(text.size())) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(top) * 0x165667B19E3779F9ull;
+    return size_t(h >> (64 - kRecentTextBits));
+}
+
+bool RasterCanvas::SameText(const TextKey &k, const BitmapFont &font, const QString &text, Color top, Color bottom)
+{
+    // The same characters: the same string, or a copy sharing them.
+    return k.text.constData() == text.constData() && k.text.size() == text.size()
+        && k.serial == font.Image().Serial() && k.top == top && k.bottom == bottom && k.scale == font.Scale
+        && k.interleave == font.Interleave && k.shadowDistance == font.ShadowDistance
+        && k.shadowIntensity == font.ShadowIntensity && k.shadow == font.Shadow && k.tags == font.TextTags
+        && k.shadowColor == font.ShadowColor;
+}
+
 const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, const QString &text, Color top,
                                                     Color bottom)
 {
+    RecentText *recent = nullptr;
+    if (!text.isEmpty()) {
+        if (m_recentTexts.empty())
+            m_recentTexts.resize(size_t(1) << kRecentTextBits);
+        recent = &m_recentTexts[RecentTextSlot(text, font.Image().Serial(), top)];
+        if (recent->run && SameText(recent->key, font, text, top, bottom)) {
+            recent->run->lastUsed = m_frame;
+            return recent->run;
+        }
+    }
     TextKey key{font.Image().Serial(), font.Scale, font.Interleave, font.ShadowDistance, font.ShadowIntensity,
                 font.Shadow, font.TextTags, font.ShadowColor, top, bottom, text};
     if (auto it = m_texts.find(key); it != m_texts.end()) {
         it->second.lastUsed = m_frame;
+        if (recent)
+            *recent = {it->first, &it->second};
         return &it->second;
     }
     const KitImage &img = font.Image();
@@ -1430,9 +1484,12 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     run.Index();
     run.lastUsed = m_frame;
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
-    Prepared *made = &m_texts.emplace(std::move(key), std::move(run)).first->second;
-    made->Locate();
-    return made;
+    auto made = m_texts.emplace(std::move(key), std::move(run)).first;
+    made->second.Locate();
+    // The cache may have started over while the text was drawn: the slot is found again.
+    if (!m_recentTexts.empty())
+        m_recentTexts[RecentTextSlot(text, font.Image().Serial(), top)] = {made->first, &made->second};
+    return &made->second;
 }
 
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)

@@ -65,10 +65,9 @@ public:
     // One image the frame's size (a resize drops it).
     bool KeepsBackdrop() const override { return true; }
     bool KeepBackdrop() override;
-    bool ClearToBackdrop() override;
+    bool ClearToBackdrop(const QRect &held, Color under) override;
     void DropBackdrop() override { m_backdrop = QImage(); }
     bool HasBackdrop() const { return !m_backdrop.isNull(); }
-    void HoldRect(const QRect &rect, Color under) override;
     bool ReleaseHold() override;
     using ICanvas::Line;
 
@@ -142,6 +141,17 @@ private:
     struct TextKeyHash {
         size_t operator()(const TextKey &k) const;
     };
+    // The texts drawn last, by a slot of their characters' address: captions
+    // are drawn from the same strings frame after frame, found here without
+    // hashing and comparing their characters. The key holds its text, so the
+    // characters stay where they are (and as they are) while it is kept.
+    static constexpr int kRecentTextBits = 12;
+    struct RecentText {
+        TextKey key{};
+        Prepared *run = nullptr;
+    };
+    static size_t RecentTextSlot(const QString &text, uint64_t serial, Color top);
+    static bool SameText(const TextKey &kept, const BitmapFont &font, const QString &text, Color top, Color bottom);
 
     // The prepared images drawn last, by a slot of their key: most frames
     // draw the same few hundred again and again, found here without a walk
@@ -196,6 +206,7 @@ private:
             breakHold();
     }
     void breakHold();
+    void copyBackdrop(const QRect &r);
     // Makes the frame memory of its own to draw into (see Clear).
     void ownFrame();
     void saveClip() { m_saved.push_back(m_clip); }
@@ -216,6 +227,7 @@ private:
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
     std::array<Recent, size_t(1) << kRecentBits> m_recent{};
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
+    std::vector<RecentText> m_recentTexts; // made on the first text drawn
     std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;

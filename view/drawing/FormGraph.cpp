@@ -435,25 +435,23 @@ void TFormGraph::RenderScene(int frameRate, double scale)
     // change only with the view: once they stay the same from one frame to
     // the next, they are drawn once, kept, and later frames begin from them.
     // The timeline's field comes after the work field's objects in the
-    // frame's order: it is held until then (see HoldRect).
+    // frame's order: it is held until then (see ClearToBackdrop).
     const std::optional<BackdropKey> key = backdropKey(scale);
-    bool fromBackdrop = key && key == m_keptKey && canvas.ClearToBackdrop();
+    const QRect held = timeline ? TimelineRect() : QRect();
+    bool fromBackdrop = key && key == m_keptKey && canvas.ClearToBackdrop(held, clear);
     if (!fromBackdrop && key && key == m_lastKey) {
         // The whole target first: header strips and the splitter band lie
         // outside both panes.
         canvas.Clear(clear);
         drawFields(frame, scale, field, timeline);
-        fromBackdrop = canvas.KeepBackdrop();
+        fromBackdrop = canvas.KeepBackdrop() && canvas.ClearToBackdrop(held, clear);
         m_keptKey = fromBackdrop ? key : std::nullopt;
     }
     if (!fromBackdrop)
         canvas.Clear(clear);
     m_lastKey = key;
-    if (fromBackdrop) {
+    if (fromBackdrop)
         ++m_backdropFrames;
-        if (timeline)
-            canvas.HoldRect(TimelineRect(), clear);
-    }
 
     TContainerObject *top = m_scene ? m_scene->TopContainer() : nullptr;
     const bool belowRoot = top && top != m_scene->RootContainer();

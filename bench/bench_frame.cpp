@@ -6,7 +6,7 @@
 // flush. Two projects: one of the sample's size (a few expanded folders with
 // notes and persons, loose notes, a hundred events and tasks on the ten
 // visible days) and the goal's, 1,000 objects on the field and 1,000
-// occurrences on the timeline. Goal: <= 8 ms a frame for the goal's project.
+// occurrences on the timeline. Goal: <= 5 ms a frame for the goal's project.
 // The counters say what the frame drew. Runs on the generated art beside the
 // built program when it is there, else on small stand-in art; on the offscreen
 // platform unless QT_QPA_PLATFORM names another (xcb flushes to an X server).

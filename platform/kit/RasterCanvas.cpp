@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -356,10 +357,64 @@ inline __m128i OverlayByFactor4(__m128i d, __m128i s, __m128i f)
 }
 #endif
 
+#if defined(KIT_AVX2)
+__attribute__((target("avx2"))) inline __m256i Mul8x16x(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// OverlayByFactor4 on eight pixels (the same bytes, lane by lane).
+__attribute__((target("avx2"))) inline __m256i OverlayByFactor8(__m256i d, __m256i s, __m256i f)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = Mul8x16x(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(f, zero));
+    const __m256i hi = Mul8x16x(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(f, zero));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+
+// The overlay of one colour (and its factor) along a row: the frame is read
+// and written, the source not at all.
+__attribute__((target("avx2"))) void OverlaySpanAvx2(uint32_t *d, uint32_t s, uint32_t f, int n)
+{
+    const __m256i src = _mm256_set1_epi32(int(s)), fac = _mm256_set1_epi32(int(f));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p), src, fac));
+    }
+    if (x < n) {
+        const __m256i mask = TailMask(n - x);
+        auto *p = reinterpret_cast<int *>(d + x);
+        _mm256_maskstore_epi32(p, mask, OverlayByFactor8(_mm256_maskload_epi32(p, mask), src, fac));
+    }
+}
+
+__attribute__((target("avx2"))) void OverlayRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s,
+                                                    const uint32_t *__restrict f, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        auto *p = reinterpret_cast<__m256i *>(d + x);
+        _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x)),
+                                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(f + x))));
+    }
+    for (; x < n; ++x)
+        d[x] = OverlayByFactor(d[x], s[x], f[x]);
+}
+#endif
+
 // The overlay of a source row whose factors (OverlayFactor) are given.
 void OverlayRow(uint32_t *__restrict d, const uint32_t *__restrict s, const uint32_t *__restrict f, int n)
 {
     int x = 0;
+#if defined(KIT_AVX2)
+    if (HasAvx2()) {
+        OverlayRowAvx2(d, s, f, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
         auto *p = reinterpret_cast<__m128i *>(d + x);
@@ -373,10 +428,15 @@ void OverlayRow(uint32_t *__restrict d, const uint32_t *__restrict s, const uint
 }
 
 // The overlay of one colour along a row.
-void OverlaySpan(uint32_t *d, uint32_t s, int n)
+void OverlaySpan(uint32_t *d, uint32_t s, uint32_t f, int n)
 {
-    const uint32_t f = OverlayFactor(s);
     int x = 0;
+#if defined(KIT_AVX2)
+    if (HasAvx2()) {
+        OverlaySpanAvx2(d, s, f, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i src = _mm_set1_epi32(int(s)), fac = _mm_set1_epi32(int(f));
     for (; x + 4 <= n; x += 4) {
@@ -419,7 +479,7 @@ void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
         break;
     case BlendMode::Overlay:
         if (s)
-            OverlaySpan(d, s, n);
+            OverlaySpan(d, s, OverlayFactor(s), n);
         break;
     }
 }
@@ -521,6 +581,8 @@ void RasterCanvas::Resize(QSize size)
     m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_image.fill(0);
     m_spare = QImage();
+    m_backdrop = QImage();
+    m_holding = false;
     m_clip = {};
     m_saved.clear();
     updateBounds();
@@ -529,6 +591,7 @@ void RasterCanvas::Resize(QSize size)
 void RasterCanvas::ClearCache()
 {
     m_recent.fill({});
+    m_recentTexts.clear();
     m_cache.clear();
     m_texts.clear();
     m_atlases.clear();
@@ -537,7 +600,45 @@ void RasterCanvas::ClearCache()
 
 size_t RasterCanvas::Prepared::Bytes() const
 {
-    return size_t(image.sizeInBytes()) + runs.size() * sizeof(Run) + overlayFactors.size() * sizeof(uint32_t);
+    return size_t(image.sizeInBytes()) + runs.size() * sizeof(Run) + overlayFactors.size() * sizeof(uint32_t)
+        + overlayRows.size() * sizeof(uint32_t) + overlayRuns.size() * sizeof(OverlayRun);
+}
+
+void RasterCanvas::Prepared::IndexOverlay()
+{
+    const int width = image.width(), height = image.height();
+    overlayRows.assign(size_t(height) + 1, 0);
+    overlayRuns.clear();
+    // More runs than a quarter of the pixels cost more than the factors.
+    const size_t limit = size_t(width) * size_t(height) / 4;
+    for (int y = 0; y < height && overlayRuns.size() <= limit; ++y) {
+        overlayRows[size_t(y)] = uint32_t(overlayRuns.size());
+        const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        for (int x = 0; x < width;) {
+            const uint32_t px = line[x];
+            int end = x + 1;
+            while (end < width && line[end] == px)
+                ++end;
+            // A clear source leaves the frame as it is.
+            if (px)
+                overlayRuns.push_back({uint16_t(x), uint16_t(end), px, OverlayFactor(px)});
+            x = end;
+        }
+    }
+    if (overlayRuns.size() <= limit) {
+        overlayRows[size_t(height)] = uint32_t(overlayRuns.size());
+        return;
+    }
+    overlayRows.clear();
+    overlayRuns.clear();
+    overlayRuns.shrink_to_fit();
+    overlayFactors.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto *s = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        uint32_t *f = overlayFactors.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            f[x] = OverlayFactor(s[x]);
+    }
 }
 
 void RasterCanvas::remember(size_t bytes)
@@ -556,6 +657,7 @@ void RasterCanvas::remember(size_t bytes)
 void RasterCanvas::dropStale()
 {
     m_recent.fill({});
+    m_recentTexts.clear();
     size_t kept = 0;
     auto sweep = [&](auto &map) {
         for (auto it = map.begin(); it != map.end();) {
@@ -631,6 +733,7 @@ void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
     x1 = std::min(x1, m_bounds.right() + 1);
     if (x0 >= x1 || (!premul && mode != BlendMode::Overlay))
         return;
+    reach(QRect(x0, y, x1 - x0, 1));
     BlendSpan(reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + x0, premul, x1 - x0, mode);
 }
 
@@ -642,6 +745,7 @@ void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
     y1 = std::min(y1, m_bounds.bottom() + 1);
     if (y0 >= y1 || (!s && mode != BlendMode::Overlay))
         return;
+    reach(QRect(x, y0, 1, y1 - y0));
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y0)) + x;
     uint32_t *const end = d + step * (y1 - y0);
@@ -672,13 +776,88 @@ void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
 
 void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
 {
-    if (m_bounds.contains(x, y))
-        Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
+    if (!m_bounds.contains(x, y))
+        return;
+    reach(QRect(x, y, 1, 1));
+    Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
 }
 
 void RasterCanvas::Clear(Color color)
 {
+    ownFrame();
+    m_image.fill(Premul(color));
+}
+
+bool RasterCanvas::KeepBackdrop()
+{
+    if (m_backdrop.size() != m_image.size() || !m_backdrop.isDetached())
+        m_backdrop = QImage(m_image.size(), m_image.format());
+    if (m_backdrop.isNull())
+        return false;
+    std::memcpy(m_backdrop.bits(), m_image.constBits(), size_t(m_image.sizeInBytes()));
+    return true;
+}
+
+// The rectangle of the backdrop into the frame, row by row: a frame-sized
+// copy would be written past the caches (the C library streams copies that
+// large), and the frame is drawn into right after.
+void RasterCanvas::copyBackdrop(const QRect &r)
+{
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
+    const uint32_t *s = reinterpret_cast<const uint32_t *>(m_backdrop.constBits()) + step * r.top() + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, d += step, s += step)
+        std::memcpy(d, s, size_t(r.width()) * 4);
+}
+
+bool RasterCanvas::ClearToBackdrop(const QRect &held, Color under)
+{
+    if (m_backdrop.isNull() || m_backdrop.size() != m_image.size()
+        || m_backdrop.bytesPerLine() != m_image.bytesPerLine())
+        return false;
+    ownFrame();
+    const QRect all(QPoint(0, 0), m_image.size());
+    m_held = held.intersected(all);
+    m_heldUnder = Premul(under);
+    m_holding = !m_held.isEmpty();
+    m_heldIntact = true;
+    if (!m_holding) {
+        copyBackdrop(all);
+        return true;
+    }
+    // The held rectangle is copied when it is let go, just before the drawing
+    // over it (its rows are still in the caches then).
+    const int w = all.width();
+    copyBackdrop(QRect(0, 0, w, m_held.top()));
+    copyBackdrop(QRect(0, m_held.bottom() + 1, w, all.bottom() - m_held.bottom()));
+    copyBackdrop(QRect(0, m_held.top(), m_held.left(), m_held.height()));
+    copyBackdrop(QRect(m_held.right() + 1, m_held.top(), all.right() - m_held.right(), m_held.height()));
+    return true;
+}
+
+bool RasterCanvas::ReleaseHold()
+{
+    const bool intact = m_holding && m_heldIntact;
+    m_holding = false;
+    if (intact)
+        copyBackdrop(m_held);
+    return intact;
+}
+
+void RasterCanvas::breakHold()
+{
+    m_holding = false;
+    m_heldIntact = false;
+    const qsizetype step = m_image.bytesPerLine() / 4;
+    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_held.top() + m_held.left();
+    for (int y = m_held.top(); y <= m_held.bottom(); ++y, d += step)
+        std::fill(d, d + m_held.width(), m_heldUnder);
+}
+
+void RasterCanvas::ownFrame()
+{
     ++m_frame; // a frame begins with its clear
+    m_holding = false;
     // The last frame is still held by the panel that shows it: a fill would
     // first copy all of it just to overwrite every pixel, so a clear frame
     // gets memory of its own instead. The frame shown before it, which the
@@ -694,7 +873,6 @@ void RasterCanvas::Clear(Color color)
         m_image.setDevicePixelRatio(shown.devicePixelRatio());
         m_spare = std::move(shown);
     }
-    m_image.fill(Premul(color));
 }
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
@@ -703,6 +881,7 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
     const uint32_t s = Premul(color);
     if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
         return;
+    reach(r);
     // The frame's rows found once, not asked of the image row by row.
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
@@ -716,6 +895,7 @@ void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mod
     const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
+    reach(r);
     // Gradients that run only down or only across (bars, shades, edges) need
     // their colours once per row or once per column.
     const qsizetype step = m_image.bytesPerLine() / 4;
@@ -824,6 +1004,8 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
                 column(x0, p0, p1, Premul(ca), mode);
             return;
         }
+        reach(sy == 0 ? QRect(dir > 0 ? x0 + first : x0 - end + 1, y0, end - first, 1)
+                      : QRect(x0, dir > 0 ? y0 + first : y0 - end + 1, 1, end - first));
         ColorSteps colours(ca, cb, 1, 0, n, first);
         const qsizetype step = m_image.bytesPerLine() / 4;
         uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
@@ -870,6 +1052,9 @@ void RasterCanvas::band(QPointF center, double inner, double outer, Color color,
     const QRect box = QRect(QPoint(int(std::floor(center.x() - outer - 1)), int(std::floor(center.y() - outer - 1))),
                             QPoint(int(std::ceil(center.x() + outer + 1)), int(std::ceil(center.y() + outer + 1))))
                           .intersected(m_bounds);
+    if (box.isEmpty())
+        return;
+    reach(box);
     const uint32_t s = Premul(color);
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
@@ -974,6 +1159,7 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
     const QRect dest = Within(QRect(to, from.size()), m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
     for (int row = 0; row < dest.height(); ++row) {
         const auto *s = reinterpret_cast<const uint32_t *>(src.constScanLine(sy + row)) + sx;
@@ -998,6 +1184,7 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
     const QRect dest = Within(QRect(to, p.size), m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     uchar *const bits = m_image.bits();
     const qsizetype bpl = m_image.bytesPerLine();
@@ -1065,6 +1252,7 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
         const Prepared *p = prepare(image, pattern, tint, image.VisibleSize(), mirror);
         if (!p)
             return;
+        reach(Within(dest, m_bounds));
         QPainter painter(&m_image);
         painter.setClipRect(m_bounds);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1089,39 +1277,33 @@ void RasterCanvas::overlay(Prepared &p, QPoint to)
     const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
     if (dest.isEmpty())
         return;
+    reach(dest);
     const int w = p.image.width();
-    if (p.overlayFactors.empty()) {
-        p.overlayFactors.resize(size_t(w) * size_t(p.image.height()));
-        for (int y = 0; y < p.image.height(); ++y) {
-            const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(y));
-            uint32_t *f = p.overlayFactors.data() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x)
-                f[x] = OverlayFactor(s[x]);
-        }
+    if (p.overlayRows.empty() && p.overlayFactors.empty()) {
+        p.IndexOverlay();
         // Counted without starting the cache over, which would drop p itself;
         // the next image prepared does that when the budget is passed.
-        m_cacheBytes += p.overlayFactors.size() * sizeof(uint32_t);
+        m_cacheBytes += p.overlayFactors.size() * sizeof(uint32_t) + p.overlayRows.size() * sizeof(uint32_t)
+            + p.overlayRuns.size() * sizeof(Prepared::OverlayRun);
     }
-    // Clear source pixels leave the frame as it is: only the runs are blended.
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *line = reinterpret_cast<uint32_t *>(m_image.bits()) + step * dest.top() + to.x();
     for (int y = dest.top(); y <= dest.bottom(); ++y, line += step) {
         const int row = y - to.y();
-        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
-        const uint32_t *f = p.overlayFactors.data() + size_t(row) * size_t(w);
-        auto blend = [&](int x0, int x1) {
-            x0 = std::max(x0, left);
-            x1 = std::min(x1, right);
-            if (x0 < x1)
-                OverlayRow(line + x0, s + x0, f + x0, x1 - x0);
-        };
-        if (p.rows.empty()) { // not indexed (a whole texture)
-            blend(0, w);
+        if (!p.overlayRows.empty()) {
+            const Prepared::OverlayRun *r = p.overlayRuns.data() + p.overlayRows[size_t(row)];
+            const Prepared::OverlayRun *const end = p.overlayRuns.data() + p.overlayRows[size_t(row) + 1];
+            for (; r != end; ++r) {
+                const int x0 = std::max<int>(r->x0, left), x1 = std::min<int>(r->x1, right);
+                if (x0 < x1)
+                    OverlaySpan(line + x0, r->source, r->factor, x1 - x0);
+            }
             continue;
         }
-        for (uint32_t r = p.rows[size_t(row)]; r < p.rows[size_t(row) + 1]; ++r)
-            blend(p.runs[r].x0, p.runs[r].x1);
+        const auto *s = reinterpret_cast<const uint32_t *>(p.image.constScanLine(row));
+        const uint32_t *f = p.overlayFactors.data() + size_t(row) * size_t(w);
+        OverlayRow(line + left, s + left, f + left, right - left);
     }
 }
 
@@ -1234,13 +1416,43 @@ const QImage &RasterCanvas::glyphCell(GlyphAtlas &atlas, const KitImage &image, 
     return atlas.image;
 }
 
+size_t RasterCanvas::RecentTextSlot(const QString &text, uint64_t serial, Color top)
+{
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(text.constData())) * 0x9E3779B97F4A7C15ull;
+    h ^= (serial << 32 | uint64_t(text.size())) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(top) * 0x165667B19E3779F9ull;
+    return size_t(h >> (64 - kRecentTextBits));
+}
+
+bool RasterCanvas::SameText(const TextKey &k, const BitmapFont &font, const QString &text, Color top, Color bottom)
+{
+    // The same characters: the same string, or a copy sharing them.
+    return k.text.constData() == text.constData() && k.text.size() == text.size()
+        && k.serial == font.Image().Serial() && k.top == top && k.bottom == bottom && k.scale == font.Scale
+        && k.interleave == font.Interleave && k.shadowDistance == font.ShadowDistance
+        && k.shadowIntensity == font.ShadowIntensity && k.shadow == font.Shadow && k.tags == font.TextTags
+        && k.shadowColor == font.ShadowColor;
+}
+
 const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, const QString &text, Color top,
                                                     Color bottom)
 {
+    RecentText *recent = nullptr;
+    if (!text.isEmpty()) {
+        if (m_recentTexts.empty())
+            m_recentTexts.resize(size_t(1) << kRecentTextBits);
+        recent = &m_recentTexts[RecentTextSlot(text, font.Image().Serial(), top)];
+        if (recent->run && SameText(recent->key, font, text, top, bottom)) {
+            recent->run->lastUsed = m_frame;
+            return recent->run;
+        }
+    }
     TextKey key{font.Image().Serial(), font.Scale, font.Interleave, font.ShadowDistance, font.ShadowIntensity,
                 font.Shadow, font.TextTags, font.ShadowColor, top, bottom, text};
     if (auto it = m_texts.find(key); it != m_texts.end()) {
         it->second.lastUsed = m_frame;
+        if (recent)
+            *recent = {it->first, &it->second};
         return &it->second;
     }
     const KitImage &img = font.Image();
@@ -1263,16 +1475,21 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     // Draw into the run's image with this canvas's own atlases.
     std::swap(m_image, run.image);
     const QRect bounds = m_bounds;
+    const bool holding = std::exchange(m_holding, false);
     m_bounds = m_image.rect();
     drawShadowed(font, QPointF(0, 0), text, top, bottom);
     std::swap(m_image, run.image);
     m_bounds = bounds;
+    m_holding = holding;
     run.Index();
     run.lastUsed = m_frame;
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
-    Prepared *made = &m_texts.emplace(std::move(key), std::move(run)).first->second;
-    made->Locate();
-    return made;
+    auto made = m_texts.emplace(std::move(key), std::move(run)).first;
+    made->second.Locate();
+    // The cache may have started over while the text was drawn: the slot is found again.
+    if (!m_recentTexts.empty())
+        m_recentTexts[RecentTextSlot(text, font.Image().Serial(), top)] = {made->first, &made->second};
+    return &made->second;
 }
 
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)

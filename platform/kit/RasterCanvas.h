@@ -62,6 +62,13 @@ public:
                       int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     using ICanvas::DrawText;
+    // One image the frame's size (a resize drops it).
+    bool KeepsBackdrop() const override { return true; }
+    bool KeepBackdrop() override;
+    bool ClearToBackdrop(const QRect &held, Color under) override;
+    void DropBackdrop() override { m_backdrop = QImage(); }
+    bool HasBackdrop() const { return !m_backdrop.isNull(); }
+    bool ReleaseHold() override;
     using ICanvas::Line;
 
     // Whether rows are blended eight pixels at a time where the processor can
@@ -99,10 +106,19 @@ private:
         // Every row clear or all of one colour (a stretched edge).
         bool uniformRows = false;
         QPoint origin; // of a text run: where the pen starts, inside the image
-        // Made on the first overlay drawing: each pixel's overlay factors, so
-        // the per-frame blend needs no division (a full-frame overlay image
-        // is drawn every frame).
+        // Made on the first overlay drawing, so the per-frame blend needs no
+        // division (a full-frame overlay image is drawn every frame): the
+        // rows as runs of one source pixel each, with its overlay factor; the
+        // image is a smooth stretch, so its runs are long and the blend reads
+        // the frame alone. A grainy image instead keeps each pixel's factor.
+        struct OverlayRun {
+            uint16_t x0, x1; // [x0, x1)
+            uint32_t source, factor;
+        };
+        std::vector<uint32_t> overlayRows; // runs of row y: [overlayRows[y], overlayRows[y + 1])
+        std::vector<OverlayRun> overlayRuns;
         std::vector<uint32_t> overlayFactors;
+        void IndexOverlay();
         // The image's pixels and row length in pixels, found once it is kept.
         const uint32_t *pixels = nullptr;
         qsizetype stride = 0;
@@ -125,6 +141,17 @@ private:
     struct TextKeyHash {
         size_t operator()(const TextKey &k) const;
     };
+    // The texts drawn last, by a slot of their characters' address: captions
+    // are drawn from the same strings frame after frame, found here without
+    // hashing and comparing their characters. The key holds its text, so the
+    // characters stay where they are (and as they are) while it is kept.
+    static constexpr int kRecentTextBits = 12;
+    struct RecentText {
+        TextKey key{};
+        Prepared *run = nullptr;
+    };
+    static size_t RecentTextSlot(const QString &text, uint64_t serial, Color top);
+    static bool SameText(const TextKey &kept, const BitmapFont &font, const QString &text, Color top, Color bottom);
 
     // The prepared images drawn last, by a slot of their key: most frames
     // draw the same few hundred again and again, found here without a walk
@@ -171,12 +198,28 @@ private:
     void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
     void updateBounds();
+    // Every drawing into the frame passes its pixels' bounding rectangle here
+    // (a larger one is fine: it only gives the hold up sooner).
+    void reach(const QRect &r)
+    {
+        if (m_holding && r.intersects(m_held)) [[unlikely]]
+            breakHold();
+    }
+    void breakHold();
+    void copyBackdrop(const QRect &r);
+    // Makes the frame memory of its own to draw into (see Clear).
+    void ownFrame();
     void saveClip() { m_saved.push_back(m_clip); }
 
     QImage m_image;
     // The frame before the one a panel shows, drawn into again once the
     // panel lets it go (see Clear).
     QImage m_spare;
+    QImage m_backdrop;
+    bool m_holding = false;
+    bool m_heldIntact = false;
+    QRect m_held;
+    uint32_t m_heldUnder = 0; // premultiplied
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on
@@ -184,6 +227,7 @@ private:
     std::unordered_map<Key, Prepared, KeyHash> m_cache;
     std::array<Recent, size_t(1) << kRecentBits> m_recent{};
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
+    std::vector<RecentText> m_recentTexts; // made on the first text drawn
     std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;

@@ -88,3 +88,44 @@ TEST(GlyphCells, ClearingAHeldFrameLeavesTheHolderItsPixels)
     EXPECT_EQ(c.Image().pixel(3, 3), 0xFF00FF00u);
     EXPECT_EQ(c.Image().size(), QSize(8, 8));
 }
+
+// Texts drawn again from the same string are found by the string itself: a
+// string changed after it was drawn, a copy, other characters and other font
+// options each draw what they say, as on a canvas that never drew before.
+TEST(GlyphCells, ATextRedrawnFromItsStringIsTheTextItSaysNow)
+{
+    BitmapFont font = TestFont(14);
+    font.Shadow = true;
+    font.ShadowDistance = 0.5;
+    font.ShadowColor = 0xFF000000;
+    font.ShadowIntensity = 1.0;
+    const QSize size(200, 24);
+    auto fresh = [&](const QString &text, Color colour) {
+        RasterCanvas c(size);
+        Background(c);
+        c.DrawText(font, QPointF(2, 2), text, colour, colour);
+        return c.Image().copy();
+    };
+    RasterCanvas c(size);
+    auto draw = [&](const QString &text, Color colour) {
+        Background(c);
+        c.DrawText(font, QPointF(2, 2), text, colour, colour);
+        return c.Image().copy();
+    };
+    QString s = QStringLiteral("Shopping list");
+    ASSERT_EQ(draw(s, 0xFFFFFFFF), fresh(s, 0xFFFFFFFF));
+    ASSERT_EQ(draw(s, 0xFFFFFFFF), fresh(s, 0xFFFFFFFF)) << "drawn again from its string";
+    const QString copy = s;
+    EXPECT_EQ(draw(copy, 0xFFFFFFFF), fresh(s, 0xFFFFFFFF)) << "a copy";
+    s[0] = u'Z';
+    EXPECT_EQ(draw(s, 0xFFFFFFFF), fresh(QStringLiteral("Zhopping list"), 0xFFFFFFFF)) << "changed in place";
+    s.chop(5);
+    EXPECT_EQ(draw(s, 0xFFFFFFFF), fresh(QStringLiteral("Zhopping"), 0xFFFFFFFF)) << "cut";
+    EXPECT_EQ(draw(copy, 0xFF2080FF), fresh(copy, 0xFF2080FF)) << "another colour";
+    font.Shadow = false;
+    EXPECT_EQ(draw(copy, 0xFFFFFFFF), fresh(copy, 0xFFFFFFFF)) << "without its shadow";
+    font.Scale = 1.5;
+    EXPECT_EQ(draw(copy, 0xFFFFFFFF), fresh(copy, 0xFFFFFFFF)) << "scaled";
+    c.ClearCache();
+    EXPECT_EQ(draw(copy, 0xFFFFFFFF), fresh(copy, 0xFFFFFFFF)) << "after the cache started over";
+}

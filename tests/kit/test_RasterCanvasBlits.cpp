@@ -154,6 +154,48 @@ TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
     }
 }
 
+// The lighting overlay is a small smooth picture stretched over the whole
+// frame: its rows are long runs of one pixel, blended as runs. Every pixel is
+// still the one-pixel rule, whole, cut by a clip, and shifted off the frame;
+// a clear band in the picture leaves the frame as it is.
+TEST_P(RasterCanvasBlits, StretchedOverlayMatchesThePixelRules)
+{
+    QImage sheet(16, 12, QImage::Format_ARGB32);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.setPixel(x, y, y == 5 ? 0u : qRgba(200 + x * 3, 230 - y * 4, 240 - x - y, 20 + x + 2 * y));
+    ImageList list("Test");
+    list.Add(KitImage::FromPicture("light", sheet, sheet.size()));
+    const QSize frame(301, 77);
+    const QRect rects[] = {QRect(QPoint(0, 0), frame), QRect(-7, -3, 290, 90), QRect(13, 2, 300, 70)};
+    const QRect clips[] = {QRect(), QRect(5, 3, 211, 50)};
+    std::mt19937 rng(17);
+    RasterCanvas c(frame);
+    for (const QRect &r : rects)
+        for (const QRect &clip : clips) {
+            RasterCanvas plain(r.size());
+            plain.Clear(0);
+            plain.StretchImage(list, 0, QRectF(QPointF(0, 0), QSizeF(r.size())), 0, 0xFFFFFFFF, BlendMode::Plain);
+            const QImage src = plain.Image();
+            RandomFrame(c, rng);
+            const QImage before = c.Image().copy();
+            if (!clip.isEmpty())
+                c.SetClipRect(clip);
+            c.StretchImage(list, 0, QRectF(r), 0, 0xFFFFFFFF, BlendMode::Overlay);
+            if (!clip.isEmpty())
+                c.RestoreClip();
+            const QRect area = clip.isEmpty() ? QRect(QPoint(0, 0), frame) : clip;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x) {
+                    const uint32_t d = before.pixel(x, y);
+                    const bool inside = area.contains(x, y) && r.contains(x, y);
+                    const uint32_t want = inside ? Overlaid(d, src.pixel(x - r.x(), y - r.y())) : d;
+                    ASSERT_EQ(c.Image().pixel(x, y), want) << "rect " << r.x() << "," << r.y() << " clip "
+                                                           << !clip.isEmpty() << " pixel " << x << "," << y;
+                }
+        }
+}
+
 // Additive images used to be drawn by QPainter's Plus composition: the row
 // blend gives the same frame.
 TEST_P(RasterCanvasBlits, AdditiveImagesMatchQPainterPlus)

@@ -263,6 +263,26 @@ QString TTimelineObjectPainter::FitTimelineCaption(const kit::BitmapFont &font, 
     return r.isEmpty() ? QString() : r + dots;
 }
 
+const TTimelineObjectPainter::Fitted &TTimelineObjectPainter::fit(const kit::BitmapFont &font, const QString &text,
+                                                                   int width) const
+{
+    constexpr int kBits = 10;
+    if (m_fitted.empty())
+        m_fitted.resize(size_t(1) << kBits);
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(text.constData())) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(uint32_t(width)) << 32 | uint64_t(text.size())) * 0xC2B2AE3D27D4EB4Full;
+    Fitted &f = m_fitted[size_t(h >> (64 - kBits))];
+    const uint64_t serial = font.Image().Serial();
+    if (f.font == &font && f.text.constData() == text.constData() && f.text.size() == text.size()
+        && f.width == width && f.serial == serial && f.scale == font.Scale && f.interleave == font.Interleave
+        && f.tags == font.TextTags)
+        return f;
+    const QString fitted = FitTimelineCaption(font, text, width);
+    f = Fitted{text, fitted, width, &font, serial, font.Scale, font.Interleave, font.TextTags,
+               nearest(font.TextWidth(fitted))};
+    return f;
+}
+
 std::optional<TTimelineObjectPainter::TCaptionPlace>
 TTimelineObjectPainter::TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, int y, int maxWidth, int right) const
 {
@@ -272,13 +292,19 @@ TTimelineObjectPainter::TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, 
     const int t = CaptionIndent();
     if (maxWidth != 0 && maxWidth - t <= 4)
         return std::nullopt;
-    QString text = o.GetName();
-    if (maxWidth > 0)
-        text = FitTimelineCaption(*font, text, maxWidth - t);
+    const QString name = o.GetName();
+    QString text = name;
+    int w = 0;
+    if (maxWidth > 0) {
+        const Fitted &f = fit(*font, name, maxWidth - t);
+        text = f.fitted;
+        w = f.fittedWidth;
+    } else {
+        w = nearest(font->TextWidth(text));
+    }
     if (text.isEmpty())
         return std::nullopt;
     const int end = x + maxWidth; // the next caption of the row begins there
-    int w = nearest(font->TextWidth(text));
     // A long bar that starts left of the pane keeps its caption readable at
     // the pane's left edge, and pushes it out with its own right end.
     if (t + w + 10 < right - x && x + t - 10 < PaneLeft) {
@@ -289,10 +315,11 @@ TTimelineObjectPainter::TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, 
             x = right - w - t - person - 10;
         // Moved right, it still ends before the next caption.
         if (maxWidth > 0 && x + t + w > end) {
-            text = FitTimelineCaption(*font, o.GetName(), end - x - t);
+            const Fitted &f = fit(*font, name, end - x - t);
+            text = f.fitted;
+            w = f.fittedWidth;
             if (text.isEmpty())
                 return std::nullopt;
-            w = nearest(font->TextWidth(text));
         }
     }
     const int h = nearest(font->TextHeight(QStringLiteral("A")));

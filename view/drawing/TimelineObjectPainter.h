@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kit {
 class BitmapFont;
@@ -79,6 +80,20 @@ private:
     void DrawShadow(TFrame &f, int x, int y, int right, int bottom, double alpha) const;
     void DrawPersonAge(TFrame &f, TPersonObject &p, int x, int y, int right) const;
     void DrawPersonFace(TFrame &f, TPersonObject &p, int x, int y, double alpha) const;
+    // FitTimelineCaption with its width, kept per name, width and font: every
+    // frame fits the same captions, and the same fitted string drawn again is
+    // found by the canvas without comparing its characters.
+    struct Fitted {
+        QString text, fitted; // text held, so its characters stay where they are
+        int width = 0;
+        const kit::BitmapFont *font = nullptr;
+        uint64_t serial = 0;
+        double scale = 0, interleave = 0;
+        bool tags = false;
+        int fittedWidth = 0;
+    };
+    const Fitted &fit(const kit::BitmapFont &font, const QString &text, int width) const;
+    mutable std::vector<Fitted> m_fitted; // 1,024 once the first caption is fitted
     const TTimeline &m_timeline;
     const TMouseVars *m_mouse;
 };

@@ -714,6 +714,13 @@ void RasterCanvas::SetClipping(bool on)
     updateBounds();
 }
 
+void RasterCanvas::ResetClip()
+{
+    m_clip = {};
+    m_saved.clear();
+    updateBounds();
+}
+
 void RasterCanvas::RestoreClip()
 {
     if (m_saved.empty())

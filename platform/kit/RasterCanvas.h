@@ -45,6 +45,10 @@ public:
     void SetClipping(bool on) override;
     void RestoreClip() override;
     ClipState Clip() const override { return m_clip; }
+    // Clip states saved and not yet restored.
+    size_t SavedClips() const { return m_saved.size(); }
+    // A new frame: no clip, nothing saved.
+    void ResetClip();
     void Clear(Color color) override;
     void FillRect(const QRectF &rect, Color color, BlendMode mode = BlendMode::Plain) override;
     void FillRect4(const QRectF &rect, const Corners &colors, BlendMode mode = BlendMode::Plain) override;

@@ -253,4 +253,18 @@ TEST_F(FrameBackdrop, DrawingIntoTheTimelineBeforeItsFieldLandsUnderIt)
     EXPECT_NE(Difference(kept, Draw()), "") << "the spill shows above the timeline";
 }
 
+// Every frame begins with no clip and nothing saved: the clip states a frame
+// saved on its way were once kept for good, two more each frame, so an
+// animation grew the canvas without end.
+TEST_F(FrameBackdrop, FramesLeaveNoSavedClipsBehind)
+{
+    auto &canvas = dynamic_cast<kit::RasterCanvas &>(graph->Canvas());
+    Draw();
+    const size_t after1 = canvas.SavedClips();
+    for (int i = 0; i < 50; ++i)
+        Draw();
+    EXPECT_EQ(canvas.SavedClips(), after1);
+    EXPECT_LE(after1, 8u);
+}
+
 } // namespace

@@ -54,6 +54,12 @@ void TRasterDevice::Resize(QSize size)
 
 kit::ICanvas &TRasterDevice::Canvas() { return *m_canvas; }
 
+void TRasterDevice::BeginScene()
+{
+    if (m_canvas)
+        m_canvas->ResetClip();
+}
+
 const QImage &TRasterDevice::Image() const
 {
     static const QImage none;

@@ -55,6 +55,8 @@ public:
     bool Start(QSize size, bool fallback, QString *error) override;
     void Resize(QSize size) override;
     kit::ICanvas &Canvas() override;
+    // A frame begins with no clip: what the last one saved on its way goes.
+    void BeginScene() override;
     void Present(IRenderPanel &panel) override;
     const QImage &Image() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class TSceneObject;
@@ -31,6 +32,8 @@ class TChildrenMap {
 public:
     // A grid starts as one empty cell, held without any storage: most objects
     // never have children, and a project holds tens of thousands of them.
+    // Everything beyond that cell lives in a block of its own made on the
+    // first change, so a leaf's grid costs two pointers.
     TChildrenMap() = default;
     ~TChildrenMap();
     TChildrenMap(const TChildrenMap &) = delete;
@@ -41,13 +44,13 @@ public:
     // Whether growing to at least this size stays within the budget.
     bool canGrow(int cols, int rows) const;
 
-    int columns() const { return m_cells.empty() ? 1 : int(m_cells.size()); }
-    int rows() const { return m_rows; }
+    int columns() const { return m_grid ? int(m_grid->cells.size()) : 1; }
+    int rows() const { return m_grid ? m_grid->rows : 1; }
     bool contains(int col, int row) const
     {
-        return col >= 0 && row >= 0 && col < columns() && row < m_rows;
+        return col >= 0 && row >= 0 && col < columns() && row < rows();
     }
-    const TChildCell &at(int col, int row) const { return m_cells.empty() ? kEmptyCell : m_cells[col][row]; }
+    const TChildCell &at(int col, int row) const { return m_grid ? m_grid->cells[col][row] : kEmptyCell; }
 
     void setObj(int col, int row, TSceneObject *o);
     void setCover(int col, int row, TSceneObject *o);
@@ -60,10 +63,10 @@ public:
     bool setColumns(int cols);
 
     // Cells with an Obj or a Cover, per row and per column.
-    int blockedInRow(int row) const { return m_cells.empty() ? 0 : m_rowBlocked[row]; }
-    int objectsInRow(int row) const { return m_cells.empty() ? 0 : m_rowObj[row]; }
-    int blockedInColumn(int col) const { return m_cells.empty() ? 0 : m_colBlocked[col]; }
-    int objectsInColumn(int col) const { return m_cells.empty() ? 0 : m_colObj[col]; }
+    int blockedInRow(int row) const { return m_grid ? m_grid->rowBlocked[row] : 0; }
+    int objectsInRow(int row) const { return m_grid ? m_grid->rowObj[row] : 0; }
+    int blockedInColumn(int col) const { return m_grid ? m_grid->colBlocked[col] : 0; }
+    int objectsInColumn(int col) const { return m_grid ? m_grid->colObj[col] : 0; }
     bool rowFull(int row) const { return blockedInRow(row) >= columns(); }
     // No row from 1 up to (not including) this one has a free (neither Obj nor
     // Cover) cell. Row 0 is never placed in, so it is not counted.
@@ -71,17 +74,20 @@ public:
     // Highest column / row with an Obj or a Cover; -1 for an empty grid.
     int lastUsedColumn() const;
     int lastUsedRow() const;
-    int objectCount() const { return m_objCount; }
+    int objectCount() const { return m_grid ? m_grid->objCount : 0; }
 
 private:
     static constexpr TChildCell kEmptyCell{};
+    struct Grid {
+        std::vector<std::vector<TChildCell>> cells; // [column][row], at least one column
+        int rows = 1;
+        std::vector<int> rowBlocked, rowObj, colBlocked, colObj;
+        int objCount = 0;
+        int firstOpen = 1;
+    };
     void resize(int cols, int rows);
     void count(int col, int row, const TChildCell &before, const TChildCell &after);
 
-    std::vector<std::vector<TChildCell>> m_cells; // empty: the first, empty cell only
-    int m_rows = 1;
-    std::vector<int> m_rowBlocked, m_rowObj, m_colBlocked, m_colObj;
-    int m_objCount = 0;
-    mutable int m_firstOpen = 1;
+    std::unique_ptr<Grid> m_grid; // null: the first, empty cell only
     TGridBudget *m_budget = nullptr;
 };

@@ -35,22 +35,51 @@ std::optional<bool> parseBool(const QString &s) { return RecordText::ParseBool(s
 NameValueRecord NameValueRecord::fromCommaText(const QString &text)
 {
     NameValueRecord r;
-    r.m_items = CommaText::decode(text);
+    QStringList items = CommaText::decode(text);
+    if (!items.isEmpty())
+        r.data().items = std::move(items);
     return r;
 }
 
-QString NameValueRecord::toCommaText() const { return CommaText::encode(m_items); }
+NameValueRecord::NameValueRecord(const NameValueRecord &other)
+    : m_d(other.m_d ? std::make_unique<Data>(*other.m_d) : nullptr)
+{
+}
+
+NameValueRecord &NameValueRecord::operator=(const NameValueRecord &other)
+{
+    if (this != &other)
+        m_d = other.m_d ? std::make_unique<Data>(*other.m_d) : nullptr;
+    return *this;
+}
+
+NameValueRecord::~NameValueRecord() = default;
+
+const QStringList &NameValueRecord::items() const
+{
+    static const QStringList none;
+    return m_d ? m_d->items : none;
+}
+
+NameValueRecord::Data &NameValueRecord::data()
+{
+    if (!m_d)
+        m_d = std::make_unique<Data>();
+    return *m_d;
+}
+
+QString NameValueRecord::toCommaText() const { return CommaText::encode(items()); }
 
 QString NameValueRecord::nameAt(int i) const
 {
-    const QString &s = m_items[i];
+    const QString &s = items()[i];
     const int eq = s.indexOf('=');
     return eq < 0 ? s : s.left(eq);
 }
 
 QString NameValueRecord::valueAt(int i) const
 {
-    const QString &s = m_items[i];
+    const QString &s = items()[i];
     const int eq = s.indexOf('=');
     return eq < 0 ? QString() : s.mid(eq + 1);
 }
@@ -93,18 +122,21 @@ template <class Name> bool isNamed(const QString &item, Name name)
 
 template <class Name> int NameValueRecord::firstNamed(Name name) const
 {
-    if (!keysValid()) {
-        m_keys.clear();
-        m_keys.reserve(size_t(m_items.size()));
-        for (const QString &item : m_items)
-            m_keys.push_back(nameKey(nameOf(item)));
+    if (!m_d)
+        return -1;
+    Data &d = *m_d;
+    if (!d.keysValid()) {
+        d.keys.clear();
+        d.keys.reserve(size_t(d.items.size()));
+        for (const QString &item : d.items)
+            d.keys.push_back(nameKey(nameOf(item)));
     }
     // A name that holds "=" names no item: an item's name ends at its first "=".
     if (name.indexOf(QLatin1Char('=')) >= 0)
         return -1;
     const uint32_t key = nameKey(name);
-    for (int i = 0; i < m_items.size(); ++i)
-        if (keysMatch(m_keys[size_t(i)], key) && isNamed(m_items[i], name))
+    for (int i = 0; i < d.items.size(); ++i)
+        if (keysMatch(d.keys[size_t(i)], key) && isNamed(d.items[i], name))
             return i;
     return -1;
 }
@@ -124,8 +156,9 @@ void NameValueRecord::set(const QString &name, const QString &value)
     const int i = indexOf(name);
     if (i < 0) {
         if (!value.isEmpty()) {
-            m_items << name + '=' + value;
-            m_keys.push_back(nameKey(nameOf(m_items.last())));
+            Data &d = data();
+            d.items << name + '=' + value;
+            d.keys.push_back(nameKey(nameOf(d.items.last())));
         }
         return;
     }
@@ -135,8 +168,9 @@ void NameValueRecord::set(const QString &name, const QString &value)
     }
     // The first item takes the value; later items of the name go, so none of
     // them can bring an old value back once this one is removed.
-    m_items[i] = name + '=' + value;
-    m_keys[size_t(i)] = nameKey(nameOf(m_items[i]));
+    Data &d = *m_d;
+    d.items[i] = name + '=' + value;
+    d.keys[size_t(i)] = nameKey(nameOf(d.items[i]));
     removeFrom(name, i + 1);
 }
 
@@ -148,13 +182,16 @@ void NameValueRecord::remove(const QString &name)
 
 void NameValueRecord::removeFrom(const QString &name, int first)
 {
-    m_items.erase(std::remove_if(m_items.begin() + first, m_items.end(),
+    if (!m_d)
+        return;
+    Data &d = *m_d;
+    d.items.erase(std::remove_if(d.items.begin() + first, d.items.end(),
                                  [&](const QString &item) {
                                      return nameOf(item).compare(name, Qt::CaseInsensitive) == 0;
                                  }),
-                  m_items.end());
-    if (!keysValid())
-        m_keys.clear(); // made again by the next lookup
+                  d.items.end());
+    if (!d.keysValid())
+        d.keys.clear(); // made again by the next lookup
 }
 
 void NameValueRecord::setInt(const QString &name, int64_t v) { set(name, QString::number(v)); }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -31,14 +32,16 @@ public:
     static NameValueRecord fromCommaText(const QString &text);
     QString toCommaText() const;
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.isEmpty(); }
-    void clear()
-    {
-        m_items.clear();
-        m_keys.clear();
-    }
-    const QStringList &items() const { return m_items; }
+    NameValueRecord(const NameValueRecord &other);
+    NameValueRecord &operator=(const NameValueRecord &other);
+    NameValueRecord(NameValueRecord &&) noexcept = default;
+    NameValueRecord &operator=(NameValueRecord &&) noexcept = default;
+    ~NameValueRecord();
+
+    int count() const { return m_d ? int(m_d->items.size()) : 0; }
+    bool isEmpty() const { return !m_d || m_d->items.isEmpty(); }
+    void clear() { m_d.reset(); }
+    const QStringList &items() const;
     QString nameAt(int i) const;
     QString valueAt(int i) const;
 
@@ -84,13 +87,19 @@ public:
 private:
     void removeFrom(const QString &name, int first);
     template <class Name> int firstNamed(Name name) const;
-    bool keysValid() const { return m_keys.size() == size_t(m_items.size()); }
+    struct Data {
+        QStringList items;
+        // The length and first letter of each item's name, made by the first
+        // lookup and kept by set(): a lookup compares letters only where these
+        // match. Valid while it has as many entries as there are items.
+        std::vector<uint32_t> keys;
+        bool keysValid() const { return keys.size() == size_t(items.size()); }
+    };
+    Data &data();
 
-    QStringList m_items;
-    // The length and first letter of each item's name, made by the first
-    // lookup and kept by set(): a lookup compares letters only where these
-    // match. Valid while it has as many entries as there are items.
-    mutable std::vector<uint32_t> m_keys;
+    // Every scene object carries a record, and most never fill it: an empty
+    // record holds no storage.
+    std::unique_ptr<Data> m_d;
 };
 
 // Value conversions of the record form.

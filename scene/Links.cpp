@@ -94,6 +94,9 @@ void TLinkObject::LoadFromXML(const pugi::xml_node &e)
     TSceneObject::LoadFromXML(e);
     path = XmlAttr::readText(e, "path");
     alias = XmlAttr::readText(e, "alias");
+    // Mostly the name again: one copy of the text serves both.
+    if (alias == name)
+        alias = name;
 }
 
 bool TLinkObject::PostToServer(TServerOp op, bool withoutChildren)

@@ -4,76 +4,111 @@
 #include <algorithm>
 #include <cstring>
 
-QString TNotedObject::MemoText() const { return memos.join(QStringLiteral("\r\n")); }
-
-namespace {
-// Lines end at CR LF, CR or LF (a project load splits every memo: no regular
-// expression here). line(from, length) makes one line of the text.
-template <typename Char, typename Line>
-void splitLines(const Char *p, qsizetype n, QStringList &out, Line line)
+TMemoLines &TMemoLines::operator=(const QStringList &lines)
 {
-    out.clear();
-    // The lines are counted first, so the list is allocated once.
-    qsizetype lines = n > 0 ? 1 : 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
-            ++lines;
-    out.reserve(lines);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] != '\r' && p[i] != '\n')
-            continue;
-        out.append(line(start, i - start));
-        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    m_text = lines.join(QStringLiteral("\r\n")).toUtf8();
+    m_lines = int(lines.size());
+    return *this;
+}
+
+QStringList TMemoLines::toList() const
+{
+    QStringList out;
+    out.reserve(m_lines);
+    const char *p = m_text.constData();
+    const char *const end = p + m_text.size();
+    for (int i = 0; i < m_lines; ++i) {
+        const char *brk = p;
+        while (brk + 1 < end && !(brk[0] == '\r' && brk[1] == '\n'))
+            ++brk;
+        if (brk + 1 >= end)
+            brk = end;
+        out.append(QString::fromUtf8(p, qsizetype(brk - p)));
+        p = std::min(end, brk + 2);
     }
-    if (n > 0)
-        out.append(line(start, n - start));
-    // A final line break ends the last line; it does not start an empty one.
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-}
-} // namespace
-
-void TNotedObject::SetMemoText(const QString &text)
-{
-    splitLines(text.constData(), text.size(), memos,
-               [&text](qsizetype from, qsizetype n) { return text.mid(from, n); });
+    return out;
 }
 
-void TNotedObject::SetMemoTextUtf8(std::string_view text)
+TMemoLines &TMemoLines::operator<<(const QString &line)
 {
-    // Line breaks are single bytes that never occur inside a UTF-8 sequence,
-    // so each line is found with a byte search and decoded once: a project
-    // load splits every memo it holds.
-    memos.clear();
+    if (m_lines > 0)
+        m_text.append("\r\n", 2);
+    m_text.append(line.toUtf8());
+    ++m_lines;
+    return *this;
+}
+
+void TMemoLines::setText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    setUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void TMemoLines::setUtf8(std::string_view text)
+{
+    // Line breaks are single bytes that never occur inside a UTF-8 sequence:
+    // the lines are found with a byte search, counted first so the text is
+    // allocated once, then copied with CR LF between them.
+    m_text = QByteArray();
+    m_lines = 0;
     if (text.empty())
         return;
-    const char *const end = text.data() + text.size();
-    auto next = [end](const char *from, char c) {
-        const void *hit = std::memchr(from, c, size_t(end - from));
-        return hit ? static_cast<const char *>(hit) : end;
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    // Each line as [from, to), visited in order.
+    auto eachLine = [begin, end](auto &&visit) {
+        const char *start = begin;
+        for (;;) {
+            const char *brk = start;
+            while (brk < end && *brk != '\r' && *brk != '\n')
+                ++brk;
+            visit(start, brk);
+            if (brk == end)
+                break;
+            start = brk + 1;
+            if (*brk == '\r' && start < end && *start == '\n')
+                ++start;
+        }
     };
-    const char *start = text.data();
-    const char *cr = next(start, '\r'), *lf = next(start, '\n');
-    for (;;) {
-        const char *const brk = std::min(cr, lf);
-        memos.append(QString::fromUtf8(start, qsizetype(brk - start)));
-        if (brk == end)
-            break;
-        start = brk + 1;
-        if (*brk == '\r' && start < end && *start == '\n')
-            ++start;
-        if (cr < start)
-            cr = next(start, '\r');
-        if (lf < start)
-            lf = next(start, '\n');
-    }
+    qsizetype bytes = 0;
+    int lines = 0;
+    const char *lastFrom = begin, *lastTo = begin;
+    eachLine([&](const char *from, const char *to) {
+        bytes += (lines ? 2 : 0) + (to - from);
+        ++lines;
+        lastFrom = from;
+        lastTo = to;
+    });
     // A final line break ends the last line; it does not start an empty one.
-    if (memos.last().isEmpty())
-        memos.removeLast();
+    if (lastFrom == lastTo) {
+        --lines;
+        bytes -= lines ? 2 : 0;
+    }
+    if (lines == 0) {
+        m_text = QByteArray();
+        return;
+    }
+    m_text = QByteArray(bytes, Qt::Uninitialized);
+    char *out = m_text.data();
+    int written = 0;
+    eachLine([&](const char *from, const char *to) {
+        if (written == lines)
+            return;
+        if (written++)
+            *out++ = '\r', *out++ = '\n';
+        out = std::copy(from, to, out);
+    });
+    m_lines = lines;
+    // Broken sequences decode as in the whole text, and stay decoded so.
+    if (!QByteArrayView(m_text).isValidUtf8())
+        m_text = QString::fromUtf8(m_text).toUtf8();
 }
+
+QString TNotedObject::MemoText() const { return memos.text(); }
+
+void TNotedObject::SetMemoText(const QString &text) { memos.setText(text); }
+
+void TNotedObject::SetMemoTextUtf8(std::string_view text) { memos.setUtf8(text); }
 
 void TNotedObject::ApplyNotedRecord(const NameValueRecord &r)
 {
@@ -96,7 +131,8 @@ QString TNotedObject::SaveToStrings()
 void TNotedObject::WriteXmlAttributes(XmlElementWriter &out)
 {
     TSceneObject::WriteXmlAttributes(out);
-    XmlAttr::writeText(out, "memos", MemoText());
+    // The joined lines are the attribute's UTF-8 text already.
+    out.Attribute("memos", memos.utf8().constData(), size_t(memos.utf8().size()));
     XmlAttr::writeBool(out, "autoShowMemos", autoShowMemos);
 }
 

@@ -184,14 +184,24 @@ bool TScene::IsSelfOrDescendant(const TSceneObject *a, const TSceneObject *o)
 
 void TScene::LinkChild(TSceneObject *parent, TSceneObject *child)
 {
-    if (parent && Object(parent->objNum()) == parent)
-        m_children[size_t(parent->objNum())].insert(child->objNum());
+    if (parent && Object(parent->objNum()) == parent) {
+        auto &nums = m_children[size_t(parent->objNum())];
+        const int num = child->objNum();
+        if (nums.empty() || nums.back() < num)
+            nums.push_back(num);
+        else if (auto at = std::lower_bound(nums.begin(), nums.end(), num); *at != num)
+            nums.insert(at, num);
+    }
 }
 
 void TScene::UnlinkChild(TSceneObject *parent, TSceneObject *child)
 {
-    if (parent && Object(parent->objNum()) == parent)
-        m_children[size_t(parent->objNum())].erase(child->objNum());
+    if (parent && Object(parent->objNum()) == parent) {
+        auto &nums = m_children[size_t(parent->objNum())];
+        if (auto at = std::lower_bound(nums.begin(), nums.end(), child->objNum());
+            at != nums.end() && *at == child->objNum())
+            nums.erase(at);
+    }
 }
 
 // The numbers of a shared project's objects are their names at every client,
@@ -264,7 +274,7 @@ void TScene::DestroyObject(TSceneObject *o)
         c->m_parent = nullptr;
         c->m_placed = false;
     }
-    m_children[size_t(num)].clear();
+    m_children[size_t(num)] = {};
     UnlinkChild(o->m_parent, o);
     m_objects[size_t(num)] = nullptr;
     ++m_generations[size_t(num)];

@@ -262,7 +262,9 @@ private:
     int m_beyondBudgetNotes = 0;
     std::vector<TSceneObject *> m_objects; // owned; slot 0 unused
     std::vector<uint32_t> m_generations;
-    std::vector<std::set<int>> m_children; // parent number -> child numbers
+    // Parent number -> child numbers, ascending: a sorted vector, as the
+    // numbers of a load arrive in order and most objects have no children.
+    std::vector<std::vector<int>> m_children;
     int m_liveCount = 0;
     int m_firstFreeHint = 1;
     LoadSession *m_load = nullptr;

@@ -5,6 +5,7 @@
 #include "scene/SceneTexts.h"
 #include "scene/XmlAttributes.h"
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -33,9 +34,25 @@ QString TSceneObject::GetDisplayName() const { return GetName(); }
 void TSceneObject::SetName(const QString &text) { name = text.left(SceneLimits::kMaxNameLength); }
 int TSceneObject::GetTreeIconIndex() const { return TreeIconIndex; }
 
+namespace {
+// Icon names come from a few dozen images, but a project read gives every
+// object a string of its own: objects share one copy of each name instead.
+// Per thread, as the strings' sharing counts are; a file naming ever new
+// icons stops adding them at the bound.
+QString sharedIconName(const QString &n)
+{
+    thread_local QSet<QString> names;
+    if (const auto it = names.constFind(n); it != names.cend())
+        return *it;
+    if (names.size() < 1024)
+        names.insert(n);
+    return n;
+}
+} // namespace
+
 void TSceneObject::SetIconName(const QString &n)
 {
-    iconName = n;
+    iconName = sharedIconName(n);
     const ISceneView &v = *m_scene.Hooks().view;
     if (v.HasRenderer()) {
         if (int i = v.SceneIconIndex(n); i >= 0)

@@ -142,11 +142,13 @@ public:
     bool RequestServerId();
 
     // ---- fields (names as stored) ----
+    // (In an order that leaves no gaps: a project holds tens of thousands.)
     int64_t ServerId = 0;
     int64_t owner = 0;
     int self_access = TAccessLevel::Admin;
-    QString name;
     uint16_t Flags = 0;
+    bool ApplyingRecord = false;
+    QString name;
     double createDate = 0, ModifyDate = 0, ViewDate = 0;
     QString iconName = QStringLiteral("IcoNull");
     int SceneIconIndex = 0;
@@ -158,7 +160,6 @@ public:
     int BlinkFrames = 0;
     pugi::xml_node XmlNode;
     NameValueRecord Record;
-    bool ApplyingRecord = false;
     int access_lvl = 0;
     int InBinCache = -1;
     TChildrenMap Children;
@@ -174,14 +175,14 @@ protected:
 private:
     friend class TScene;
     TScene &m_scene;
-    int m_objNum = -1;
     TContainerObject *m_parent = nullptr;
     ObjectHandle m_priorParent; // a handle: the prior parent may be deleted meanwhile
+    int m_objNum = -1;
     int m_x1 = 0, m_y1 = 0, m_priorX = 0, m_priorY = 0;
-    bool m_placed = false;
     // The footprint the object covers in its parent's grid while placed
     // (0 x 0 unless it was placed expanded), so taking it out clears exactly that.
     int m_coverW = 0, m_coverH = 0;
+    bool m_placed = false;
 };
 
 // Keeps an object's prior cell and parent across a re-placement that is no move

@@ -896,6 +896,39 @@ TEST_F(MainWindowTest, AProjectHandedOverDuringTheStartUpLoadWaitsForIt)
     EXPECT_EQ(settings().ProjectFile, file);
 }
 
+// The project opened at start shows on the field first; the object tree is
+// filled right after, whether the window shows or starts in the tray.
+class StartUpTree : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartUpTree, TheProjectOpenedAtStartFillsTheTreeOnceItShows)
+{
+    const QString file = dir.filePath(QStringLiteral("Documents/AtStart.qvx"));
+    ASSERT_TRUE(saveProjectWithNote(file, QStringLiteral("in the tree")));
+    writeSettings("[OPTIONS]\r\nLoadLastProjectOnStartup=1\r\n[FILES]\r\nLastOpenedProject=" +
+                  file.toUtf8() + "\r\n");
+    start(GetParam());
+    QSignalSpy finished(form.get(), &TFormMain::StartUpFinished);
+    pastStartup();
+    ASSERT_EQ(objectsNamed(scene(), QStringLiteral("in the tree")), 1) << "the project is open";
+    for (int i = 0; i < 200 && finished.isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        advance(20);
+    }
+    ASSERT_EQ(finished.count(), 1) << "the project's first frame came";
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    TObjectTreeModel &model = TreesOf(form.get())->MainModel();
+    const TSceneObject *note = nullptr;
+    for (int i = 1; i <= scene().MaxObjNum(); ++i)
+        if (TSceneObject *o = scene().Object(i); o && o->GetName() == QStringLiteral("in the tree"))
+            note = o;
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(model.FindNode(*note), nullptr) << "the note has its node in the tree";
+    EXPECT_EQ(model.NodeCount(), scene().ObjectCount()) << "every object has its node";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownOrInTheTray, StartUpTree, ::testing::Bool());
+
 // Dates chosen on the timeline snap to the scale it shows, through the
 // window's own record settings (no level the test puts in).
 TEST_F(MainWindowTest, DatesChosenOnTheTimelineSnapToTheScaleItShows)

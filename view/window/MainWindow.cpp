@@ -777,7 +777,19 @@ void TFormMain::FinishStartUp()
     if (m_startUpFinished)
         return;
     m_startUpFinished = true;
+    if (m_treeRefillDue)
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_treeRefillDue)
+                RefillTree();
+        }, Qt::QueuedConnection);
     emit StartUpFinished();
+}
+
+void TFormMain::RefillTree()
+{
+    m_treeRefillDue = false;
+    if (TTrees *trees = TreesOf(this))
+        trees->Refill();
 }
 
 void TFormMain::OnSceneTimer()
@@ -1117,9 +1129,13 @@ void TFormMain::AfterLoad(TScene &)
     // Reading a project takes its whole text and document at once; handing
     // the freed heap back keeps the idle program at what it holds.
     malloc_trim(0);
-    // A load reports no changes: the tree is filled once it is done.
-    if (TTrees *trees = TreesOf(this))
-        trees->Refill();
+    // A load reports no changes: the tree is filled once it is done. The
+    // project opened at start shows on the field first: a big project's tree
+    // takes a tenth of a second to fill, and follows right after the frame.
+    if (!m_startUpFinished)
+        m_treeRefillDue = true;
+    else
+        RefillTree();
     m_graph->RequestRepaint();
 }
 

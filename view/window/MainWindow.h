@@ -185,6 +185,8 @@ private:
     void ConnectSettingsHooks(TProgramSettingsHooks &hooks);
     void OnAfterStartup();
     void FinishStartUp();
+    // Fills the object tree from the scene (after a load).
+    void RefillTree();
     void NoteFramePainted();
     void OnSceneTimer();
     void OnProcessPrompts();
@@ -261,6 +263,8 @@ private:
     bool m_projectFrameDue = false;
     quint64 m_projectFrameAfter = 0;
     bool m_startUpFinished = false;
+    // The start-up's load fills the tree once the project has shown.
+    bool m_treeRefillDue = false;
 };
 
 // The one main window; nullptr before it is made and after it is gone.

@@ -110,14 +110,21 @@ class Wiring(harness.ProgramCase):
         shown = set(self.desk.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)))
         x, y = self.desk.tray_icon()
         self.desk.xdotool("mousemove", "--sync", str(x), str(y))
-        # After 700 ms of rest the calendar slides in beside the pointer.
-        new = self.desk._wait(
-            lambda: [w for w in self.desk.xdotool("search", "--onlyvisible", "--pid", str(proc.pid))
-                     if w not in shown and w != wid], 10, step=0.3)
+        # After 700 ms of rest the calendar slides in beside the pointer. A
+        # window is taken with its place read at once: on a busy desktop one
+        # may already be gone again when it is asked for later.
+        def calendar():
+            for w in self.desk.xdotool("search", "--onlyvisible", "--pid", str(proc.pid)):
+                if w in shown or w == wid:
+                    continue
+                geometry = self.desk.xdotool("getwindowgeometry", "--shell", w)
+                values = dict(v.split("=") for v in geometry if "=" in v)
+                if "X" in values and "WIDTH" in values:
+                    return values
+            return None
+        values = self.desk._wait(calendar, 10, step=0.3)
         self.desk.screenshot("tray-hover-calendar")
-        self.assertTrue(new, "a window of the program comes up while the pointer rests on the icon")
-        geometry = self.desk.xdotool("getwindowgeometry", "--shell", new[0])
-        values = dict(v.split("=") for v in geometry if "=" in v)
+        self.assertTrue(values, "a window of the program comes up while the pointer rests on the icon")
         self.assertLess(abs(int(values["X"]) + int(values["WIDTH"]) // 2 - x), 400, "near the pointer")
         self.desk.xdotool("mousemove", "--sync", "640", "400")
         self.quit(proc)

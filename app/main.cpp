@@ -99,6 +99,9 @@ void watchForSessionEnd(TFormMain &formMain)
 void warmUpEditors(QObject *context, TDetailOpener &opener, int step = 0)
 {
     if (step >= TDetailOpener::kWarmUpSteps) {
+        // The warm-up and the first frames freed what they drew with: the
+        // idle program keeps only what it holds.
+        platform::TrimHeap();
         log(QStringLiteral("Editors warmed up."));
         return;
     }

@@ -69,10 +69,17 @@ void ReleaseHeapReserve()
     malloc_trim(0);
 }
 
+void TrimHeap()
+{
+    if (g_depth == 0)
+        malloc_trim(0);
+}
+
 #else
 
 std::size_t ReserveHeap(std::size_t) { return 0; }
 void ReleaseHeapReserve() {}
+void TrimHeap() {}
 
 #endif
 

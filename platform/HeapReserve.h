@@ -19,6 +19,9 @@ namespace platform {
 // Bytes the heap grew by (0 when it could not grow).
 std::size_t ReserveHeap(std::size_t bytes);
 void ReleaseHeapReserve();
+// Hands the heap's free pages back to the system (after a burst of work that
+// freed much, such as the start-up's one-time steps).
+void TrimHeap();
 
 // A reserve for the time of one step, such as reading a project.
 class TScopedHeapReserve {

@@ -8,6 +8,7 @@
 #include "scene/Containers.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
+#include "scene/SystemFolders.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -503,6 +504,7 @@ void TdmDB::takeObjectId(int32_t id)
         return;
     o->ServerId = id;
     m_identity.Remember(*o);
+    systemFolderArrived(*o);
     if (m_uploadedWaiting > 0) {
         --m_uploadedWaiting;
         if (o->access_lvl == TAccessLevel::None)
@@ -658,6 +660,9 @@ void TdmDB::finishLoading()
     makeSystemFolders();
     if (reopened)
         sendOfflineWork();
+    // Folders left twice by a user who went away before he merged his, or by
+    // an older program: whoever opens the project merges them.
+    mergeSurplusFolders(false);
 }
 
 // The system folders are objects of the project: the first user who may
@@ -681,6 +686,40 @@ void TdmDB::makeSystemFolders()
     s->RemindersFolder();
     s->EventsFolder();
     s->RecycleBin();
+}
+
+// A system folder of the project arrived from a peer or got its id here: if
+// two users made one of that kind at once, the one whose folder lost merges
+// it into the other's, once the message in hand is done (its changes then go
+// to the server, which they don't while a record is applied).
+void TdmDB::systemFolderArrived(const TSceneObject &o)
+{
+    const int kind = o.SystemKind();
+    if (kind == TSystemFolderKind::None || kind == TSystemFolderKind::ProjectRoot || m_folderCheckDue)
+        return;
+    m_folderCheckDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_folderCheckDue = false;
+            mergeSurplusFolders(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void TdmDB::mergeSurplusFolders(bool ownOnly)
+{
+    TScene *s = Scene();
+    if (!s || s->ServerProjectId == 0 || m_loading || !Connected || s->ServerProject < TAccessLevel::Full)
+        return;
+    for (const TSurplusFolder &f : SurplusSystemFolders(*s)) {
+        if (ownOnly && f.surplus->owner != UserID)
+            continue;
+        log(QStringLiteral("System folder %1 made twice: merged into %2")
+                .arg(f.surplus->ServerId)
+                .arg(f.keeper->ServerId));
+        MergeSurplusFolder(*s, f);
+    }
 }
 
 // Phase 3 never came (or the connection went): what arrived stays as a local

@@ -129,6 +129,8 @@ private:
     void reopenProject();
     void sendOfflineWork();
     void makeSystemFolders();
+    void systemFolderArrived(const TSceneObject &o);
+    void mergeSurplusFolders(bool ownOnly);
     bool skipWhileReopening(int64_t id);
 
     QTcpSocket *m_socket;
@@ -151,4 +153,5 @@ private:
     bool m_inRead = false;
     bool m_connecting = false;
     bool m_readAgain = false;
+    bool m_folderCheckDue = false;
 };

@@ -250,6 +250,8 @@ void TMessageDispatcher::objectRecord(const QStringList &f)
         ProgramLog().Add(QStringLiteral("Server record refused: ") + r.error);
     if (in.op == Msg::OpInsert && r.object)
         m_db.m_identity.Remember(*r.object);
+    if (in.op != Msg::OpDelete && r.object && !s->PostingOff)
+        m_db.systemFolderArrived(*r.object);
     if (*op == Msg::OpInsert && s->PostingOff && r.object) {
         ++m_db.LoadedObjects;
         m_db.windows->SetLoadingText(QStringLiteral("Loading server scene... (%1/%2 objects loaded)")

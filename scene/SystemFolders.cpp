@@ -8,11 +8,27 @@
 #include "scene/SystemFolders.h"
 #include "scene/Tasks.h"
 
+#include <algorithm>
+
 namespace {
 
 // The product's support endpoints, shown in the support contact.
 const char *const kSupportEmail = "support@quorvane.example";
 const char *const kSupportSite = "https://quorvane.example";
+
+QString supportContacts()
+{
+    return CommaText::encode({QStringLiteral("i") + QLatin1String(kSupportEmail),
+                              QStringLiteral("m") + QLatin1String(kSupportSite)});
+}
+
+// The support contact as a new project makes it, not edited since.
+bool isDefaultSupportContact(TScene &s, TSceneObject &o)
+{
+    const auto *c = dynamic_cast<const TContact *>(&o);
+    return c && c->GetName() == SceneTexts::SupportContactName(*s.Hooks().settings) &&
+           c->contacts == supportContacts() && c->memos.isEmpty() && s.ChildrenOf(c).empty();
+}
 
 void makeSupportContact(TScene &s, TContainerObject &people)
 {
@@ -35,8 +51,7 @@ void makeSupportContact(TScene &s, TContainerObject &people)
         c->iconHat = 1;
         c->iconHead = 1;
         c->PColor = 0xFF0000FF;
-        c->contacts = CommaText::encode({QStringLiteral("i") + QLatin1String(kSupportEmail),
-                                         QStringLiteral("m") + QLatin1String(kSupportSite)});
+        c->contacts = supportContacts();
     }
     c->Changed(TChangeKind::Created);
 }
@@ -270,4 +285,63 @@ int RenameSystemFolders(TScene &scene, const TSystemFolderNames &previous)
         ++renamed;
     }
     return renamed;
+}
+
+// ---------------------------------------------------------------- folders made twice
+
+std::vector<TSurplusFolder> SurplusSystemFolders(TScene &scene)
+{
+    std::vector<TSurplusFolder> out;
+    for (int i = 0; i < int(TScene::SystemSlot::Count); ++i) {
+        const auto slot = TScene::SystemSlot(i);
+        const int kind = TScene::SlotKind(slot);
+        std::vector<TContainerObject *> folders;
+        for (int n = 1; n <= scene.MaxObjNum(); ++n)
+            if (TSceneObject *o = scene.Object(n); o && o->SystemKind() == kind && o->ServerId != 0 &&
+                                                   o->AsContainer() && !o->InRecycleBin())
+                folders.push_back(o->AsContainer());
+        if (folders.size() < 2)
+            continue;
+        TContainerObject *keeper = *std::min_element(folders.begin(), folders.end(), [](auto *a, auto *b) {
+            return a->ServerId < b->ServerId;
+        });
+        for (TContainerObject *f : folders)
+            if (f != keeper)
+                out.push_back({slot, f, keeper});
+    }
+    return out;
+}
+
+void MergeSurplusFolder(TScene &scene, const TSurplusFolder &f)
+{
+    const QStringList undo = scene.UndoList;
+    const ObjectHandle surplus = f.surplus->Handle();
+    if (scene.SystemFolder(f.slot) != f.keeper)
+        scene.SetSystemFolder(f.slot, f.keeper);
+    // Plain first, and said so: a peer keeps a recycle bin from deletion.
+    f.surplus->SetSystemKind(TSystemFolderKind::None);
+    f.surplus->Changed(TChangeKind::Modified);
+    const auto holdsSupport = [&] {
+        for (TSceneObject *c : scene.ChildrenOf(f.keeper))
+            if (isDefaultSupportContact(scene, *c))
+                return true;
+        return false;
+    };
+    std::vector<ObjectHandle> children;
+    for (TSceneObject *c : scene.ChildrenOf(f.surplus))
+        children.push_back(c->Handle());
+    for (const ObjectHandle &h : children) {
+        TSceneObject *c = scene.Resolve(h);
+        if (!c)
+            continue;
+        if (isDefaultSupportContact(scene, *c) && holdsSupport())
+            c->Delete(true);
+        else
+            c->Move(TPlaceMode::ExactCell, f.keeper, -1, -1);
+    }
+    if (TSceneObject *left = scene.Resolve(surplus)) {
+        if (scene.ChildrenOf(left).empty())
+            left->Delete(true);
+    }
+    scene.UndoList = undo;
 }

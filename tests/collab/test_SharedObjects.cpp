@@ -9,6 +9,16 @@ using namespace collab_test;
 
 namespace {
 
+// The folders of a system kind in a client's scene.
+int ofKind(Client &c, int kind)
+{
+    int n = 0;
+    for (int i = 1; i <= c.scene->MaxObjNum(); ++i)
+        if (TSceneObject *o = c.scene->Object(i); o && o->SystemKind() == kind)
+            ++n;
+    return n;
+}
+
 class SharedObjects : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,6 +144,48 @@ TEST_F(SharedObjects, AnUploadIntoAProjectWithObjectsKeepsTheUploadersAndOpensIt
     eve.db.SendMessage({26, project, "u03:hello uploader"});
     EXPECT_TRUE(waitFor([&] { return anna->named("from eve") && bob->named("from eve"); }));
     EXPECT_TRUE(waitFor([&] { return anna->windows.events.contains("chat u03:hello uploader"); }));
+}
+
+// Two users who opened a new, empty project at the same moment each made
+// the system folders and the support contact: the project then held two
+// Contacts folders, two Recycle Bins and so on, one over the other.
+TEST_F(SharedObjects, UsersOpeningANewProjectAtOnceShareOneSetOfSystemFolders)
+{
+    registerUsers(3);
+    auto anna = login(1);
+    auto bob = login(2);
+    const int project = anna->createProject("Empty");
+    ASSERT_NE(project, 0);
+    anna->db.SendMessage({14, project, 2, 2});
+    anna->db.SendMessage({14, project, 3, 2});
+    settle(*anna);
+    for (Client *c : {anna.get(), bob.get()})
+        c->db.OpenProject(project, 3, QStringLiteral("Empty"));
+    const auto quiet = [&] {
+        for (Client *c : {anna.get(), bob.get()})
+            if (c->scene->ServerProjectId != project || c->db.Loading() || !c->db.PendingObjects().empty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(quiet, 10000));
+    // Whatever either sends in answer to the other's folders has gone round.
+    for (int round = 0; round < 3; ++round) {
+        settle(*anna);
+        settle(*bob);
+        ASSERT_TRUE(waitFor(quiet));
+    }
+    Client eve(server->port());
+    ASSERT_TRUE(eve.connectAndLogin(name(3), false));
+    ASSERT_TRUE(eve.open(project));
+    for (Client *c : {anna.get(), bob.get(), &eve}) {
+        SCOPED_TRACE(c->db.UserName.toStdString());
+        for (int kind : {TSystemFolderKind::Contacts, TSystemFolderKind::Notes, TSystemFolderKind::Tasks,
+                         TSystemFolderKind::Reminders, TSystemFolderKind::Events, TSystemFolderKind::RecycleBin})
+            EXPECT_EQ(ofKind(*c, kind), 1) << "kind " << kind;
+        EXPECT_EQ(count(*c, "Quorvane support"), 1);
+        EXPECT_EQ(c->scene->ObjectCount(), eve.scene->ObjectCount());
+        EXPECT_EQ(c->scene->ContactsFolder()->ServerId, eve.scene->ContactsFolder()->ServerId);
+    }
 }
 
 // A note moved into a folder goes there at the other client too: the
@@ -282,17 +334,7 @@ TEST_F(OfflineWork, AShutdownLeavesALocalProjectAndKeepsUnsentWork)
 
 namespace {
 
-class SystemFolders : public LiveFixture {
-protected:
-    static int ofKind(Client &c, int kind)
-    {
-        int n = 0;
-        for (int i = 1; i <= c.scene->MaxObjNum(); ++i)
-            if (TSceneObject *o = c.scene->Object(i); o && o->SystemKind() == kind)
-                ++n;
-        return n;
-    }
-};
+class SystemFolders : public LiveFixture {};
 
 // The system folders were made by each client for itself and never reached
 // the server: a note moved to the Recycle Bin showed as a live top-level note
@@ -320,6 +362,42 @@ TEST_F(SystemFolders, AreObjectsOfTheProjectMadeOnceAndFoundByKind)
     EXPECT_TRUE(third.named("to the bin")->InRecycleBin());
     EXPECT_EQ(third.named("to the bin")->parent(), third.scene->RecycleBin());
     EXPECT_EQ(ofKind(third, TSystemFolderKind::RecycleBin), 1);
+}
+
+// A user whose folder of a kind lost to another's moves what he put into it
+// into that one: a note made there is in the one Notes folder at every client.
+TEST_F(SystemFolders, ASecondFolderOfAKindIsMergedIntoTheFirstWithWhatItHolds)
+{
+    TCreateArgs a;
+    a.x = 30;
+    a.y = 30;
+    a.name = QStringLiteral("bob's notes");
+    a.mode = TPlaceMode::ExactCell;
+    a.parent = bob->scene->RootContainer();
+    a.sizeX = 5;
+    a.sizeY = 4;
+    TSceneObject *second = ObjectFactory::Instance().Create(*bob->scene, QStringLiteral("TArea"), a);
+    ASSERT_NE(second, nullptr);
+    second->SetSystemKind(TSystemFolderKind::Notes);
+    a.parent = second->AsContainer();
+    a.x = a.y = 1;
+    a.sizeX = a.sizeY = 1;
+    a.name = QStringLiteral("bob's idea");
+    ASSERT_NE(ObjectFactory::Instance().Create(*bob->scene, QStringLiteral("TNote"), a), nullptr);
+    ASSERT_TRUE(waitFor([&] { return anna->named("bob's idea") && bob->named("bob's notes") == nullptr; }));
+    settle(*bob);
+    settle(*anna);
+
+    Client third(server->port());
+    ASSERT_TRUE(third.connectAndLogin("anna", false));
+    ASSERT_TRUE(third.open(project));
+    for (Client *c : {anna.get(), bob.get(), &third}) {
+        EXPECT_EQ(ofKind(*c, TSystemFolderKind::Notes), 1);
+        EXPECT_EQ(c->named("bob's notes"), nullptr);
+        ASSERT_NE(c->named("bob's idea"), nullptr);
+        EXPECT_EQ(c->named("bob's idea")->parent(), c->scene->NotesFolder());
+        EXPECT_EQ(c->scene->NotesFolder()->ServerId, anna->scene->NotesFolder()->ServerId);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 #include "scene/Persons.h"
+#include "scene/SystemFolders.h"
 #include "scene/Tasks.h"
 #include <algorithm>
 
@@ -269,3 +270,75 @@ TEST_F(SceneTest, ReachableObjectsCountAlikeThroughTheIndexAndTheParents)
     EXPECT_EQ(scene->CountReachable(root()), all - 3);
     EXPECT_EQ(scene->CountReachableByParents(root()), all - 3);
 }
+
+// Two users made the default folders of a new shared project at once: the
+// folders the server numbered later merge into the first ones.
+struct MergeCase {
+    const char *what;
+    bool keeperHasSupport;
+    bool supportEdited;
+    int supportsAfter; // support contacts in the kept Contacts folder
+};
+
+class FoldersMadeTwice : public SceneFixture, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(FoldersMadeTwice, MergeIntoTheFirstAndLoseNothing)
+{
+    const MergeCase &c = GetParam();
+    TArea *keeper = folder(root(), 30, 30);
+    TArea *keptBin = folder(root(), 40, 30);
+    keeper->ServerId = 10;
+    keptBin->ServerId = 11;
+    keeper->SetSystemKind(TSystemFolderKind::Contacts);
+    keptBin->SetSystemKind(TSystemFolderKind::RecycleBin);
+    if (c.keeperHasSupport)
+        ClassHooks().makeSupportContact(*scene, *keeper);
+    scene->CreateDefaultFolders(); // the later set, holding a support contact
+    int id = 100;
+    for (int n = 1; n <= scene->MaxObjNum(); ++n)
+        if (TSceneObject *o = scene->Object(n); o && o->ServerId == 0)
+            o->ServerId = id++;
+    TContainerObject *people = scene->SystemFolder(TScene::SystemSlot::Contacts);
+    ASSERT_NE(people, keeper);
+    TNote *own = note(people, 1, 6, TPlaceMode::NearestCell, "bob's contact note");
+    ASSERT_NE(own, nullptr);
+    own->ServerId = id++;
+    if (c.supportEdited)
+        for (auto *p : all<TContact>())
+            if (p->parent() == people)
+                p->memos << QStringLiteral("call on Mondays");
+    TNote *binned = note(scene->SystemFolder(TScene::SystemSlot::RecycleBin), 0, 0, TPlaceMode::NearestCell,
+                         "binned by bob");
+    ASSERT_NE(binned, nullptr);
+    binned->ServerId = id++;
+    scene->UndoList = QStringList{QStringLiteral("a step of the user's")};
+
+    const std::vector<TSurplusFolder> surplus = SurplusSystemFolders(*scene);
+    ASSERT_EQ(surplus.size(), 2u) << c.what;
+    for (const TSurplusFolder &f : surplus)
+        MergeSurplusFolder(*scene, f);
+
+    EXPECT_TRUE(SurplusSystemFolders(*scene).empty());
+    EXPECT_EQ(scene->ContactsFolder(), keeper);
+    EXPECT_EQ(scene->RecycleBin(), keptBin);
+    EXPECT_EQ(own->parent(), keeper) << "what the user put in the later folder moves over";
+    EXPECT_EQ(binned->parent(), keptBin);
+    int supports = 0;
+    for (auto *p : all<TContact>())
+        if (p->name == QStringLiteral("Quorvane support")) {
+            EXPECT_EQ(p->parent(), keeper);
+            ++supports;
+        }
+    EXPECT_EQ(supports, c.supportsAfter) << c.what;
+    EXPECT_EQ(scene->UndoList, QStringList{QStringLiteral("a step of the user's")});
+    int contactsFolders = 0;
+    for (auto *a : all<TArea>())
+        contactsFolders += a->SystemKind() == TSystemFolderKind::Contacts;
+    EXPECT_EQ(contactsFolders, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoldersMadeTwice,
+    ::testing::Values(MergeCase{"the copy of the support contact goes", true, false, 1},
+                      MergeCase{"the only support contact moves over", false, false, 1},
+                      MergeCase{"an edited support contact is the user's and moves over", true, true, 2}));

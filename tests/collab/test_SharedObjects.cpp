@@ -400,4 +400,35 @@ TEST_F(SystemFolders, ASecondFolderOfAKindIsMergedIntoTheFirstWithWhatItHolds)
     }
 }
 
+// A local project uploaded into a shared one brings its own system folders:
+// what they hold goes into the project's, and the project keeps one of each.
+TEST_F(SystemFolders, AnUploadedProjectsFoldersMergeIntoTheProjects)
+{
+    Client carl(server->port());
+    ASSERT_TRUE(carl.connectAndLogin("carl", true));
+    anna->db.SendMessage({14, project, carl.db.UserID, 2});
+    settle(*anna);
+    carl.scene->CreateDefaultFolders();
+    TCreateArgs a;
+    a.x = a.y = 1;
+    a.name = QStringLiteral("carl's local note");
+    a.mode = TPlaceMode::NearestCell;
+    a.parent = carl.scene->NotesFolder();
+    ASSERT_NE(ObjectFactory::Instance().Create(*carl.scene, QStringLiteral("TNote"), a), nullptr);
+    carl.db.UploadRootObjects(project, 2, "Shared");
+    ASSERT_TRUE(waitFor([&] {
+        return carl.scene->ServerProjectId == project && !carl.db.Loading() && carl.db.PendingObjects().empty() &&
+               anna->named("carl's local note") && ofKind(carl, TSystemFolderKind::Notes) == 1;
+    }));
+    settle(carl);
+    settle(*anna);
+    for (Client *c : {anna.get(), bob.get(), &carl}) {
+        for (int kind : {TSystemFolderKind::Contacts, TSystemFolderKind::Notes, TSystemFolderKind::RecycleBin})
+            EXPECT_EQ(ofKind(*c, kind), 1) << "kind " << kind;
+        ASSERT_NE(c->named("carl's local note"), nullptr);
+        EXPECT_EQ(c->named("carl's local note")->parent(), c->scene->NotesFolder());
+        EXPECT_EQ(c->scene->NotesFolder()->ServerId, anna->scene->NotesFolder()->ServerId);
+    }
+}
+
 } // namespace

@@ -270,8 +270,8 @@ TSceneObject *readTopElement(TScene &scene, const pugi::xml_node &el)
     if (el.type() != pugi::node_element)
         return nullptr;
     const ObjectFactory &factory = ObjectFactory::Instance();
-    const QString cls = QString::fromUtf8(el.name());
-    if (!factory.Knows(cls))
+    const ObjectFactory::Maker *maker = factory.MakerOf(el.name());
+    if (!maker)
         return nullptr;
     // Read in the order they are written, so each look-up finds its attribute
     // next; the object reads its own from the start again.
@@ -284,7 +284,7 @@ TSceneObject *readTopElement(TScene &scene, const pugi::xml_node &el)
         y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
     }
     TContainerObject *parent = scene.ParentByNum(scene.LoadedNumber(parentNum));
-    TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y);
+    TSceneObject *o = factory.CreateForElement(scene, *maker, parent, num, x, y);
     if (o) {
         const XmlAttr::ReadScope reading(el);
         o->LoadFromXML(el);

@@ -41,6 +41,10 @@ namespace {
 // icons stops adding them at the bound.
 QString sharedIconName(const QString &n)
 {
+    // A name in the program's own text (a literal) is shared by every copy
+    // already.
+    if (!n.data_ptr().isMutable())
+        return n;
     thread_local QSet<QString> names;
     if (const auto it = names.constFind(n); it != names.cend())
         return *it;
@@ -499,8 +503,9 @@ void TSceneObject::LoadFromXML(const pugi::xml_node &el)
     m_priorX = int(XmlAttr::readInt(el, "priorX", -1));
     m_priorY = int(XmlAttr::readInt(el, "priorY", -1));
     // Notes and flags map their icons through their own tables.
-    if (ClassKind() != TObjectKind::Note && ClassKind() != TObjectKind::Flag &&
-        XmlAttr::has(el, "iconName")) {
+    const bool iconSet = ClassKind() != TObjectKind::Note && ClassKind() != TObjectKind::Flag &&
+                         XmlAttr::has(el, "iconName");
+    if (iconSet) {
         const ISceneView &v = *m_scene.Hooks().view;
         const QString n = XmlAttr::readText(el, "iconName");
         SetIconName(v.HasRenderer() ? v.FolderIconExchange(n) : n);
@@ -508,7 +513,10 @@ void TSceneObject::LoadFromXML(const pugi::xml_node &el)
     timelineY = std::max(0, int(XmlAttr::readInt(el, "timelineY", 0)));
     const int pp = int(XmlAttr::readInt(el, "priorParent", 0));
     m_priorParent = m_scene.HandleOf(m_scene.ParentByNum(m_scene.LoadedNumber(pp)));
-    UpdateTreeIcon();
+    // Setting the icon updated the tree's icon last thing, from what is read
+    // by now (the icon's names and the flags).
+    if (!iconSet)
+        UpdateTreeIcon();
 }
 
 // ---------------------------------------------------------------- placement helpers

@@ -298,13 +298,16 @@ bool named(const pugi::xml_attribute &a, const char *name)
     return n[0] == name[0] && std::strcmp(n, name) == 0;
 }
 
+// A scanned name is never followed by a zero byte (a blank or "=" comes
+// next) and its own bytes are not zero either, so the comparison stops at the
+// first byte that differs without counting: at the end of name at the latest.
 inline bool named(const XmlStartTag::Attribute &a, const char *name)
 {
     const char *const n = a.name;
     if (n[0] != name[0])
         return false;
     uint32_t i = 1;
-    while (i < a.nameSize && n[i] == name[i])
+    while (n[i] == name[i])
         ++i;
     return i == a.nameSize && name[i] == 0;
 }
@@ -339,22 +342,25 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 
 // The same walk as find's over a scanned tag: the hint first, then the one
 // found last, then from the hint round to it again.
-const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last);
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint,
+                                                 uint32_t &last);
 
-inline const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+inline const XmlStartTag::Attribute *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint,
+                                                 uint32_t &last)
 {
     if (hint < tag.Count() && named(tag.At(hint), name)) {
         last = hint++;
-        return tag.At(last).value;
+        return &tag.At(last);
     }
     return findScannedFurther(tag, name, hint, last);
 }
 
-const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint,
+                                                 uint32_t &last)
 {
     const uint32_t n = uint32_t(tag.Count());
     if (last < n && named(tag.At(last), name))
-        return tag.At(last).value;
+        return &tag.At(last);
     const size_t size = std::strlen(name);
     if (size == 0 || !tag.MayHave(name, size))
         return nullptr; // mostly one the element lacks: no walk round it
@@ -362,51 +368,61 @@ const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_
         if (named(tag.At(i), name)) {
             hint = i + 1;
             last = i;
-            return tag.At(i).value;
+            return &tag.At(i);
         }
     for (uint32_t i = 0; i < hint && i < n; ++i)
         if (named(tag.At(i), name)) {
             hint = i + 1;
             last = i;
-            return tag.At(i).value;
+            return &tag.At(i);
         }
     return nullptr;
 }
 
-// The attribute's text, or nullptr when it is absent. Any empty attribute
-// but one that holds text (a number, colour, Boolean or date another writer
-// left blank) counts as absent, so it reads as its default.
-const char *anyValueOf(const pugi::xml_node &el, const char *name)
+// An attribute's text (ending in a zero byte) and its size; a null text when
+// the attribute counts as absent.
+using Value = std::string_view;
+
+// Any empty attribute but one that holds text (a number, colour, Boolean or
+// date another writer left blank) counts as absent, so it reads as its
+// default.
+inline Value presentValue(const char *name, const char *text, size_t size)
 {
-    const char *value = nullptr;
+    return size > 0 || isTextAttribute(name) ? Value(text, size) : Value();
+}
+
+inline Value scannedValue(const char *name, const XmlStartTag::Attribute *a)
+{
+    return a ? presentValue(name, a->value, a->valueSize) : Value();
+}
+
+Value anyValueOf(const pugi::xml_node &el, const char *name)
+{
     const void *const element = identity(el);
-    if (element && element == t_cursor.tagElement) {
-        value = findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast);
-    } else if (element && element == t_scanned.element) {
+    if (element && element == t_cursor.tagElement)
+        return scannedValue(name, findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast));
+    if (element && element == t_scanned.element) {
         uint32_t hint = 0, last = kNoAttribute; // a plain look-up: the first of the name
-        value = findScanned(*t_scanned.tag, name, hint, last);
-    } else {
-        const pugi::xml_attribute a = find(el, name);
-        if (!a)
-            return nullptr;
-        value = a.value();
+        return scannedValue(name, findScanned(*t_scanned.tag, name, hint, last));
     }
-    if (!value)
-        return nullptr;
-    return *value || isTextAttribute(name) ? value : nullptr;
+    const pugi::xml_attribute a = find(el, name);
+    if (!a)
+        return Value();
+    const char *const text = a.value();
+    return presentValue(name, text, std::strlen(text));
 }
 
 // The same, with the look-up that finds the attribute at the hint of a
 // scanned element (nearly every one a project load makes) inlined into each
 // reader.
-inline const char *valueOf(const pugi::xml_node &el, const char *name)
+inline Value valueOf(const pugi::xml_node &el, const char *name)
 {
     ReadCursor &c = t_cursor;
     if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {
         const XmlStartTag::Attribute &a = c.tag->At(c.tagHint);
         if (named(a, name)) {
             c.tagLast = c.tagHint++;
-            return *a.value || isTextAttribute(name) ? a.value : nullptr;
+            return presentValue(name, a.value, a.valueSize);
         }
     }
     return anyValueOf(el, name);
@@ -600,18 +616,18 @@ void writeDate(pugi::xml_node el, const char *name, double dayCount)
     writeDate(w, name, dayCount);
 }
 
-bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name) != nullptr; }
+bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name).data() != nullptr; }
 
 QString readText(const pugi::xml_node &el, const char *name, const QString &def)
 {
-    const char *const value = valueOf(el, name);
-    return value ? QString::fromUtf8(value) : def;
+    const Value value = valueOf(el, name);
+    return value.data() ? QString::fromUtf8(value.data(), qsizetype(value.size())) : def;
 }
 
 std::string_view readBytes(const pugi::xml_node &el, const char *name)
 {
-    const char *const value = valueOf(el, name);
-    return value ? std::string_view(value) : std::string_view();
+    const Value value = valueOf(el, name);
+    return value.data() ? value : std::string_view();
 }
 
 [[noreturn]] static void bad(const char *name, const QString &v)
@@ -623,7 +639,7 @@ std::string_view readBytes(const pugi::xml_node &el, const char *name)
 
 int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return def;
     if (auto plain = plainInt(value))
@@ -644,12 +660,13 @@ uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def)
 
 bool readBool(const pugi::xml_node &el, const char *name, bool def)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return def;
-    if (std::strcmp(value, "True") == 0)
+    // The written forms, compared in place.
+    if (value[0] == 'T' && value[1] == 'r' && value[2] == 'u' && value[3] == 'e' && value[4] == 0)
         return true;
-    if (std::strcmp(value, "False") == 0)
+    if (value[0] == 'F' && value[1] == 'a' && value[2] == 'l' && value[3] == 's' && value[4] == 'e' && value[5] == 0)
         return false;
     const std::string_view raw = trimmedBytes(value);
     if (raw == "True")
@@ -665,7 +682,7 @@ bool readBool(const pugi::xml_node &el, const char *name, bool def)
 
 double readDouble(const pugi::xml_node &el, const char *name, double def)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return def;
     QString t = QString::fromUtf8(value).trimmed();
@@ -680,7 +697,7 @@ double readDouble(const pugi::xml_node &el, const char *name, double def)
 
 double readDate(const pugi::xml_node &el, const char *name)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return 0;
     const XmlFormats &f = XmlFormatsInForce();

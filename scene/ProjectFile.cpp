@@ -113,7 +113,7 @@ void writeFormats(XmlElementWriter &scene)
 XmlFormats formatsOf(const pugi::xml_node &scene)
 {
     XmlFormats f = XmlFormatsInForce();
-    auto text = [&](const char *name) { return XmlAttr::readText(scene, name); };
+    auto text = [&](XmlAttr::Name name) { return XmlAttr::readText(scene, name); };
     if (!text("DateSep").isEmpty())
         f.dateSeparator = text("DateSep").at(0);
     if (!text("DateFormat").isEmpty())
@@ -129,12 +129,12 @@ XmlFormats formatsOf(const pugi::xml_node &scene)
     return f;
 }
 
-int readSceneInt(const pugi::xml_node &el, const char *name, int def)
+int readSceneInt(const pugi::xml_node &el, XmlAttr::Name name, int def)
 {
     return int(XmlAttr::readInt(el, name, def));
 }
 
-double readSceneDouble(const pugi::xml_node &el, const char *name, double def)
+double readSceneDouble(const pugi::xml_node &el, XmlAttr::Name name, double def)
 {
     return XmlAttr::readDouble(el, name, def);
 }

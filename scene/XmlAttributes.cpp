@@ -290,42 +290,54 @@ inline const void *identity(const pugi::xml_node &el)
     return p;
 }
 
-bool named(const pugi::xml_attribute &a, const char *name)
+bool named(const pugi::xml_attribute &a, Name name)
 {
     if (!a)
         return false;
     const char *const n = a.name();
-    return n[0] == name[0] && std::strcmp(n, name) == 0;
+    return n[0] == name.text()[0] && std::strcmp(n, name.text()) == 0;
 }
 
-// A scanned name is never followed by a zero byte (a blank or "=" comes
-// next) and its own bytes are not zero either, so the comparison stops at the
-// first byte that differs without counting: at the end of name at the latest.
-inline bool named(const XmlStartTag::Attribute &a, const char *name)
+template <class Word> inline Word word(const char *p)
 {
-    const char *const n = a.name;
-    if (n[0] != name[0])
-        return false;
-    uint32_t i = 1;
-    while (n[i] == name[i])
-        ++i;
-    return i == a.nameSize && name[i] == 0;
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The n bytes at a and b are the same: read as two words that overlap (or
+// meet) for the sizes names have, never a byte outside either.
+inline bool sameBytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8) {
+        if (n > 16)
+            return std::memcmp(a, b, n) == 0;
+        return word<uint64_t>(a) == word<uint64_t>(b) && word<uint64_t>(a + n - 8) == word<uint64_t>(b + n - 8);
+    }
+    if (n >= 4)
+        return word<uint32_t>(a) == word<uint32_t>(b) && word<uint32_t>(a + n - 4) == word<uint32_t>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+inline bool named(const XmlStartTag::Attribute &a, Name name)
+{
+    return a.nameSize == name.size() && sameBytes(a.name, name.text(), name.size());
 }
 
 // Attributes that hold text: an empty one is a value.
-bool isTextAttribute(const char *name)
+bool isTextAttribute(Name name)
 {
     static constexpr std::string_view kText[] = {
         "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
         "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
-    const std::string_view n(name);
+    const std::string_view n(name.text(), name.size());
     return std::find(std::begin(kText), std::end(kText), n) != std::end(kText);
 }
 
-pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
+pugi::xml_attribute find(const pugi::xml_node &el, Name name)
 {
     if (!el || el != t_cursor.node)
-        return el.attribute(name);
+        return el.attribute(name.text());
     ReadCursor &c = t_cursor;
     if (named(c.hint, name)) {
         c.last = c.hint;
@@ -334,7 +346,7 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
     }
     if (named(c.last, name))
         return c.last;
-    const pugi::xml_attribute a = el.attribute(name, c.hint);
+    const pugi::xml_attribute a = el.attribute(name.text(), c.hint);
     if (a)
         c.last = a;
     return a;
@@ -342,10 +354,10 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 
 // The same walk as find's over a scanned tag: the hint first, then the one
 // found last, then from the hint round to it again.
-const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint,
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, Name name, uint32_t &hint,
                                                  uint32_t &last);
 
-inline const XmlStartTag::Attribute *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint,
+inline const XmlStartTag::Attribute *findScanned(const XmlStartTag &tag, Name name, uint32_t &hint,
                                                  uint32_t &last)
 {
     if (hint < tag.Count() && named(tag.At(hint), name)) {
@@ -355,14 +367,13 @@ inline const XmlStartTag::Attribute *findScanned(const XmlStartTag &tag, const c
     return findScannedFurther(tag, name, hint, last);
 }
 
-const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint,
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, Name name, uint32_t &hint,
                                                  uint32_t &last)
 {
     const uint32_t n = uint32_t(tag.Count());
     if (last < n && named(tag.At(last), name))
         return &tag.At(last);
-    const size_t size = std::strlen(name);
-    if (size == 0 || !tag.MayHave(name, size))
+    if (name.size() == 0 || !tag.MayHave(name.text(), name.size()))
         return nullptr; // mostly one the element lacks: no walk round it
     for (uint32_t i = hint; i < n; ++i)
         if (named(tag.At(i), name)) {
@@ -386,17 +397,17 @@ using Value = std::string_view;
 // Any empty attribute but one that holds text (a number, colour, Boolean or
 // date another writer left blank) counts as absent, so it reads as its
 // default.
-inline Value presentValue(const char *name, const char *text, size_t size)
+inline Value presentValue(Name name, const char *text, size_t size)
 {
     return size > 0 || isTextAttribute(name) ? Value(text, size) : Value();
 }
 
-inline Value scannedValue(const char *name, const XmlStartTag::Attribute *a)
+inline Value scannedValue(Name name, const XmlStartTag::Attribute *a)
 {
     return a ? presentValue(name, a->value, a->valueSize) : Value();
 }
 
-Value anyValueOf(const pugi::xml_node &el, const char *name)
+Value anyValueOf(const pugi::xml_node &el, Name name)
 {
     const void *const element = identity(el);
     if (element && element == t_cursor.tagElement)
@@ -415,7 +426,7 @@ Value anyValueOf(const pugi::xml_node &el, const char *name)
 // The same, with the look-up that finds the attribute at the hint of a
 // scanned element (nearly every one a project load makes) inlined into each
 // reader.
-inline Value valueOf(const pugi::xml_node &el, const char *name)
+inline Value valueOf(const pugi::xml_node &el, Name name)
 {
     ReadCursor &c = t_cursor;
     if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {
@@ -616,15 +627,15 @@ void writeDate(pugi::xml_node el, const char *name, double dayCount)
     writeDate(w, name, dayCount);
 }
 
-bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name).data() != nullptr; }
+bool has(const pugi::xml_node &el, Name name) { return valueOf(el, name).data() != nullptr; }
 
-QString readText(const pugi::xml_node &el, const char *name, const QString &def)
+QString readText(const pugi::xml_node &el, Name name, const QString &def)
 {
     const Value value = valueOf(el, name);
     return value.data() ? QString::fromUtf8(value.data(), qsizetype(value.size())) : def;
 }
 
-std::string_view readBytes(const pugi::xml_node &el, const char *name)
+std::string_view readBytes(const pugi::xml_node &el, Name name)
 {
     const Value value = valueOf(el, name);
     return value.data() ? value : std::string_view();
@@ -637,7 +648,7 @@ std::string_view readBytes(const pugi::xml_node &el, const char *name)
                            .toStdString());
 }
 
-int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
+int64_t readInt(const pugi::xml_node &el, Name name, int64_t def)
 {
     const char *const value = valueOf(el, name).data();
     if (!value)
@@ -649,16 +660,16 @@ int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
     const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseInt(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def)
+uint32_t readColor(const pugi::xml_node &el, Name name, uint32_t def)
 {
     return uint32_t(uint64_t(readInt(el, name, int64_t(def))));
 }
 
-bool readBool(const pugi::xml_node &el, const char *name, bool def)
+bool readBool(const pugi::xml_node &el, Name name, bool def)
 {
     const char *const value = valueOf(el, name).data();
     if (!value)
@@ -676,11 +687,11 @@ bool readBool(const pugi::xml_node &el, const char *name, bool def)
     const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseBool(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-double readDouble(const pugi::xml_node &el, const char *name, double def)
+double readDouble(const pugi::xml_node &el, Name name, double def)
 {
     const char *const value = valueOf(el, name).data();
     if (!value)
@@ -691,11 +702,11 @@ double readDouble(const pugi::xml_node &el, const char *name, double def)
         t.replace(sep, '.');
     auto v = RecordValues::parseDouble(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-double readDate(const pugi::xml_node &el, const char *name)
+double readDate(const pugi::xml_node &el, Name name)
 {
     const char *const value = valueOf(el, name).data();
     if (!value)
@@ -722,7 +733,7 @@ double readDate(const pugi::xml_node &el, const char *name)
         return 0;
     auto v = parseDate(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return DayCount::clampToSupported(*v);
 }
 

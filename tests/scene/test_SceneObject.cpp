@@ -548,8 +548,10 @@ TEST(XmlAttributes, AScannedElementReadsAsTheSameElementInADocument)
     };
     auto reads = [](const pugi::xml_node &el, const std::vector<const char *> &names) {
         std::string out;
-        for (const char *n : names)
+        for (const char *text : names) {
+            const XmlAttr::Name n(text);
             out += XmlAttr::has(el, n) ? XmlAttr::readText(el, n).toStdString() + "," : std::string("-,");
+        }
         return out;
     };
     for (const auto &sequence : sequences) {

@@ -503,6 +503,33 @@ inline char *runEnd(char *p)
     }
 }
 
+// The end of the value bytes at p, before end (see runEnd): most values are
+// a few bytes (numbers, flags) and are passed as runEnd passes them; the rest
+// of a longer one (a name, a memo) sixteen bytes at a time.
+inline char *valueBytesEnd(char *p, const char *end)
+{
+    for (int i = 0; i < 8; ++i, ++p)
+        if (!(classOf(*p) & kValueBytes))
+            return p;
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&'),
+                  lt = _mm_set1_epi8('<'), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
+        const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, marks), blanks))))
+            return p + __builtin_ctz(m);
+    }
+#else
+    (void)end;
+#endif
+    return runEnd<kValueBytes>(p);
+}
+
 // The end of the blanks at p: mostly one.
 inline char *blanksEnd(char *p)
 {
@@ -587,7 +614,7 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
         char *const value = p;
         bool plain = true;
         for (;; ++p) {
-            p = runEnd<kValueBytes>(p);
+            p = valueBytesEnd(p, end);
             const char c = *p;
             if (c == quote)
                 break;

@@ -426,7 +426,7 @@ Value anyValueOf(const pugi::xml_node &el, Name name)
 // The same, with the look-up that finds the attribute at the hint of a
 // scanned element (nearly every one a project load makes) inlined into each
 // reader.
-inline Value valueOf(const pugi::xml_node &el, Name name)
+[[gnu::always_inline]] inline Value valueOf(const pugi::xml_node &el, Name name)
 {
     ReadCursor &c = t_cursor;
     if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {

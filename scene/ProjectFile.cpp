@@ -620,21 +620,39 @@ class StandIns {
 public:
     pugi::xml_node For(std::string_view name)
     {
-        if (m_last && name == m_last.name())
-            return m_last;
+        // A project names a dozen classes: each is mostly found in its slot
+        // of a small table, without hashing the name for the map.
+        Recent &recent = m_recent[slot(name)];
+        if (recent.el && recent.name == name)
+            return recent.el;
         auto it = m_byName.find(name);
         if (it == m_byName.end()) {
             const pugi::xml_node el = m_doc.append_child(std::string(name).c_str());
             it = m_byName.emplace(std::string_view(el.name()), el).first;
         }
-        m_last = it->second;
-        return m_last;
+        recent = {it->first, it->second};
+        return recent.el;
     }
 
 private:
+    struct Recent {
+        std::string_view name; // the element's own name
+        pugi::xml_node el;
+    };
+    static size_t slot(std::string_view name)
+    {
+        const size_t n = name.size();
+        if (n == 0)
+            return 0;
+        const auto last = static_cast<unsigned char>(name[n - 1]);
+        const auto before = static_cast<unsigned char>(name[n > 1 ? n - 2 : 0]);
+        return (last + 3 * before + 5 * n) % kSlots;
+    }
+    static constexpr size_t kSlots = 32;
+
     pugi::xml_document m_doc;
     std::unordered_map<std::string_view, pugi::xml_node> m_byName;
-    pugi::xml_node m_last;
+    Recent m_recent[kSlots];
 };
 
 // Hands out the blocks in order, freeing each one once it is passed on.

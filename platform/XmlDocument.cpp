@@ -508,9 +508,6 @@ inline char *runEnd(char *p)
 // of a longer one (a name, a memo) sixteen bytes at a time.
 inline char *valueBytesEnd(char *p, const char *end)
 {
-    for (int i = 0; i < 8; ++i, ++p)
-        if (!(classOf(*p) & kValueBytes))
-            return p;
 #if defined(__SSE2__)
     const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&'),
                   lt = _mm_set1_epi8('<'), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),

@@ -413,7 +413,7 @@ size_t referenceAt(const char *p, const char *limit, uint32_t &cp)
         return 0;
     if (rest[1] != '#') {
         for (const Named &n : kNamed)
-            if (rest.substr(0, n.text.size()) == n.text) {
+            if (rest[1] == n.text[1] && rest.substr(0, n.text.size()) == n.text) {
                 cp = uint32_t(n.c);
                 return n.text.size();
             }

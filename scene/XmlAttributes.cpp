@@ -113,6 +113,21 @@ bool digitRun(const char *&p, int &value)
     return p > from && unsigned(*p - '0') >= 10;
 }
 
+// The day count of a calendar day, or nullopt for a day no calendar has. An
+// object's dates are mostly of one day (made, changed and seen, or an event's
+// start and end): the day read last is answered again without the
+// calendar's arithmetic.
+std::optional<double> dayCountOf(int year, int month, int day)
+{
+    thread_local struct {
+        int year = 0, month = 0, day = 0;
+        std::optional<double> count;
+    } last;
+    if (year != last.year || month != last.month || day != last.day)
+        last = {year, month, day, DayCount::tryEncodeDate(year, month, day)};
+    return last.count;
+}
+
 // The form every date is written in, "d.m.y" with an optional " h:m" or
 // " h:m:s", digits only, read in one pass from the attribute's text (which
 // ends in a zero byte). Anything else (blanks around it or inside, signs,
@@ -149,7 +164,7 @@ std::optional<double> canonicalDate(const char *p, char sep, int di, int mi, int
     int year = part[yi];
     if (yearTo - yearFrom <= 2)
         year += year < 50 ? 2000 : 1900;
-    const auto date = DayCount::tryEncodeDate(year, part[mi], part[di]);
+    const auto date = dayCountOf(year, part[mi], part[di]);
     const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
     if (!date || !time)
         return std::nullopt;
@@ -182,7 +197,7 @@ std::optional<double> writtenDate(const char *p, char sep)
     if (p[10] != 0 && !(p[10] == ' ' && twoDigits(p + 11, clock[0]) && p[13] == ':' && twoDigits(p + 14, clock[1]) &&
                         p[16] == ':' && twoDigits(p + 17, clock[2]) && p[19] == 0))
         return std::nullopt;
-    const auto date = DayCount::tryEncodeDate(century * 100 + year, month, day);
+    const auto date = dayCountOf(century * 100 + year, month, day);
     const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
     if (!date || !time)
         return std::nullopt;

@@ -587,8 +587,9 @@ TEST_F(ProjectFileTest, EveryObjectLoadsWithTheTreeImagesItsIconsGive)
         const int completed = task ? task->CompletedIconIndex : 0;
         o->UpdateTreeIcon();
         EXPECT_EQ(tree, o->TreeIconIndex) << o->ClassName() << " " << o->iconName.toStdString();
-        if (task)
+        if (task) {
             EXPECT_EQ(completed, task->CompletedIconIndex) << o->iconName.toStdString();
+        }
         known += tree == 1;
     }
     EXPECT_GE(known, 5) << "the stored icons were looked up";

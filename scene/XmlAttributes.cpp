@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <iterator>
@@ -217,6 +218,24 @@ std::optional<int64_t> plainInt(const char *p)
     if (p == from || *p)
         return std::nullopt;
     return negative ? -int64_t(v) : int64_t(v);
+}
+
+// A floating value in the form it is written in, digits, "-" and "." only,
+// read from the attribute's text as the QString path reads it (the same
+// conversion, nothing to trim or replace); nullopt for anything else, which
+// goes that path.
+std::optional<double> plainDouble(std::string_view v)
+{
+    if (v.empty())
+        return std::nullopt;
+    for (const char c : v)
+        if (unsigned(c - '0') >= 10 && c != '-' && c != '.')
+            return std::nullopt;
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
 }
 
 std::optional<double> dateFromBytes(std::string_view t, char sep, int di, int mi, int yi)
@@ -708,9 +727,13 @@ bool readBool(const pugi::xml_node &el, Name name, bool def)
 
 double readDouble(const pugi::xml_node &el, Name name, double def)
 {
-    const char *const value = valueOf(el, name).data();
+    const Value bytes = valueOf(el, name);
+    const char *const value = bytes.data();
     if (!value)
         return def;
+    if (XmlFormatsInForce().decimalSeparator == '.')
+        if (const auto plain = plainDouble(bytes))
+            return *plain;
     QString t = QString::fromUtf8(value).trimmed();
     const QChar sep = XmlFormatsInForce().decimalSeparator;
     if (sep != '.')

@@ -146,15 +146,9 @@ int TScene::CountReachableByParents(const TSceneObject *o) const
     state[size_t(o->objNum())] = 1;
     std::vector<int> chain;
     int reached = 0;
-    // After a load the objects lie far apart in memory and mostly outside the
-    // cache: the parent of an object some places ahead is asked for early, so
-    // those fetches overlap instead of each waiting for the one before.
-    constexpr size_t kAhead = 16;
-    const size_t count = m_objects.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            if (const TSceneObject *ahead = m_objects[i + kAhead])
-                __builtin_prefetch(&ahead->m_parent);
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (const TSceneObject *ahead = objectAhead(i))
+            __builtin_prefetch(&ahead->m_parent);
         const TSceneObject *start = m_objects[i];
         if (!start)
             continue;

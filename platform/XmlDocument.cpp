@@ -413,7 +413,7 @@ size_t referenceAt(const char *p, const char *limit, uint32_t &cp)
         return 0;
     if (rest[1] != '#') {
         for (const Named &n : kNamed)
-            if (rest.substr(0, n.text.size()) == n.text) {
+            if (rest[1] == n.text[1] && rest.substr(0, n.text.size()) == n.text) {
                 cp = uint32_t(n.c);
                 return n.text.size();
             }
@@ -503,6 +503,30 @@ inline char *runEnd(char *p)
     }
 }
 
+// The end of the value bytes at p, before end (see runEnd): most values are
+// a few bytes (numbers, flags) and are passed as runEnd passes them; the rest
+// of a longer one (a name, a memo) sixteen bytes at a time.
+inline char *valueBytesEnd(char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&'),
+                  lt = _mm_set1_epi8('<'), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
+        const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, marks), blanks))))
+            return p + __builtin_ctz(m);
+    }
+#else
+    (void)end;
+#endif
+    return runEnd<kValueBytes>(p);
+}
+
 // The end of the blanks at p: mostly one.
 inline char *blanksEnd(char *p)
 {
@@ -511,10 +535,36 @@ inline char *blanksEnd(char *p)
     return runEnd<kBlank>(p);
 }
 
-// A name in ASCII at p: its end, or p when there is none.
-inline char *nameEnd(char *p)
+// The end of the name bytes at p, before end (see runEnd): sixteen at a
+// time where the text goes on that far.
+inline char *nameBytesEnd(char *p, const char *end)
 {
-    return classOf(*p) & kNameStart ? runEnd<kNameChar>(p + 1) : p;
+#if defined(__SSE2__)
+    const __m128i lower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), letters = _mm_set1_epi8(25),
+                  zero = _mm_set1_epi8('0'), digits = _mm_set1_epi8(9), dash = _mm_set1_epi8('-'),
+                  dot = _mm_set1_epi8('.'), under = _mm_set1_epi8('_'), colon = _mm_set1_epi8(':');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Letters and digits as offsets within their ranges (unsigned).
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lower), a);
+        const __m128i digit = _mm_sub_epi8(v, zero);
+        const __m128i inRanges = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, letters), letter),
+                                              _mm_cmpeq_epi8(_mm_min_epu8(digit, digits), digit));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, dot)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, under), _mm_cmpeq_epi8(v, colon)));
+        if (const unsigned m = ~unsigned(_mm_movemask_epi8(_mm_or_si128(inRanges, marks))) & 0xFFFFu)
+            return p + __builtin_ctz(m);
+    }
+#else
+    (void)end;
+#endif
+    return runEnd<kNameChar>(p);
+}
+
+// A name in ASCII at p: its end, or p when there is none.
+inline char *nameEnd(char *p, const char *end)
+{
+    return classOf(*p) & kNameStart ? nameBytesEnd(p + 1, end) : p;
 }
 
 } // namespace
@@ -555,7 +605,7 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
 {
     auto stop = [end](const char *at) { return at == end ? Result::Cut : Result::Refused; };
     char *const name = text + 1;
-    char *p = nameEnd(name);
+    char *p = nameEnd(name, end);
     if (p == name)
         return stop(p);
     m_name = name;
@@ -573,7 +623,7 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
         if (p == before) // attributes are set apart by blanks
             return stop(p);
         char *const attributeName = p;
-        p = nameEnd(p);
+        p = nameEnd(p, end);
         if (p == attributeName)
             return stop(p);
         const size_t nameSize = size_t(p - attributeName);
@@ -587,7 +637,7 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
         char *const value = p;
         bool plain = true;
         for (;; ++p) {
-            p = runEnd<kValueBytes>(p);
+            p = valueBytesEnd(p, end);
             const char c = *p;
             if (c == quote)
                 break;

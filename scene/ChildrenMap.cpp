@@ -3,6 +3,16 @@
 
 namespace {
 int64_t area(int cols, int rows) { return int64_t(cols) * int64_t(rows); }
+
+// A grid grows a cell at a time as its children are placed one by one (a
+// load does so for every folder): room is made for several steps at once,
+// so a folder's grid is not allocated again for each new row or column.
+template <class Vector, class... Fill> void resizeWithRoom(Vector &v, size_t size, const Fill &...fill)
+{
+    if (v.capacity() < size)
+        v.reserve(std::max({size, 2 * v.capacity(), size_t(8)}));
+    v.resize(size, fill...);
+}
 } // namespace
 
 TChildrenMap::~TChildrenMap()
@@ -35,14 +45,14 @@ void TChildrenMap::resize(int cols, int rows)
     if (!m_grid)
         m_grid = std::make_unique<Grid>();
     Grid &g = *m_grid;
-    g.cells.resize(size_t(cols));
+    resizeWithRoom(g.cells, size_t(cols));
     for (auto &col : g.cells)
-        col.resize(size_t(rows));
+        resizeWithRoom(col, size_t(rows));
     g.rows = rows;
-    g.rowBlocked.resize(size_t(rows), 0);
-    g.rowObj.resize(size_t(rows), 0);
-    g.colBlocked.resize(size_t(cols), 0);
-    g.colObj.resize(size_t(cols), 0);
+    resizeWithRoom(g.rowBlocked, size_t(rows), 0);
+    resizeWithRoom(g.rowObj, size_t(rows), 0);
+    resizeWithRoom(g.colBlocked, size_t(cols), 0);
+    resizeWithRoom(g.colObj, size_t(cols), 0);
     if (cols > oldCols)
         g.firstOpen = 1; // new empty columns open every row
     if (m_budget)

@@ -411,8 +411,8 @@ void TContainerObject::LoadChildrenFromXML(const pugi::xml_node &el)
 TSceneObject *TContainerObject::LoadChildFromXML(const pugi::xml_node &child)
 {
     const ObjectFactory &f = ObjectFactory::Instance();
-    const QString cls = QString::fromUtf8(child.name());
-    if (!f.Knows(cls))
+    const ObjectFactory::Maker *maker = f.MakerOf(child.name());
+    if (!maker)
         return nullptr; // unknown elements are skipped with their subtree
     int num = 0, x = -1, y = -1;
     {
@@ -423,7 +423,7 @@ TSceneObject *TContainerObject::LoadChildFromXML(const pugi::xml_node &child)
         x = int(XmlAttr::readInt(child, "x1", -1));
         y = int(XmlAttr::readInt(child, "y1", -1));
     }
-    TSceneObject *o = f.CreateForElement(OwnerScene(), cls, this, num, x, y);
+    TSceneObject *o = f.CreateForElement(OwnerScene(), *maker, this, num, x, y);
     if (o) {
         const XmlAttr::ReadScope reading(child);
         o->LoadFromXML(child);

@@ -499,7 +499,7 @@ void TEventFlag::LoadFromXML(const pugi::xml_node &e)
     // Among the first attributes: looked up from the start.
     const XmlAttr::ReadScope early(e);
     if (view.HasRenderer() && XmlAttr::has(e, "iconName"))
-        SetIconName(view.EventIconExchange(XmlAttr::readText(e, "iconName")));
+        SetIconName(view.EventIconExchange(StoredIconName(e)));
 }
 
 bool TEventFlag::PostToServer(TServerOp op, bool withoutChildren)

@@ -214,9 +214,12 @@ void TScene::ClearSelection(bool onlySelection)
         for (TSceneObject *o : SelectedObjects())
             o->Flags &= uint16_t(~SceneLimits::kSelectedBit);
     } else {
-        for (TSceneObject *o : m_objects)
-            if (o)
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            if (const TSceneObject *ahead = objectAhead(i))
+                __builtin_prefetch(&ahead->Flags, 1);
+            if (TSceneObject *o = m_objects[i])
                 o->Flags &= uint16_t(~SceneLimits::kSelectedBit);
+        }
     }
     TContainerObject *focused = onlySelection ? nullptr : FocusedContainer();
     m_selection.fill({});

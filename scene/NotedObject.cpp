@@ -44,6 +44,25 @@ void TMemoLines::setText(const QString &text)
     setUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+namespace {
+// The number of line breaks in [begin, end) when every one is a CR LF pair
+// (as this program writes memos); -1 when there is a lone CR or LF. Two
+// byte searches, so a memo of long lines costs little more than a copy.
+int crLfBreaks(const char *begin, const char *end)
+{
+    int breaks = 0;
+    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p) {
+        if (p == begin || p[-1] != '\r')
+            return -1;
+        ++breaks;
+    }
+    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+        if (p + 1 == end || p[1] != '\n')
+            return -1;
+    return breaks;
+}
+} // namespace
+
 void TMemoLines::setUtf8(std::string_view text)
 {
     // Line breaks are single bytes that never occur inside a UTF-8 sequence:
@@ -55,6 +74,16 @@ void TMemoLines::setUtf8(std::string_view text)
         return;
     const char *const begin = text.data();
     const char *const end = begin + text.size();
+    if (const int breaks = crLfBreaks(begin, end); breaks >= 0) {
+        // Joined with CR LF again they are the text itself, less a final
+        // break (which ends the last line, not starts an empty one).
+        const bool finalBreak = end[-1] == '\n';
+        m_lines = breaks + 1 - int(finalBreak);
+        m_text = QByteArray(qsizetype(text.size()) - (finalBreak ? 2 : 0), Qt::Uninitialized);
+        std::memcpy(m_text.data(), begin, size_t(m_text.size()));
+        keepValidUtf8();
+        return;
+    }
     // Each line as [from, to), visited in order.
     auto eachLine = [begin, end](auto &&visit) {
         const char *start = begin;
@@ -99,6 +128,11 @@ void TMemoLines::setUtf8(std::string_view text)
         out = std::copy(from, to, out);
     });
     m_lines = lines;
+    keepValidUtf8();
+}
+
+void TMemoLines::keepValidUtf8()
+{
     // Broken sequences decode as in the whole text, and stay decoded so.
     if (!QByteArrayView(m_text).isValidUtf8())
         m_text = QString::fromUtf8(m_text).toUtf8();

@@ -32,6 +32,8 @@ public:
     void setUtf8(std::string_view text);
 
 private:
+    void keepValidUtf8();
+
     QByteArray m_text; // valid UTF-8; lines joined with CR LF
     int m_lines = 0;
 };

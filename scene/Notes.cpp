@@ -159,7 +159,7 @@ void TNote::LoadFromXML(const pugi::xml_node &el)
         // Among the first attributes: looked up from the start, leaving the
         // reading of the note's own ones where it stands.
         const ISceneView &v = *OwnerScene().Hooks().view;
-        const QString n = XmlAttr::readText(el, "iconName");
+        const QString n = StoredIconName(el);
         SetIconName(v.HasRenderer() ? v.NoteIconExchange(n) : n);
     }
     if (XmlAttr::readBool(el, "showOnDesktop", false))

@@ -5,6 +5,8 @@
 #include "scene/Scene.h"
 #include "scene/SystemFolders.h"
 
+#include <cstring>
+
 template <class T> static ObjectFactory::Maker maker()
 {
     return [](TScene &s) { return std::make_unique<T>(s); };
@@ -41,35 +43,45 @@ ObjectFactory &ObjectFactory::Instance()
 void ObjectFactory::Register(const QString &className, Maker m)
 {
     for (auto &entry : m_makers)
-        if (entry.first == className) {
-            entry.second = std::move(m);
+        if (entry.name == className) {
+            entry.maker = std::move(m);
             return;
         }
-    m_makers.emplace_back(className, std::move(m));
+    m_makers.push_back({className, className.toStdString(), std::move(m)});
 }
 
-bool ObjectFactory::Knows(const QString &className) const
+const ObjectFactory::Entry *ObjectFactory::entryOf(const QString &className) const
 {
     for (const auto &entry : m_makers)
-        if (entry.first == className)
-            return true;
-    return false;
+        if (entry.name == className)
+            return &entry;
+    return nullptr;
+}
+
+bool ObjectFactory::Knows(const QString &className) const { return entryOf(className) != nullptr; }
+
+const ObjectFactory::Maker *ObjectFactory::MakerOf(std::string_view elementName) const
+{
+    // A dozen names: compared by size first, mostly one comparison of bytes.
+    for (const auto &entry : m_makers)
+        if (entry.utf8.size() == elementName.size() &&
+            std::memcmp(entry.utf8.data(), elementName.data(), elementName.size()) == 0)
+            return &entry.maker;
+    return nullptr;
 }
 
 QStringList ObjectFactory::ClassNames() const
 {
     QStringList out;
     for (const auto &entry : m_makers)
-        out << entry.first;
+        out << entry.name;
     return out;
 }
 
 std::unique_ptr<TSceneObject> ObjectFactory::Make(const QString &className, TScene &scene) const
 {
-    for (const auto &entry : m_makers)
-        if (entry.first == className)
-            return entry.second(scene);
-    return nullptr;
+    const Entry *entry = entryOf(className);
+    return entry ? entry->maker(scene) : nullptr;
 }
 
 TSceneObject *ObjectFactory::Create(TScene &scene, const QString &className,
@@ -83,6 +95,14 @@ TSceneObject *ObjectFactory::CreateForElement(TScene &scene, const QString &clas
                                               TContainerObject *parent, int objNum, int x,
                                               int y) const
 {
+    const Entry *entry = entryOf(className);
+    return entry ? CreateForElement(scene, entry->maker, parent, objNum, x, y) : nullptr;
+}
+
+TSceneObject *ObjectFactory::CreateForElement(TScene &scene, const Maker &maker,
+                                              TContainerObject *parent, int objNum, int x,
+                                              int y) const
+{
     TCreateArgs a;
     a.x = x;
     a.y = y;
@@ -91,5 +111,5 @@ TSceneObject *ObjectFactory::CreateForElement(TScene &scene, const QString &clas
     a.objNum = objNum;
     a.expanded = false;
     a.sizeX = a.sizeY = 3;
-    return Create(scene, className, a);
+    return scene.AddObject(maker(scene), a);
 }

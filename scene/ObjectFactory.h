@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class TScene;
@@ -21,6 +23,10 @@ public:
 
     void Register(const QString &className, Maker maker);
     bool Knows(const QString &className) const;
+    // The maker of the class an element of this (UTF-8) name stands for;
+    // nullptr when the name is no class's. Matches exactly what Knows
+    // matches, without a string made for the name.
+    const Maker *MakerOf(std::string_view elementName) const;
     QStringList ClassNames() const;
     // First phase only: the object, not yet in the scene; nullptr when unknown.
     std::unique_ptr<TSceneObject> Make(const QString &className, TScene &scene) const;
@@ -31,10 +37,19 @@ public:
     // collapsed 3 x 3 (LoadFromXML then sets the stored values).
     TSceneObject *CreateForElement(TScene &scene, const QString &className,
                                    TContainerObject *parent, int objNum, int x, int y) const;
+    // The same with the maker MakerOf found.
+    TSceneObject *CreateForElement(TScene &scene, const Maker &maker, TContainerObject *parent,
+                                   int objNum, int x, int y) const;
 
 private:
+    struct Entry {
+        QString name;
+        std::string utf8; // the name as element names are read
+        Maker maker;
+    };
     ObjectFactory() = default;
-    std::vector<std::pair<QString, Maker>> m_makers;
+    const Entry *entryOf(const QString &className) const;
+    std::vector<Entry> m_makers;
 };
 
 // Registers every scene class with the factory (once). Each area adds its lines here.

@@ -280,10 +280,20 @@ void TPersonObject::LoadFromXML(const pugi::xml_node &e)
 
 // ---------------- TContact ----------------
 
+namespace {
+// The entry types a new contact lists, encoded once: a load makes thousands
+// of contacts (and replaces the list of each with the stored one).
+const QString &defaultContactEntries()
+{
+    static const QString text = CommaText::encode({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("i")});
+    return text;
+}
+} // namespace
+
 TContact::TContact(TScene &scene)
     : TPersonObject(scene)
 {
-    contacts = CommaText::encode({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("i")});
+    contacts = defaultContactEntries();
 }
 
 bool TContact::Create(const TCreateArgs &args)

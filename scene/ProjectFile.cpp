@@ -113,7 +113,7 @@ void writeFormats(XmlElementWriter &scene)
 XmlFormats formatsOf(const pugi::xml_node &scene)
 {
     XmlFormats f = XmlFormatsInForce();
-    auto text = [&](const char *name) { return XmlAttr::readText(scene, name); };
+    auto text = [&](XmlAttr::Name name) { return XmlAttr::readText(scene, name); };
     if (!text("DateSep").isEmpty())
         f.dateSeparator = text("DateSep").at(0);
     if (!text("DateFormat").isEmpty())
@@ -129,12 +129,12 @@ XmlFormats formatsOf(const pugi::xml_node &scene)
     return f;
 }
 
-int readSceneInt(const pugi::xml_node &el, const char *name, int def)
+int readSceneInt(const pugi::xml_node &el, XmlAttr::Name name, int def)
 {
     return int(XmlAttr::readInt(el, name, def));
 }
 
-double readSceneDouble(const pugi::xml_node &el, const char *name, double def)
+double readSceneDouble(const pugi::xml_node &el, XmlAttr::Name name, double def)
 {
     return XmlAttr::readDouble(el, name, def);
 }
@@ -270,8 +270,8 @@ TSceneObject *readTopElement(TScene &scene, const pugi::xml_node &el)
     if (el.type() != pugi::node_element)
         return nullptr;
     const ObjectFactory &factory = ObjectFactory::Instance();
-    const QString cls = QString::fromUtf8(el.name());
-    if (!factory.Knows(cls))
+    const ObjectFactory::Maker *maker = factory.MakerOf(el.name());
+    if (!maker)
         return nullptr;
     // Read in the order they are written, so each look-up finds its attribute
     // next; the object reads its own from the start again.
@@ -284,7 +284,7 @@ TSceneObject *readTopElement(TScene &scene, const pugi::xml_node &el)
         y = int(std::lround(XmlAttr::readDouble(el, "y1", -1)));
     }
     TContainerObject *parent = scene.ParentByNum(scene.LoadedNumber(parentNum));
-    TSceneObject *o = factory.CreateForElement(scene, cls, parent, num, x, y);
+    TSceneObject *o = factory.CreateForElement(scene, *maker, parent, num, x, y);
     if (o) {
         const XmlAttr::ReadScope reading(el);
         o->LoadFromXML(el);
@@ -620,21 +620,39 @@ class StandIns {
 public:
     pugi::xml_node For(std::string_view name)
     {
-        if (m_last && name == m_last.name())
-            return m_last;
+        // A project names a dozen classes: each is mostly found in its slot
+        // of a small table, without hashing the name for the map.
+        Recent &recent = m_recent[slot(name)];
+        if (recent.el && recent.name == name)
+            return recent.el;
         auto it = m_byName.find(name);
         if (it == m_byName.end()) {
             const pugi::xml_node el = m_doc.append_child(std::string(name).c_str());
             it = m_byName.emplace(std::string_view(el.name()), el).first;
         }
-        m_last = it->second;
-        return m_last;
+        recent = {it->first, it->second};
+        return recent.el;
     }
 
 private:
+    struct Recent {
+        std::string_view name; // the element's own name
+        pugi::xml_node el;
+    };
+    static size_t slot(std::string_view name)
+    {
+        const size_t n = name.size();
+        if (n == 0)
+            return 0;
+        const auto last = static_cast<unsigned char>(name[n - 1]);
+        const auto before = static_cast<unsigned char>(name[n > 1 ? n - 2 : 0]);
+        return (last + 3 * before + 5 * n) % kSlots;
+    }
+    static constexpr size_t kSlots = 32;
+
     pugi::xml_document m_doc;
     std::unordered_map<std::string_view, pugi::xml_node> m_byName;
-    pugi::xml_node m_last;
+    Recent m_recent[kSlots];
 };
 
 // Hands out the blocks in order, freeing each one once it is passed on.

@@ -146,7 +146,10 @@ int TScene::CountReachableByParents(const TSceneObject *o) const
     state[size_t(o->objNum())] = 1;
     std::vector<int> chain;
     int reached = 0;
-    for (const TSceneObject *start : m_objects) {
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (const TSceneObject *ahead = objectAhead(i))
+            __builtin_prefetch(&ahead->m_parent);
+        const TSceneObject *start = m_objects[i];
         if (!start)
             continue;
         chain.clear();

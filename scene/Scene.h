@@ -256,6 +256,14 @@ private:
 
     // Logs a placement that asked for a cell beyond the grid budget.
     void NoteBeyondBudget(const TContainerObject *c, int col, int row);
+    // The object some places after index i of the table, or nullptr: a walk
+    // of every object (after a load mostly outside the cache) asks for it
+    // early, so the fetches overlap instead of each waiting for the last.
+    TSceneObject *objectAhead(size_t i) const
+    {
+        constexpr size_t kAhead = 16;
+        return i + kAhead < m_objects.size() ? m_objects[i + kAhead] : nullptr;
+    }
 
     SceneHooks m_hooks;
     TGridBudget m_gridBudget{0, kGridCellBudget};

@@ -41,6 +41,10 @@ namespace {
 // icons stops adding them at the bound.
 QString sharedIconName(const QString &n)
 {
+    // A name in the program's own text (a literal) is shared by every copy
+    // already.
+    if (!n.data_ptr().isMutable())
+        return n;
     thread_local QSet<QString> names;
     if (const auto it = names.constFind(n); it != names.cend())
         return *it;
@@ -52,7 +56,8 @@ QString sharedIconName(const QString &n)
 
 void TSceneObject::SetIconName(const QString &n)
 {
-    iconName = sharedIconName(n);
+    if (n != iconName)
+        iconName = sharedIconName(n);
     const ISceneView &v = *m_scene.Hooks().view;
     if (v.HasRenderer()) {
         if (int i = v.SceneIconIndex(n); i >= 0)
@@ -83,6 +88,28 @@ void TSceneObject::UpdateTreeIcon(const QString &n)
     TreeIconIndex = v.TreeImageIndex(use);
     if (TreeIconIndex == 0)
         TreeIconIndex = v.TreeImageIndex(DefaultIconName);
+}
+
+namespace {
+// Whether a text is these bytes, all of them ASCII.
+bool isAscii(const QString &text, std::string_view bytes)
+{
+    if (text.size() != qsizetype(bytes.size()))
+        return false;
+    const ushort *chars = text.utf16();
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || chars[i] != ushort(bytes[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+QString TSceneObject::StoredIconName(const pugi::xml_node &el) const
+{
+    const std::string_view bytes = XmlAttr::readBytes(el, "iconName");
+    if (!bytes.empty() && isAscii(iconName, bytes))
+        return iconName;
+    return XmlAttr::readText(el, "iconName");
 }
 
 // ---------------------------------------------------------------- creation
@@ -499,16 +526,20 @@ void TSceneObject::LoadFromXML(const pugi::xml_node &el)
     m_priorX = int(XmlAttr::readInt(el, "priorX", -1));
     m_priorY = int(XmlAttr::readInt(el, "priorY", -1));
     // Notes and flags map their icons through their own tables.
-    if (ClassKind() != TObjectKind::Note && ClassKind() != TObjectKind::Flag &&
-        XmlAttr::has(el, "iconName")) {
+    const bool iconSet = ClassKind() != TObjectKind::Note && ClassKind() != TObjectKind::Flag &&
+                         XmlAttr::has(el, "iconName");
+    if (iconSet) {
         const ISceneView &v = *m_scene.Hooks().view;
-        const QString n = XmlAttr::readText(el, "iconName");
+        const QString n = StoredIconName(el);
         SetIconName(v.HasRenderer() ? v.FolderIconExchange(n) : n);
     }
     timelineY = std::max(0, int(XmlAttr::readInt(el, "timelineY", 0)));
     const int pp = int(XmlAttr::readInt(el, "priorParent", 0));
     m_priorParent = m_scene.HandleOf(m_scene.ParentByNum(m_scene.LoadedNumber(pp)));
-    UpdateTreeIcon();
+    // Setting the icon updated the tree's icon last thing, from what is read
+    // by now (the icon's names and the flags).
+    if (!iconSet)
+        UpdateTreeIcon();
 }
 
 // ---------------------------------------------------------------- placement helpers

@@ -165,6 +165,9 @@ public:
     TChildrenMap Children;
 
 protected:
+    // The icon name a loaded element stores: the object's own string when it
+    // has that name already (the one its class gave it), no new one made.
+    QString StoredIconName(const pugi::xml_node &element) const;
     // Base part of the record appliers: fields of this class only; no placement.
     struct BaseRecord;
     void ApplyBaseRecord(const BaseRecord &record);

@@ -34,6 +34,18 @@ bool sameIsoWeek(double a, double b)
 
 double midnight(double d) { return DayCount::datePart(d); }
 
+// The tree image of a name with "_Alpha" added: the name is put together in
+// one buffer kept for it, not in a new string each time (every task of a
+// project is asked so as it is read).
+int alphaImageIndex(const ISceneView &view, const QString &name)
+{
+    thread_local QString buffer;
+    buffer.resize(0);
+    buffer.append(name.constData(), name.size());
+    buffer.append(u"_Alpha");
+    return view.TreeImageIndex(buffer);
+}
+
 } // namespace
 
 TEventTask::TEventTask(TScene &scene, int type)
@@ -164,10 +176,9 @@ void TEventTask::UpdateTreeIcon(const QString &name)
 {
     TRepeatedEvent::UpdateTreeIcon(name);
     const ISceneView &view = *OwnerScene().Hooks().view;
-    const QString base = name.isNull() ? iconName : name;
-    CompletedIconIndex = view.TreeImageIndex(base + QStringLiteral("_Alpha"));
+    CompletedIconIndex = alphaImageIndex(view, name.isNull() ? iconName : name);
     if (CompletedIconIndex == 0)
-        CompletedIconIndex = view.TreeImageIndex(DefaultIconName + QStringLiteral("_Alpha"));
+        CompletedIconIndex = alphaImageIndex(view, DefaultIconName);
     if (CompletedIconIndex == 0)
         CompletedIconIndex = TreeIconIndex;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <iterator>
@@ -113,6 +114,21 @@ bool digitRun(const char *&p, int &value)
     return p > from && unsigned(*p - '0') >= 10;
 }
 
+// The day count of a calendar day, or nullopt for a day no calendar has. An
+// object's dates are mostly of one day (made, changed and seen, or an event's
+// start and end): the day read last is answered again without the
+// calendar's arithmetic.
+std::optional<double> dayCountOf(int year, int month, int day)
+{
+    thread_local struct {
+        int year = 0, month = 0, day = 0;
+        std::optional<double> count;
+    } last;
+    if (year != last.year || month != last.month || day != last.day)
+        last = {year, month, day, DayCount::tryEncodeDate(year, month, day)};
+    return last.count;
+}
+
 // The form every date is written in, "d.m.y" with an optional " h:m" or
 // " h:m:s", digits only, read in one pass from the attribute's text (which
 // ends in a zero byte). Anything else (blanks around it or inside, signs,
@@ -149,7 +165,7 @@ std::optional<double> canonicalDate(const char *p, char sep, int di, int mi, int
     int year = part[yi];
     if (yearTo - yearFrom <= 2)
         year += year < 50 ? 2000 : 1900;
-    const auto date = DayCount::tryEncodeDate(year, part[mi], part[di]);
+    const auto date = dayCountOf(year, part[mi], part[di]);
     const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
     if (!date || !time)
         return std::nullopt;
@@ -182,7 +198,7 @@ std::optional<double> writtenDate(const char *p, char sep)
     if (p[10] != 0 && !(p[10] == ' ' && twoDigits(p + 11, clock[0]) && p[13] == ':' && twoDigits(p + 14, clock[1]) &&
                         p[16] == ':' && twoDigits(p + 17, clock[2]) && p[19] == 0))
         return std::nullopt;
-    const auto date = DayCount::tryEncodeDate(century * 100 + year, month, day);
+    const auto date = dayCountOf(century * 100 + year, month, day);
     const auto time = DayCount::tryEncodeTime(clock[0], clock[1], clock[2]);
     if (!date || !time)
         return std::nullopt;
@@ -202,6 +218,24 @@ std::optional<int64_t> plainInt(const char *p)
     if (p == from || *p)
         return std::nullopt;
     return negative ? -int64_t(v) : int64_t(v);
+}
+
+// A floating value in the form it is written in, digits, "-" and "." only,
+// read from the attribute's text as the QString path reads it (the same
+// conversion, nothing to trim or replace); nullopt for anything else, which
+// goes that path.
+std::optional<double> plainDouble(std::string_view v)
+{
+    if (v.empty())
+        return std::nullopt;
+    for (const char c : v)
+        if (unsigned(c - '0') >= 10 && c != '-' && c != '.')
+            return std::nullopt;
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
 }
 
 std::optional<double> dateFromBytes(std::string_view t, char sep, int di, int mi, int yi)
@@ -290,39 +324,54 @@ inline const void *identity(const pugi::xml_node &el)
     return p;
 }
 
-bool named(const pugi::xml_attribute &a, const char *name)
+bool named(const pugi::xml_attribute &a, Name name)
 {
     if (!a)
         return false;
     const char *const n = a.name();
-    return n[0] == name[0] && std::strcmp(n, name) == 0;
+    return n[0] == name.text()[0] && std::strcmp(n, name.text()) == 0;
 }
 
-inline bool named(const XmlStartTag::Attribute &a, const char *name)
+template <class Word> inline Word word(const char *p)
 {
-    const char *const n = a.name;
-    if (n[0] != name[0])
-        return false;
-    uint32_t i = 1;
-    while (i < a.nameSize && n[i] == name[i])
-        ++i;
-    return i == a.nameSize && name[i] == 0;
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The n bytes at a and b are the same: read as two words that overlap (or
+// meet) for the sizes names have, never a byte outside either.
+inline bool sameBytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8) {
+        if (n > 16)
+            return std::memcmp(a, b, n) == 0;
+        return word<uint64_t>(a) == word<uint64_t>(b) && word<uint64_t>(a + n - 8) == word<uint64_t>(b + n - 8);
+    }
+    if (n >= 4)
+        return word<uint32_t>(a) == word<uint32_t>(b) && word<uint32_t>(a + n - 4) == word<uint32_t>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+inline bool named(const XmlStartTag::Attribute &a, Name name)
+{
+    return a.nameSize == name.size() && sameBytes(a.name, name.text(), name.size());
 }
 
 // Attributes that hold text: an empty one is a value.
-bool isTextAttribute(const char *name)
+bool isTextAttribute(Name name)
 {
     static constexpr std::string_view kText[] = {
         "name", "iconName", "memos", "firstname", "lastname", "middlename", "prefix",
         "contacts", "SoundFilePath", "CompletedList", "path", "alias", "ffilename"};
-    const std::string_view n(name);
+    const std::string_view n(name.text(), name.size());
     return std::find(std::begin(kText), std::end(kText), n) != std::end(kText);
 }
 
-pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
+pugi::xml_attribute find(const pugi::xml_node &el, Name name)
 {
     if (!el || el != t_cursor.node)
-        return el.attribute(name);
+        return el.attribute(name.text());
     ReadCursor &c = t_cursor;
     if (named(c.hint, name)) {
         c.last = c.hint;
@@ -331,7 +380,7 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
     }
     if (named(c.last, name))
         return c.last;
-    const pugi::xml_attribute a = el.attribute(name, c.hint);
+    const pugi::xml_attribute a = el.attribute(name.text(), c.hint);
     if (a)
         c.last = a;
     return a;
@@ -339,74 +388,86 @@ pugi::xml_attribute find(const pugi::xml_node &el, const char *name)
 
 // The same walk as find's over a scanned tag: the hint first, then the one
 // found last, then from the hint round to it again.
-const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last);
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, Name name, uint32_t &hint,
+                                                 uint32_t &last);
 
-inline const char *findScanned(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+inline const XmlStartTag::Attribute *findScanned(const XmlStartTag &tag, Name name, uint32_t &hint,
+                                                 uint32_t &last)
 {
     if (hint < tag.Count() && named(tag.At(hint), name)) {
         last = hint++;
-        return tag.At(last).value;
+        return &tag.At(last);
     }
     return findScannedFurther(tag, name, hint, last);
 }
 
-const char *findScannedFurther(const XmlStartTag &tag, const char *name, uint32_t &hint, uint32_t &last)
+const XmlStartTag::Attribute *findScannedFurther(const XmlStartTag &tag, Name name, uint32_t &hint,
+                                                 uint32_t &last)
 {
     const uint32_t n = uint32_t(tag.Count());
     if (last < n && named(tag.At(last), name))
-        return tag.At(last).value;
-    const size_t size = std::strlen(name);
-    if (size == 0 || !tag.MayHave(name, size))
+        return &tag.At(last);
+    if (name.size() == 0 || !tag.MayHave(name.text(), name.size()))
         return nullptr; // mostly one the element lacks: no walk round it
     for (uint32_t i = hint; i < n; ++i)
         if (named(tag.At(i), name)) {
             hint = i + 1;
             last = i;
-            return tag.At(i).value;
+            return &tag.At(i);
         }
     for (uint32_t i = 0; i < hint && i < n; ++i)
         if (named(tag.At(i), name)) {
             hint = i + 1;
             last = i;
-            return tag.At(i).value;
+            return &tag.At(i);
         }
     return nullptr;
 }
 
-// The attribute's text, or nullptr when it is absent. Any empty attribute
-// but one that holds text (a number, colour, Boolean or date another writer
-// left blank) counts as absent, so it reads as its default.
-const char *anyValueOf(const pugi::xml_node &el, const char *name)
+// An attribute's text (ending in a zero byte) and its size; a null text when
+// the attribute counts as absent.
+using Value = std::string_view;
+
+// Any empty attribute but one that holds text (a number, colour, Boolean or
+// date another writer left blank) counts as absent, so it reads as its
+// default.
+inline Value presentValue(Name name, const char *text, size_t size)
 {
-    const char *value = nullptr;
+    return size > 0 || isTextAttribute(name) ? Value(text, size) : Value();
+}
+
+inline Value scannedValue(Name name, const XmlStartTag::Attribute *a)
+{
+    return a ? presentValue(name, a->value, a->valueSize) : Value();
+}
+
+Value anyValueOf(const pugi::xml_node &el, Name name)
+{
     const void *const element = identity(el);
-    if (element && element == t_cursor.tagElement) {
-        value = findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast);
-    } else if (element && element == t_scanned.element) {
+    if (element && element == t_cursor.tagElement)
+        return scannedValue(name, findScanned(*t_cursor.tag, name, t_cursor.tagHint, t_cursor.tagLast));
+    if (element && element == t_scanned.element) {
         uint32_t hint = 0, last = kNoAttribute; // a plain look-up: the first of the name
-        value = findScanned(*t_scanned.tag, name, hint, last);
-    } else {
-        const pugi::xml_attribute a = find(el, name);
-        if (!a)
-            return nullptr;
-        value = a.value();
+        return scannedValue(name, findScanned(*t_scanned.tag, name, hint, last));
     }
-    if (!value)
-        return nullptr;
-    return *value || isTextAttribute(name) ? value : nullptr;
+    const pugi::xml_attribute a = find(el, name);
+    if (!a)
+        return Value();
+    const char *const text = a.value();
+    return presentValue(name, text, std::strlen(text));
 }
 
 // The same, with the look-up that finds the attribute at the hint of a
 // scanned element (nearly every one a project load makes) inlined into each
 // reader.
-inline const char *valueOf(const pugi::xml_node &el, const char *name)
+[[gnu::always_inline]] inline Value valueOf(const pugi::xml_node &el, Name name)
 {
     ReadCursor &c = t_cursor;
     if (c.tagElement && identity(el) == c.tagElement && c.tagHint < c.tag->Count()) {
         const XmlStartTag::Attribute &a = c.tag->At(c.tagHint);
         if (named(a, name)) {
             c.tagLast = c.tagHint++;
-            return *a.value || isTextAttribute(name) ? a.value : nullptr;
+            return presentValue(name, a.value, a.valueSize);
         }
     }
     return anyValueOf(el, name);
@@ -600,18 +661,18 @@ void writeDate(pugi::xml_node el, const char *name, double dayCount)
     writeDate(w, name, dayCount);
 }
 
-bool has(const pugi::xml_node &el, const char *name) { return valueOf(el, name) != nullptr; }
+bool has(const pugi::xml_node &el, Name name) { return valueOf(el, name).data() != nullptr; }
 
-QString readText(const pugi::xml_node &el, const char *name, const QString &def)
+QString readText(const pugi::xml_node &el, Name name, const QString &def)
 {
-    const char *const value = valueOf(el, name);
-    return value ? QString::fromUtf8(value) : def;
+    const Value value = valueOf(el, name);
+    return value.data() ? QString::fromUtf8(value.data(), qsizetype(value.size())) : def;
 }
 
-std::string_view readBytes(const pugi::xml_node &el, const char *name)
+std::string_view readBytes(const pugi::xml_node &el, Name name)
 {
-    const char *const value = valueOf(el, name);
-    return value ? std::string_view(value) : std::string_view();
+    const Value value = valueOf(el, name);
+    return value.data() ? value : std::string_view();
 }
 
 [[noreturn]] static void bad(const char *name, const QString &v)
@@ -621,9 +682,9 @@ std::string_view readBytes(const pugi::xml_node &el, const char *name)
                            .toStdString());
 }
 
-int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
+int64_t readInt(const pugi::xml_node &el, Name name, int64_t def)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return def;
     if (auto plain = plainInt(value))
@@ -633,23 +694,24 @@ int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def)
     const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseInt(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def)
+uint32_t readColor(const pugi::xml_node &el, Name name, uint32_t def)
 {
     return uint32_t(uint64_t(readInt(el, name, int64_t(def))));
 }
 
-bool readBool(const pugi::xml_node &el, const char *name, bool def)
+bool readBool(const pugi::xml_node &el, Name name, bool def)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return def;
-    if (std::strcmp(value, "True") == 0)
+    // The written forms, compared in place.
+    if (value[0] == 'T' && value[1] == 'r' && value[2] == 'u' && value[3] == 'e' && value[4] == 0)
         return true;
-    if (std::strcmp(value, "False") == 0)
+    if (value[0] == 'F' && value[1] == 'a' && value[2] == 'l' && value[3] == 's' && value[4] == 'e' && value[5] == 0)
         return false;
     const std::string_view raw = trimmedBytes(value);
     if (raw == "True")
@@ -659,28 +721,32 @@ bool readBool(const pugi::xml_node &el, const char *name, bool def)
     const QString t = QString::fromUtf8(value);
     auto v = RecordValues::parseBool(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-double readDouble(const pugi::xml_node &el, const char *name, double def)
+double readDouble(const pugi::xml_node &el, Name name, double def)
 {
-    const char *const value = valueOf(el, name);
+    const Value bytes = valueOf(el, name);
+    const char *const value = bytes.data();
     if (!value)
         return def;
+    if (XmlFormatsInForce().decimalSeparator == '.')
+        if (const auto plain = plainDouble(bytes))
+            return *plain;
     QString t = QString::fromUtf8(value).trimmed();
     const QChar sep = XmlFormatsInForce().decimalSeparator;
     if (sep != '.')
         t.replace(sep, '.');
     auto v = RecordValues::parseDouble(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return *v;
 }
 
-double readDate(const pugi::xml_node &el, const char *name)
+double readDate(const pugi::xml_node &el, Name name)
 {
-    const char *const value = valueOf(el, name);
+    const char *const value = valueOf(el, name).data();
     if (!value)
         return 0;
     const XmlFormats &f = XmlFormatsInForce();
@@ -705,7 +771,7 @@ double readDate(const pugi::xml_node &el, const char *name)
         return 0;
     auto v = parseDate(t);
     if (!v)
-        bad(name, t);
+        bad(name.text(), t);
     return DayCount::clampToSupported(*v);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <pugixml.hpp>
 
@@ -102,22 +103,40 @@ void writeBool(pugi::xml_node el, const char *name, bool v);
 void writeDouble(pugi::xml_node el, const char *name, double v);
 void writeDate(pugi::xml_node el, const char *name, double dayCount);
 
+// The name of an attribute to read, with its size: counted by the compiler
+// for a literal (as nearly every reader is given), so a look-up compares
+// sizes first and then the bytes a few at a time.
+class Name {
+public:
+    template <size_t N>
+    consteval Name(const char (&text)[N]) : m_text(text), m_size(N - 1)
+    {
+    }
+    explicit Name(const char *text) : m_text(text), m_size(std::char_traits<char>::length(text)) {}
+    const char *text() const { return m_text; } // ends in a zero byte
+    size_t size() const { return m_size; }
+
+private:
+    const char *m_text;
+    size_t m_size;
+};
+
 // An empty attribute counts as absent, unless it is one that holds text (a
 // name, a memo, a path...): another writer may leave a number blank.
-bool has(const pugi::xml_node &el, const char *name);
+bool has(const pugi::xml_node &el, Name name);
 // The attribute's text; def when absent (an empty text attribute gives "").
-QString readText(const pugi::xml_node &el, const char *name, const QString &def = QString());
+QString readText(const pugi::xml_node &el, Name name, const QString &def = QString());
 // The attribute's UTF-8 text as the document holds it, valid while the element
 // is; empty when absent.
-std::string_view readBytes(const pugi::xml_node &el, const char *name);
+std::string_view readBytes(const pugi::xml_node &el, Name name);
 // Absent: def. Present but not convertible: raises TRecordError, which abandons
 // the reading of the element (the project reader reports it).
-int64_t readInt(const pugi::xml_node &el, const char *name, int64_t def);
-uint32_t readColor(const pugi::xml_node &el, const char *name, uint32_t def);
-bool readBool(const pugi::xml_node &el, const char *name, bool def);
-double readDouble(const pugi::xml_node &el, const char *name, double def);
+int64_t readInt(const pugi::xml_node &el, Name name, int64_t def);
+uint32_t readColor(const pugi::xml_node &el, Name name, uint32_t def);
+bool readBool(const pugi::xml_node &el, Name name, bool def);
+double readDouble(const pugi::xml_node &el, Name name, double def);
 // 0 when absent or empty.
-double readDate(const pugi::xml_node &el, const char *name);
+double readDate(const pugi::xml_node &el, Name name);
 
 QString formatDate(double dayCount);
 std::optional<double> parseDate(const QString &text);

@@ -115,4 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoCase{"a\r\n\r\n", {"a", ""}}, MemoCase{"\n", {""}},
                       MemoCase{"emoji 🎄\rend\r\n", {"emoji 🎄", "end"}},
                       MemoCase{"a\xFF\r\nb", {"a\uFFFD", "b"}},
-                      MemoCase{"{\\rtf1 \\b bold\\b0}\r\n\\par", {"{\\rtf1 \\b bold\\b0}", "\\par"}}));
+                      MemoCase{"{\\rtf1 \\b bold\\b0}\r\n\\par", {"{\\rtf1 \\b bold\\b0}", "\\par"}},
+                      // CR LF breaks only, and a lone CR or LF after, before or
+                      // beside them
+                      MemoCase{"\r\n", {""}}, MemoCase{"\r\nx\r\n\r\ny", {"", "x", "", "y"}},
+                      MemoCase{"a\r\nb\n", {"a", "b"}}, MemoCase{"a\r\nb\rc", {"a", "b", "c"}},
+                      MemoCase{"\na\r\n", {"", "a"}}, MemoCase{"a\r", {"a"}}, MemoCase{"\r", {""}},
+                      MemoCase{"a\n\rb", {"a", "", "b"}}, MemoCase{"a\r\n\r", {"a", ""}}));

@@ -9,6 +9,7 @@
 #include "scene/Links.h"
 #include "scene/NotedObject.h"
 #include "scene/ObjectFactory.h"
+#include "scene/Tasks.h"
 #include "scene/XmlAttributes.h"
 #include "scene_fixture.h"
 
@@ -545,6 +546,55 @@ INSTANTIATE_TEST_SUITE_P(Classes, EveryClass,
                          ::testing::Values("TArea", "TContact", "TDirectory", "TEventFlag",
                                            "TEventHoliday", "TEventPrompt", "TEventTask", "TFile",
                                            "TIndividuality", "TNote", "TShortCut"));
+
+namespace {
+struct TreeImages : scene_test::FakeView {
+    QStringList names;
+    int TreeImageIndex(const QString &n) const override { return int(names.indexOf(n)) + 1; }
+};
+} // namespace
+
+// Each object comes out of a load with the tree images its stored icon, its
+// class's default icon and its flags give, whichever of them the view has.
+TEST_F(ProjectFileTest, EveryObjectLoadsWithTheTreeImagesItsIconsGive)
+{
+    const ObjectFactory &f = ObjectFactory::Instance();
+    int i = 0;
+    for (const QString &cls : f.ClassNames())
+        for (const char *icon : {"Known", "Unknown", ""}) {
+            TSceneObject *o = f.CreateForElement(*scene, cls, root(), -1, 2 + 2 * (i % 8), 2 + 2 * (i / 8));
+            ASSERT_TRUE(o) << cls.toStdString();
+            if (*icon)
+                o->iconName = QString::fromLatin1(icon);
+            ++i;
+        }
+    ASSERT_TRUE(ProjectFile(*scene, host).SaveToFile(file, "1.0.0.0", true));
+
+    TreeImages images;
+    images.names = {"Known", "Known_Alpha", "!TaskDefault", "!TaskDefault_Alpha", "SysProjectRoot",
+                    "!SysDefaultIcon", "TaskBoard", "TaskBoard_Alpha"};
+    SceneHooks hooks = fakes.hooks();
+    hooks.view = &images;
+    TScene loaded(hooks);
+    ASSERT_TRUE(ProjectFile(loaded, host).LoadFromFile(file, false));
+    int known = 0;
+    for (int n = 1; n <= loaded.MaxObjNum(); ++n) {
+        TSceneObject *o = loaded.Object(n);
+        if (!o)
+            continue;
+        const int tree = o->TreeIconIndex;
+        auto *task = dynamic_cast<TEventTask *>(o);
+        const int completed = task ? task->CompletedIconIndex : 0;
+        o->UpdateTreeIcon();
+        EXPECT_EQ(tree, o->TreeIconIndex) << o->ClassName() << " " << o->iconName.toStdString();
+        if (task) {
+            EXPECT_EQ(completed, task->CompletedIconIndex) << o->iconName.toStdString();
+        }
+        known += tree == 1;
+    }
+    EXPECT_GE(known, 5) << "the stored icons were looked up";
+    EXPECT_EQ(loaded.RootContainer()->TreeIconIndex, 5) << "the root has the root's image";
+}
 
 TEST_F(ProjectFileTest, ALoadPostsNothingAndLeavesTheTreeToTheHost)
 {

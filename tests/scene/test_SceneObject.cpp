@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -548,8 +549,10 @@ TEST(XmlAttributes, AScannedElementReadsAsTheSameElementInADocument)
     };
     auto reads = [](const pugi::xml_node &el, const std::vector<const char *> &names) {
         std::string out;
-        for (const char *n : names)
+        for (const char *text : names) {
+            const XmlAttr::Name n(text);
             out += XmlAttr::has(el, n) ? XmlAttr::readText(el, n).toStdString() + "," : std::string("-,");
+        }
         return out;
     };
     for (const auto &sequence : sequences) {
@@ -586,6 +589,66 @@ TEST(XmlAttributes, IntegersReadFromBytesAgreeWithTheTextReader)
             EXPECT_EQ(XmlAttr::readInt(el, "Flags", 7), *text) << form;
         else
             EXPECT_THROW(XmlAttr::readInt(el, "Flags", 7), TRecordError) << form;
+    }
+}
+
+// Floating values and Booleans in their written form are read from the
+// bytes; what the text reader gives (bit for bit, "-0" too) is the rule, with
+// either decimal separator a file may record.
+TEST(XmlAttributes, FloatingValuesAndBooleansReadFromBytesAgreeWithTheTextReader)
+{
+    const char *numbers[] = {"0", "-0", "1.5", "-12.25", "007.50", "1e5", " 2 ", "+3", ".5", "5.", "-", ".",
+                             "1.2.3", "--1", "1-2", "123456789012345678901234567890", "1,5", "0.1", "1e999"};
+    for (const QChar sep : {QChar('.'), QChar(',')}) {
+        XmlFormats formats = XmlFormatsInForce();
+        formats.decimalSeparator = sep;
+        const XmlFormatScope scope(formats);
+        for (const char *form : numbers) {
+            pugi::xml_document doc;
+            pugi::xml_node el = doc.append_child("TArea");
+            el.append_attribute("scrollX") = form;
+            QString t = QString::fromUtf8(form).trimmed();
+            t.replace(sep, '.');
+            const std::optional<double> text = RecordValues::parseDouble(t);
+            if (text) {
+                const double read = XmlAttr::readDouble(el, "scrollX", 7);
+                EXPECT_EQ(std::memcmp(&read, &*text, sizeof read), 0) << form << " " << read;
+            } else {
+                EXPECT_THROW(XmlAttr::readDouble(el, "scrollX", 7), TRecordError) << form;
+            }
+        }
+    }
+    const char *flags[] = {"True", "False", "true", "FALSE", " True", "True ", "Tru", "Truee", "Fals", "1", "0", "T"};
+    for (const char *form : flags) {
+        pugi::xml_document doc;
+        pugi::xml_node el = doc.append_child("TArea");
+        el.append_attribute("expanded") = form;
+        const std::optional<bool> text = RecordValues::parseBool(QString::fromUtf8(form));
+        if (text)
+            EXPECT_EQ(XmlAttr::readBool(el, "expanded", !*text), *text) << form;
+        else
+            EXPECT_THROW(XmlAttr::readBool(el, "expanded", false), TRecordError) << form;
+    }
+}
+
+// Dates of one day follow each other in a file: a day read again, another
+// day, a day no calendar has and the first one again each read as the text
+// reader reads them alone.
+TEST(XmlAttributes, DatesOfTheSameDayInARowReadAsEachAlone)
+{
+    const char *forms[] = {"13.12.2025 12:00:00", "13.12.2025", "13.12.2025 23:59:59", "14.12.2025",
+                           "31.01.2025", "31.02.2025", "31.01.2025", "29.02.2024", "29.02.2023", "29.02.2024",
+                           "30.12.1899", "30.12.1899 00:00:01", "13.12.2025"};
+    pugi::xml_document doc;
+    pugi::xml_node el = doc.append_child("TNote");
+    pugi::xml_attribute a = el.append_attribute("StartDate");
+    for (const char *form : forms) {
+        a = form;
+        const std::optional<double> text = XmlAttr::parseDate(QString::fromUtf8(form));
+        if (text)
+            EXPECT_EQ(XmlAttr::readDate(el, "StartDate"), *text) << form;
+        else
+            EXPECT_THROW(XmlAttr::readDate(el, "StartDate"), TRecordError) << form;
     }
 }
 

@@ -87,8 +87,7 @@ TTreeNode *TObjectTreeModel::ExistingNode(const TSceneObject &o) const
 
 TTreeNode *TObjectTreeModel::ExistingNode(int objNum) const
 {
-    const size_t n = size_t(objNum);
-    return m_scene && objNum > 0 && n < m_byNum.size() ? m_byNum[n] : nullptr;
+    return m_scene && objNum > 0 ? m_byNum.at(objNum) : nullptr;
 }
 
 TTreeNode *TObjectTreeModel::FindNode(const TSceneObject &o)
@@ -192,9 +191,6 @@ void TObjectTreeModel::SortAll(TTreeNode *top)
 
 TTreeNode *TObjectTreeModel::NewNode(TSceneObject &o)
 {
-    const size_t n = size_t(o.objNum());
-    if (n >= m_byNum.size())
-        m_byNum.resize(std::max(n + 1, size_t(m_scene->TableLength())), nullptr);
     TTreeNode *node = nullptr;
     if (!m_freeNodes.empty()) {
         node = m_freeNodes.back();
@@ -207,7 +203,7 @@ TTreeNode *TObjectTreeModel::NewNode(TSceneObject &o)
         }
         node = &m_chunks.back()[m_chunkUsed++];
     }
-    m_byNum[n] = node;
+    m_byNum.slot(o.objNum()) = node;
     node->obj = o.Handle();
     node->key = KeyOf(o);
     node->filled = m_mode != 0 || !HasTreeChildren(o);
@@ -227,9 +223,9 @@ void TObjectTreeModel::FreeSubtree(TTreeNode *top)
             stack.push_back(c);
     }
     for (int num : nums)
-        if (size_t(num) < m_byNum.size() && m_byNum[size_t(num)]) {
+        if (m_byNum.at(num)) {
             // Emptied now: a kept node would hold its name keys and children.
-            TTreeNode *&slot = m_byNum[size_t(num)];
+            TTreeNode *&slot = m_byNum.slot(num);
             *slot = TTreeNode{};
             m_freeNodes.push_back(slot);
             slot = nullptr;
@@ -427,7 +423,6 @@ void TObjectTreeModel::Refill()
     beginResetModel();
     DropAllNodes();
     if (m_scene) {
-        m_byNum.resize(size_t(m_scene->TableLength()));
         if (m_mode == 0)
             m_lastParent.resize(size_t(m_scene->TableLength()));
         for (int i = 1; i <= m_scene->MaxObjNum(); ++i) {

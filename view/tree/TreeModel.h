@@ -1,5 +1,6 @@
 #pragma once
 #include "scene/ObjectHandle.h"
+#include "view/tree/NodesByNumber.h"
 #include "view/tree/TreeOrder.h"
 #include <QAbstractItemModel>
 #include <functional>
@@ -170,7 +171,7 @@ private:
     int m_mode = 0;
     double m_checkDay = 0;
     TTreeNode m_root; // the invisible root; its children are the top level
-    std::vector<TTreeNode *> m_byNum; // by object number; the nodes live in m_chunks
+    TNodesByNumber m_byNum; // the nodes live in m_chunks
     // Nodes are carved from blocks of many: a full project's tens of thousands
     // of nodes cost a few allocations instead of one each. Freed nodes wait in
     // m_freeNodes for the next one added.

@@ -224,4 +224,17 @@ TEST_F(TreeFoldersOpened, SearchOpensTheFoldersOnTheWayToWhatItFinds)
     EXPECT_FALSE(trees->Search("nothing like it"));
 }
 
+TEST_F(TreeFoldersOpened, AnObjectTheTreeWasNotToldOfStaysOutOfAnOpenFolderWhenItChanges)
+{
+    open({"beta"});
+    TNote *untold = nullptr;
+    {
+        SceneFlagGuard quiet(scene->SuppressChanges, true);
+        untold = addNote(other, "untold");
+    }
+    untold->SetName("still untold");
+    untold->Changed(TChangeKind::Modified);
+    EXPECT_EQ(shown(), rows({"root", "  alpha", "  beta", "    beside", "  bin"}));
+}
+
 } // namespace

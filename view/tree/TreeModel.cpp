@@ -317,7 +317,7 @@ void TObjectTreeModel::RemoveObject(const TSceneObject &o)
             node = Materialize(const_cast<TSceneObject &>(o), pn);
     }
     if (m_mode == 0)
-        SetLastParent(o, nullptr);
+        ForgetLastParent(o);
     if (!node)
         return;
     std::vector<TTreeNode *> &siblings = ChildrenOf(node->parent);
@@ -424,7 +424,7 @@ void TObjectTreeModel::Refill()
     DropAllNodes();
     if (m_scene) {
         if (m_mode == 0)
-            m_lastParent.resize(size_t(m_scene->TableLength()));
+            m_lastParent.assign(size_t(m_scene->TableLength()), kUnknownParent);
         for (int i = 1; i <= m_scene->MaxObjNum(); ++i) {
             TSceneObject *o = m_scene->Object(i);
             if (!o || ExistingNode(*o))
@@ -528,7 +528,8 @@ TTreeNode *TObjectTreeModel::Materialize(TSceneObject &o, TTreeNode *under)
 TTreeNode *TObjectTreeModel::MovedWithoutNode(TSceneObject &o, int lastParent, bool keepPlace)
 {
     TSceneObject *p = o.parent();
-    if (lastParent == (p ? p->objNum() : 0))
+    // One the tree was never told of has no node to follow it.
+    if (lastParent == kUnknownParent || lastParent == (p ? p->objNum() : 0))
         return nullptr;
     // Out of a folder not filled: if it was the last child there, the folder
     // gets the node it would have had, and the node then leaves it as told.
@@ -545,15 +546,21 @@ TTreeNode *TObjectTreeModel::MovedWithoutNode(TSceneObject &o, int lastParent, b
 int TObjectTreeModel::LastParent(const TSceneObject &o) const
 {
     const size_t n = size_t(o.objNum());
-    return n < m_lastParent.size() ? m_lastParent[n] : 0;
+    return n < m_lastParent.size() ? m_lastParent[n] : kUnknownParent;
 }
 
 void TObjectTreeModel::SetLastParent(const TSceneObject &o, const TSceneObject *parent)
 {
     const size_t n = size_t(o.objNum());
     if (n >= m_lastParent.size())
-        m_lastParent.resize(std::max(n + 1, size_t(m_scene->TableLength())), 0);
+        m_lastParent.resize(std::max(n + 1, size_t(m_scene->TableLength())), kUnknownParent);
     m_lastParent[n] = parent ? parent->objNum() : 0;
+}
+
+void TObjectTreeModel::ForgetLastParent(const TSceneObject &o)
+{
+    if (const size_t n = size_t(o.objNum()); n < m_lastParent.size())
+        m_lastParent[n] = kUnknownParent;
 }
 
 // ---------------------------------------------------------------- item model

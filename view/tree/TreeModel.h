@@ -165,6 +165,7 @@ private:
     TTreeNode *MovedWithoutNode(TSceneObject &o, int lastParent, bool keepPlace);
     int LastParent(const TSceneObject &o) const;
     void SetLastParent(const TSceneObject &o, const TSceneObject *parent);
+    void ForgetLastParent(const TSceneObject &o);
 
     Kind m_kind;
     TScene *m_scene = nullptr;
@@ -181,5 +182,6 @@ private:
     int m_nodeCount = 0;
     // Mode 0: the number of each object's parent as the tree last heard of it
     // (0: none), so that a folder not filled learns when its last child left.
+    static constexpr int kUnknownParent = -1; // an object the tree was not told of
     std::vector<int> m_lastParent;
 };

@@ -2,11 +2,23 @@
 #include <algorithm>
 
 namespace {
+
 int64_t area(int cols, int rows) { return int64_t(cols) * int64_t(rows); }
 
-// A grid grows a cell at a time as its children are placed one by one (a
-// load does so for every folder): room is made for several steps at once,
-// so a folder's grid is not allocated again for each new row or column.
+// A grid grows a row or a column at a time as its objects are placed. A small
+// one is held at its exact size (copying it is nothing, and a project holds
+// thousands of them); a large one grows by half again, so that growing it a
+// row at a time does not copy it every time.
+constexpr size_t kExactCells = 4096;
+
+size_t grown(size_t needed, size_t had)
+{
+    return needed <= kExactCells ? needed : std::max(needed, had + had / 2);
+}
+
+// The small per-row and per-column lists grow a step at a time as a grid's
+// children are placed one by one (a load does so for every folder): room is
+// made for several steps at once, so they are not allocated again each time.
 template <class Vector, class... Fill> void resizeWithRoom(Vector &v, size_t size, const Fill &...fill)
 {
     if (v.capacity() < size)
@@ -45,10 +57,7 @@ void TChildrenMap::resize(int cols, int rows)
     if (!m_grid)
         m_grid = std::make_unique<Grid>();
     Grid &g = *m_grid;
-    resizeWithRoom(g.cells, size_t(cols));
-    for (auto &col : g.cells)
-        resizeWithRoom(col, size_t(rows));
-    g.rows = rows;
+    resizeCells(g, cols, rows);
     resizeWithRoom(g.rowBlocked, size_t(rows), 0);
     resizeWithRoom(g.rowObj, size_t(rows), 0);
     resizeWithRoom(g.colBlocked, size_t(cols), 0);
@@ -57,6 +66,28 @@ void TChildrenMap::resize(int cols, int rows)
         g.firstOpen = 1; // new empty columns open every row
     if (m_budget)
         m_budget->used += area(cols, rows) - oldArea;
+}
+
+void TChildrenMap::resizeCells(Grid &g, int cols, int rows)
+{
+    const size_t width = size_t(cols);
+    if (rows > g.rowCapacity) {
+        // Taller columns: every column moves to its new place.
+        const int capacity = int(grown(width * size_t(rows), width * size_t(g.rowCapacity)) / width);
+        std::vector<TChildCell> cells(width * size_t(capacity));
+        for (int c = 0; c < std::min(g.cols, cols); ++c)
+            std::copy_n(&g.cell(c, 0), g.rows, &cells[size_t(c) * size_t(capacity)]);
+        g.cells = std::move(cells);
+        g.rowCapacity = capacity;
+    } else {
+        // Columns come and go at the end.
+        const size_t needed = width * size_t(g.rowCapacity);
+        if (needed > g.cells.capacity())
+            g.cells.reserve(grown(needed, g.cells.capacity()));
+        g.cells.resize(needed);
+    }
+    g.cols = cols;
+    g.rows = rows;
 }
 
 bool TChildrenMap::grow(int cols, int rows)
@@ -101,7 +132,7 @@ void TChildrenMap::setObj(int col, int row, TSceneObject *o)
 {
     if (!m_grid)
         resize(1, rows());
-    TChildCell &cell = m_grid->cells[col][row];
+    TChildCell &cell = m_grid->cell(col, row);
     const TChildCell before = cell;
     cell.Obj = o;
     count(col, row, before, cell);
@@ -111,7 +142,7 @@ void TChildrenMap::setCover(int col, int row, TSceneObject *o)
 {
     if (!m_grid)
         resize(1, rows());
-    TChildCell &cell = m_grid->cells[col][row];
+    TChildCell &cell = m_grid->cell(col, row);
     const TChildCell before = cell;
     cell.Cover = o;
     count(col, row, before, cell);

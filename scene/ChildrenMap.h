@@ -44,13 +44,13 @@ public:
     // Whether growing to at least this size stays within the budget.
     bool canGrow(int cols, int rows) const;
 
-    int columns() const { return m_grid ? int(m_grid->cells.size()) : 1; }
+    int columns() const { return m_grid ? m_grid->cols : 1; }
     int rows() const { return m_grid ? m_grid->rows : 1; }
     bool contains(int col, int row) const
     {
         return col >= 0 && row >= 0 && col < columns() && row < rows();
     }
-    const TChildCell &at(int col, int row) const { return m_grid ? m_grid->cells[col][row] : kEmptyCell; }
+    const TChildCell &at(int col, int row) const { return m_grid ? m_grid->cell(col, row) : kEmptyCell; }
 
     void setObj(int col, int row, TSceneObject *o);
     void setCover(int col, int row, TSceneObject *o);
@@ -79,13 +79,22 @@ public:
 private:
     static constexpr TChildCell kEmptyCell{};
     struct Grid {
-        std::vector<std::vector<TChildCell>> cells; // [column][row], at least one column
-        int rows = 1;
+        // Column after column, rowCapacity cells each (rows of them used): one
+        // block per grid rather than one per column.
+        std::vector<TChildCell> cells;
+        int cols = 0, rows = 0, rowCapacity = 0;
         std::vector<int> rowBlocked, rowObj, colBlocked, colObj;
         int objCount = 0;
         int firstOpen = 1;
+
+        TChildCell &cell(int col, int row) { return cells[size_t(col) * size_t(rowCapacity) + size_t(row)]; }
+        const TChildCell &cell(int col, int row) const
+        {
+            return cells[size_t(col) * size_t(rowCapacity) + size_t(row)];
+        }
     };
     void resize(int cols, int rows);
+    void resizeCells(Grid &g, int cols, int rows);
     void count(int col, int row, const TChildCell &before, const TChildCell &after);
 
     std::unique_ptr<Grid> m_grid; // null: the first, empty cell only

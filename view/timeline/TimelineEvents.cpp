@@ -234,9 +234,14 @@ bool TTimelineEvents::Classify(int n, Dated &d)
 
 double TTimelineEvents::BirthdayInYear(int n, const TPersonObject &person, double date, int year)
 {
-    if (size_t(n) >= m_birthdays.size())
-        m_birthdays.resize(std::max(m_slots.size(), size_t(n) + 1));
-    Birthday &b = m_birthdays[size_t(n)];
+    // Classify has made the slot. A slot keeps its entry whatever object
+    // comes into it: the entry is checked against the birth date anyway.
+    Slot &slot = m_slots[size_t(n)];
+    if (slot.birthday == 0) {
+        m_birthdays.emplace_back();
+        slot.birthday = uint16_t(m_birthdays.size());
+    }
+    Birthday &b = m_birthdays[size_t(slot.birthday - 1)];
     if (b.year != year || b.birth != person.birthdate)
         b = Birthday{person.birthdate, year, person.BirthdayInYear(date)};
     return b.day;

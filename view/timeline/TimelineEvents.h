@@ -66,6 +66,7 @@ private:
         TSceneObject *obj = nullptr;
         uint32_t generation = 0;
         uint8_t category = 0;
+        uint16_t birthday = 0; // 1 + the slot's entry in m_birthdays; 0: none yet
     };
     // This year's birthday of a person, as the slot worked it out last: the
     // same birth date in the same year gives the same day, pass after pass.
@@ -84,7 +85,7 @@ private:
     void Collect(TEventsArr &list, int &lastIndex, double start, double end, bool endOpen, Visit &&visit);
     template <class Visit> void CollectDayVisiting(double day, Visit &&visit);
     std::vector<Slot> m_slots;
-    std::vector<Birthday> m_birthdays; // by slot, read for persons only
+    std::vector<Birthday> m_birthdays; // one per slot asked for a birthday: persons only
     const TTimeline &m_timeline;
     IClock &m_clock;
     TScene *m_scene = nullptr;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------- header
 
@@ -189,6 +190,12 @@ TObjectTreeView *TTrees::MainView()
         connect(m_mainView, &QTreeView::expanded, this, [this](const QModelIndex &i) {
             if (auto *c = dynamic_cast<TContainerObject *>(m_main.ObjectAt(i)); c && !m_applyingExpanded)
                 c->expandedOnTree = true;
+            // The folders inside it that were open open again: their nodes
+            // are made only now.
+            if (const TTreeNode *n = m_main.NodeAt(i); n && !m_openingBelow) {
+                const std::vector<TTreeNode *> &children = m_main.Children(n);
+                OpenExpandedBelow({children.begin(), children.end()});
+            }
         });
         connect(m_mainView, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
             if (auto *c = dynamic_cast<TContainerObject *>(m_main.ObjectAt(i)); c && !m_applyingExpanded)
@@ -291,15 +298,28 @@ void TTrees::ApplyAllExpanded()
 {
     if (!m_mainView || m_main.Mode() != 0)
         return;
-    std::vector<const TTreeNode *> stack(m_main.TopLevel().begin(), m_main.TopLevel().end());
+    OpenExpandedBelow({m_main.TopLevel().begin(), m_main.TopLevel().end()});
+}
+
+void TTrees::OpenExpandedBelow(std::vector<const TTreeNode *> stack)
+{
+    // Down through the open folders only: a closed one's nodes are made, and
+    // its folders opened, when it opens.
+    const bool wasOpening = std::exchange(m_openingBelow, true);
     while (!stack.empty()) {
         const TTreeNode *n = stack.back();
         stack.pop_back();
-        if (n->children.empty())
+        const QModelIndex i = m_main.IndexOf(n);
+        if (!m_main.hasChildren(i))
             continue;
-        ApplyExpanded(m_mainView, m_main.IndexOf(n));
-        stack.insert(stack.end(), n->children.begin(), n->children.end());
+        if (!m_mainView->isExpanded(i))
+            ApplyExpanded(m_mainView, i);
+        if (m_mainView->isExpanded(i)) {
+            const std::vector<TTreeNode *> &children = m_main.Children(n);
+            stack.insert(stack.end(), children.begin(), children.end());
+        }
     }
+    m_openingBelow = wasOpening;
 }
 
 // ---------------------------------------------------------------- filling
@@ -340,7 +360,8 @@ bool TTrees::Search(const QString &text)
             view->scrollTo(i, QAbstractItemView::PositionAtCenter);
             return true;
         }
-        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+        const std::vector<TTreeNode *> &children = m_main.Children(n);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return false;
 }

@@ -149,6 +149,7 @@ private:
     void Wire(TObjectTreeView *view, int source);
     void ApplyExpanded(TObjectTreeView *view, const QModelIndex &parent);
     void ApplyAllExpanded();
+    void OpenExpandedBelow(std::vector<const TTreeNode *> nodes);
     void OpenMenu(TObjectTreeView *view, int source, const QModelIndex &index, const QPoint &pos);
     void DoubleClicked(TObjectTreeView *view, const QModelIndex &index);
     std::vector<TObjectTreeModel *> DayModels() const;
@@ -161,6 +162,7 @@ private:
     TTreeMenuContext m_menuContext;
     bool m_toggling = false;
     bool m_applyingExpanded = false;
+    bool m_openingBelow = false;
 };
 
 // The objects of a day's occurrences as the timeline collects them, for

@@ -70,6 +70,7 @@ void TObjectTreeModel::DropAllNodes()
 {
     m_root.children.clear();
     m_byNum.clear();
+    m_lastParent.clear();
     m_freeNodes.clear();
     m_chunks.clear();
     m_chunkUsed = 0;
@@ -78,13 +79,33 @@ void TObjectTreeModel::DropAllNodes()
 
 // ---------------------------------------------------------------- lookup
 
-TTreeNode *TObjectTreeModel::FindNode(const TSceneObject &o) const
+TTreeNode *TObjectTreeModel::ExistingNode(const TSceneObject &o) const
 {
-    const size_t n = size_t(o.objNum());
-    if (n >= m_byNum.size() || !m_byNum[n])
-        return nullptr;
-    TTreeNode *node = m_byNum[n];
-    return m_scene && m_scene->Resolve(node->obj) == &o ? node : nullptr;
+    TTreeNode *node = ExistingNode(o.objNum());
+    return node && m_scene->Resolve(node->obj) == &o ? node : nullptr;
+}
+
+TTreeNode *TObjectTreeModel::ExistingNode(int objNum) const
+{
+    return m_scene && objNum > 0 ? m_byNum.at(objNum) : nullptr;
+}
+
+TTreeNode *TObjectTreeModel::FindNode(const TSceneObject &o)
+{
+    TTreeNode *node = Reveal(o);
+    if (node)
+        Fill(node);
+    return node;
+}
+
+const std::vector<TTreeNode *> &TObjectTreeModel::Children(const TTreeNode *node) const
+{
+    if (!node)
+        return m_root.children;
+    // Making the nodes changes no row anybody has seen: to the views the
+    // model is the same, so a const caller may have them made.
+    const_cast<TObjectTreeModel *>(this)->Fill(const_cast<TTreeNode *>(node));
+    return node->children;
 }
 
 QModelIndex TObjectTreeModel::IndexOf(const TTreeNode *node, int column) const
@@ -92,9 +113,9 @@ QModelIndex TObjectTreeModel::IndexOf(const TTreeNode *node, int column) const
     return node ? createIndex(node->row, column, const_cast<TTreeNode *>(node)) : QModelIndex();
 }
 
-QModelIndex TObjectTreeModel::IndexOf(const TSceneObject &o, int column) const
+QModelIndex TObjectTreeModel::IndexOf(const TSceneObject &o, int column)
 {
-    return IndexOf(FindNode(o), column);
+    return IndexOf(Reveal(o), column);
 }
 
 TTreeNode *TObjectTreeModel::NodeAt(const QModelIndex &index) const
@@ -170,9 +191,6 @@ void TObjectTreeModel::SortAll(TTreeNode *top)
 
 TTreeNode *TObjectTreeModel::NewNode(TSceneObject &o)
 {
-    const size_t n = size_t(o.objNum());
-    if (n >= m_byNum.size())
-        m_byNum.resize(std::max(n + 1, size_t(m_scene->TableLength())), nullptr);
     TTreeNode *node = nullptr;
     if (!m_freeNodes.empty()) {
         node = m_freeNodes.back();
@@ -185,9 +203,10 @@ TTreeNode *TObjectTreeModel::NewNode(TSceneObject &o)
         }
         node = &m_chunks.back()[m_chunkUsed++];
     }
-    m_byNum[n] = node;
+    m_byNum.slot(o.objNum()) = node;
     node->obj = o.Handle();
     node->key = KeyOf(o);
+    node->filled = m_mode != 0 || !HasTreeChildren(o);
     ++m_nodeCount;
     return node;
 }
@@ -204,9 +223,9 @@ void TObjectTreeModel::FreeSubtree(TTreeNode *top)
             stack.push_back(c);
     }
     for (int num : nums)
-        if (size_t(num) < m_byNum.size() && m_byNum[size_t(num)]) {
+        if (m_byNum.at(num)) {
             // Emptied now: a kept node would hold its name keys and children.
-            TTreeNode *&slot = m_byNum[size_t(num)];
+            TTreeNode *&slot = m_byNum.slot(num);
             *slot = TTreeNode{};
             m_freeNodes.push_back(slot);
             slot = nullptr;
@@ -214,57 +233,91 @@ void TObjectTreeModel::FreeSubtree(TTreeNode *top)
         }
 }
 
-TTreeNode *TObjectTreeModel::AddNodeUnder(TSceneObject &o, TTreeNode *parent, bool sorted)
+TTreeNode *TObjectTreeModel::InsertNode(TSceneObject &o, TTreeNode *parent, bool atEnd)
 {
     TTreeNode *node = NewNode(o);
     node->parent = parent;
     std::vector<TTreeNode *> &siblings = ChildrenOf(parent);
-    const int pos = sorted ? InsertPosition(siblings, node->key, nullptr) : int(siblings.size());
-    if (sorted)
-        beginInsertRows(IndexOf(parent), pos, pos);
+    const int pos = atEnd ? int(siblings.size()) : InsertPosition(siblings, node->key, nullptr);
+    beginInsertRows(IndexOf(parent), pos, pos);
     siblings.insert(siblings.begin() + pos, node);
     Renumber(siblings, pos);
-    if (sorted) {
-        endInsertRows();
-        if (parent && onParentAdded)
-            onParentAdded(IndexOf(parent));
-    }
+    endInsertRows();
+    if (parent && onParentAdded)
+        onParentAdded(IndexOf(parent));
+    return node;
+}
+
+TTreeNode *TObjectTreeModel::AddNodeUnder(TSceneObject &o, TTreeNode *parent, bool sorted)
+{
+    if (sorted)
+        return InsertNode(o, parent, false);
+    TTreeNode *node = NewNode(o);
+    node->parent = parent;
+    std::vector<TTreeNode *> &siblings = ChildrenOf(parent);
+    node->row = int(siblings.size());
+    siblings.push_back(node);
     return node;
 }
 
 TTreeNode *TObjectTreeModel::AddObject(TSceneObject &o)
 {
-    if (!m_scene || FindNode(o))
+    if (!m_scene || ExistingNode(o))
         return nullptr;
+    if (m_mode == 0) {
+        SetLastParent(o, o.parent());
+        return AddToTree(o);
+    }
     return AddWithAncestors(o, true);
 }
 
 TTreeNode *TObjectTreeModel::AddWithAncestors(TSceneObject &o, bool sorted)
 {
-    if (m_mode != 0) {
-        if (!BelongsToMode(o, m_mode) || o.InRecycleBin())
-            return nullptr;
-        return AddNodeUnder(o, nullptr, sorted);
-    }
+    if (!BelongsToMode(o, m_mode) || o.InRecycleBin())
+        return nullptr;
+    return AddNodeUnder(o, nullptr, sorted);
+}
+
+TTreeNode *TObjectTreeModel::AddToTree(TSceneObject &o)
+{
     // The ancestors without a node come first, from the top down; the chain is
     // collected without recursion, so a deep hierarchy costs no stack.
     std::vector<TSceneObject *> chain{&o};
     TTreeNode *parentNode = nullptr;
-    for (TSceneObject *a = &o; !isRootObject(m_scene, *a) && a->parent();) {
-        a = a->parent();
-        if ((parentNode = FindNode(*a)) || chain.size() > size_t(SceneLimits::kMaxObjectNumber))
+    for (TSceneObject *a = TreeParent(o); a; a = TreeParent(*a)) {
+        if ((parentNode = ExistingNode(*a)) || chain.size() > size_t(SceneLimits::kMaxObjectNumber))
             break;
         chain.push_back(a);
     }
-    TTreeNode *node = nullptr;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        parentNode = node = AddNodeUnder(**it, parentNode, sorted);
-    return node;
+    if (parentNode && !parentNode->filled) {
+        // Its folder shows children already; the node comes when it is filled.
+        if (onParentAdded)
+            onParentAdded(IndexOf(parentNode));
+        return nullptr;
+    }
+    // The highest one without a node is told to the views; the rest waits in
+    // its node until that is filled.
+    TTreeNode *node = AddNodeUnder(*chain.back(), parentNode, true);
+    if (chain.size() == 1)
+        return node;
+    if (onParentAdded)
+        onParentAdded(IndexOf(node));
+    return nullptr;
 }
 
 void TObjectTreeModel::RemoveObject(const TSceneObject &o)
 {
-    TTreeNode *node = FindNode(o);
+    TTreeNode *node = ExistingNode(o);
+    if (!node && m_mode == 0) {
+        // The last child of a folder not filled: the folder is shown without
+        // children from now on.
+        TSceneObject *p = TreeParent(o);
+        TTreeNode *pn = p ? ExistingNode(*p) : nullptr;
+        if (pn && !pn->filled && !HasTreeChildren(*p, &o))
+            node = Materialize(const_cast<TSceneObject &>(o), pn);
+    }
+    if (m_mode == 0)
+        ForgetLastParent(o);
     if (!node)
         return;
     std::vector<TTreeNode *> &siblings = ChildrenOf(node->parent);
@@ -302,7 +355,13 @@ void TObjectTreeModel::MoveNode(TTreeNode *node, TTreeNode *newParent, int newRo
 
 void TObjectTreeModel::UpdateObject(TSceneObject &o, bool keepPlace)
 {
-    TTreeNode *node = FindNode(o);
+    TTreeNode *node = ExistingNode(o);
+    if (m_mode == 0) {
+        const int lastParent = LastParent(o);
+        SetLastParent(o, o.parent());
+        if (!node)
+            node = MovedWithoutNode(o, lastParent, keepPlace);
+    }
     if (!node)
         return;
     if (m_mode != 0 && o.InRecycleBin()) {
@@ -312,12 +371,13 @@ void TObjectTreeModel::UpdateObject(TSceneObject &o, bool keepPlace)
     TTreeNode *parent = node->parent;
     if (m_mode == 0) {
         TSceneObject *p = o.parent();
-        if (TTreeNode *pn = p ? FindNode(*p) : nullptr; pn && pn != parent) {
+        if (TTreeNode *pn = p ? Reveal(*p) : nullptr; pn && pn != parent) {
             // A node never goes below itself, whatever the tree holds.
             bool inside = false;
             for (TTreeNode *a = pn; a && !inside; a = a->parent)
                 inside = a == node;
             if (!inside) {
+                Fill(pn);
                 MoveNode(node, pn, int(pn->children.size()));
                 parent = pn;
                 if (onParentAdded)
@@ -338,7 +398,7 @@ void TObjectTreeModel::UpdateObject(TSceneObject &o, bool keepPlace)
 
 void TObjectTreeModel::RepaintObject(const TSceneObject &o)
 {
-    if (TTreeNode *node = FindNode(o))
+    if (TTreeNode *node = ExistingNode(o))
         emit dataChanged(IndexOf(node, 0), IndexOf(node, kColumns - 1));
 }
 
@@ -363,10 +423,21 @@ void TObjectTreeModel::Refill()
     beginResetModel();
     DropAllNodes();
     if (m_scene) {
-        m_byNum.resize(size_t(m_scene->TableLength()));
-        for (int i = 1; i <= m_scene->MaxObjNum(); ++i)
-            if (TSceneObject *o = m_scene->Object(i); o && !FindNode(*o))
+        if (m_mode == 0)
+            m_lastParent.assign(size_t(m_scene->TableLength()), kUnknownParent);
+        for (int i = 1; i <= m_scene->MaxObjNum(); ++i) {
+            TSceneObject *o = m_scene->Object(i);
+            if (!o || ExistingNode(*o))
+                continue;
+            if (m_mode != 0) {
                 AddWithAncestors(*o, false);
+                continue;
+            }
+            // The top level only: the folders are filled as they are asked for.
+            SetLastParent(*o, o->parent());
+            if (!TreeParent(*o))
+                AddNodeUnder(*o, nullptr, false);
+        }
         SortAll(&m_root);
     }
     endResetModel();
@@ -378,11 +449,118 @@ void TObjectTreeModel::FillObjects(const std::vector<TSceneObject *> &objects)
     DropAllNodes();
     if (m_scene) {
         for (TSceneObject *o : objects)
-            if (o && !FindNode(*o))
+            if (o && !ExistingNode(*o))
                 AddNodeUnder(*o, nullptr, false);
         SortAll(&m_root);
     }
     endResetModel();
+}
+
+// ---------------------------------------------------------------- folders filled on demand
+
+TSceneObject *TObjectTreeModel::TreeParent(const TSceneObject &o) const
+{
+    return isRootObject(m_scene, o) ? nullptr : o.parent();
+}
+
+bool TObjectTreeModel::HasTreeChildren(const TSceneObject &o, const TSceneObject *except) const
+{
+    if (!m_scene || !m_scene->HasChildren(&o))
+        return false;
+    for (TSceneObject *c : m_scene->ChildrenOf(&o))
+        if (c != except && !isRootObject(m_scene, *c))
+            return true;
+    return false;
+}
+
+void TObjectTreeModel::Fill(TTreeNode *n)
+{
+    if (n->filled || n == &m_root)
+        return;
+    n->filled = true;
+    TSceneObject *o = ObjectOf(n);
+    if (!o)
+        return;
+    // In the scene's order, then sorted: as a refill of the whole tree orders them.
+    for (TSceneObject *c : m_scene->ChildrenOf(o))
+        if (!isRootObject(m_scene, *c) && !ExistingNode(*c)) {
+            SetLastParent(*c, o);
+            AddNodeUnder(*c, n, false);
+        }
+    std::stable_sort(n->children.begin(), n->children.end(),
+                     [](const TTreeNode *a, const TTreeNode *b) { return a->key < b->key; });
+    Renumber(n->children, 0);
+}
+
+TTreeNode *TObjectTreeModel::Reveal(const TSceneObject &o)
+{
+    TTreeNode *node = ExistingNode(o);
+    if (node || m_mode != 0 || !m_scene)
+        return node;
+    // Up to the nearest node, then its folders filled on the way down.
+    std::vector<const TSceneObject *> chain{&o};
+    for (const TSceneObject *a = TreeParent(o); a && !node; a = TreeParent(*a)) {
+        if (!(node = ExistingNode(*a)))
+            chain.push_back(a);
+        if (chain.size() > size_t(SceneLimits::kMaxObjectNumber))
+            return nullptr;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend() && node; ++it) {
+        Fill(node);
+        node = ExistingNode(**it);
+    }
+    return node;
+}
+
+TTreeNode *TObjectTreeModel::Materialize(TSceneObject &o, TTreeNode *under)
+{
+    Fill(under);
+    if (TTreeNode *node = ExistingNode(o))
+        return node;
+    TTreeNode *node = NewNode(o);
+    node->parent = under;
+    const int pos = InsertPosition(under->children, node->key, nullptr);
+    under->children.insert(under->children.begin() + pos, node);
+    Renumber(under->children, pos);
+    return node;
+}
+
+TTreeNode *TObjectTreeModel::MovedWithoutNode(TSceneObject &o, int lastParent, bool keepPlace)
+{
+    TSceneObject *p = o.parent();
+    // One the tree was never told of has no node to follow it.
+    if (lastParent == kUnknownParent || lastParent == (p ? p->objNum() : 0))
+        return nullptr;
+    // Out of a folder not filled: if it was the last child there, the folder
+    // gets the node it would have had, and the node then leaves it as told.
+    if (TTreeNode *was = ExistingNode(lastParent); was && !was->filled)
+        if (TSceneObject *wasObject = ObjectOf(was); wasObject && !HasTreeChildren(*wasObject))
+            return Materialize(o, was);
+    // Into a filled folder: it comes into sight there.
+    TTreeNode *pn = p && !isRootObject(m_scene, o) ? ExistingNode(*p) : nullptr;
+    if (pn && pn->filled)
+        InsertNode(o, pn, keepPlace);
+    return nullptr;
+}
+
+int TObjectTreeModel::LastParent(const TSceneObject &o) const
+{
+    const size_t n = size_t(o.objNum());
+    return n < m_lastParent.size() ? m_lastParent[n] : kUnknownParent;
+}
+
+void TObjectTreeModel::SetLastParent(const TSceneObject &o, const TSceneObject *parent)
+{
+    const size_t n = size_t(o.objNum());
+    if (n >= m_lastParent.size())
+        m_lastParent.resize(std::max(n + 1, size_t(m_scene->TableLength())), kUnknownParent);
+    m_lastParent[n] = parent ? parent->objNum() : 0;
+}
+
+void TObjectTreeModel::ForgetLastParent(const TSceneObject &o)
+{
+    if (const size_t n = size_t(o.objNum()); n < m_lastParent.size())
+        m_lastParent[n] = kUnknownParent;
 }
 
 // ---------------------------------------------------------------- item model
@@ -392,9 +570,10 @@ QModelIndex TObjectTreeModel::index(int row, int column, const QModelIndex &pare
     if (column < 0 || column >= kColumns || row < 0)
         return {};
     const TTreeNode *p = parent.isValid() ? NodeAt(parent) : &m_root;
-    if (!p || row >= int(p->children.size()))
+    if (!p)
         return {};
-    return createIndex(row, column, p->children[size_t(row)]);
+    const std::vector<TTreeNode *> &children = Children(p);
+    return row < int(children.size()) ? createIndex(row, column, children[size_t(row)]) : QModelIndex();
 }
 
 QModelIndex TObjectTreeModel::parent(const QModelIndex &child) const
@@ -408,14 +587,23 @@ int TObjectTreeModel::rowCount(const QModelIndex &parent) const
     if (parent.column() > 0)
         return 0;
     const TTreeNode *p = parent.isValid() ? NodeAt(parent) : &m_root;
-    return p ? int(p->children.size()) : 0;
+    return p ? int(Children(p).size()) : 0;
 }
 
 int TObjectTreeModel::columnCount(const QModelIndex &) const { return kColumns; }
 
 bool TObjectTreeModel::hasChildren(const QModelIndex &parent) const
 {
-    return rowCount(parent) > 0;
+    if (parent.column() > 0)
+        return false;
+    const TTreeNode *p = parent.isValid() ? NodeAt(parent) : &m_root;
+    if (!p)
+        return false;
+    if (p->filled)
+        return !p->children.empty();
+    // Asked of every row the view lays out: no nodes are made for it.
+    const TSceneObject *o = ObjectOf(p);
+    return o && HasTreeChildren(*o);
 }
 
 bool TObjectTreeModel::IsBold(TSceneObject &o) const

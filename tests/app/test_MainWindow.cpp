@@ -923,8 +923,10 @@ TEST_P(StartUpTree, TheProjectOpenedAtStartFillsTheTreeOnceItShows)
         if (TSceneObject *o = scene().Object(i); o && o->GetName() == QStringLiteral("in the tree"))
             note = o;
     ASSERT_NE(note, nullptr);
+    // The project and its top level have their rows before anything asks for
+    // one (a folder's rows come when it is opened).
+    EXPECT_EQ(model.NodeCount(), 1 + int(scene().ChildrenOf(scene().RootContainer()).size()));
     EXPECT_NE(model.FindNode(*note), nullptr) << "the note has its node in the tree";
-    EXPECT_EQ(model.NodeCount(), scene().ObjectCount()) << "every object has its node";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShownOrInTheTray, StartUpTree, ::testing::Bool());

@@ -106,24 +106,6 @@ public:
     static double TextWidth(const BitmapFont &font, const QString &text) { return font.TextWidth(text); }
     static double TextHeight(const BitmapFont &font, const QString &text) { return font.TextHeight(text); }
 
-    // --- a backdrop kept from frame to frame: the part of a frame that stays
-    // the same while nothing it depends on changes, drawn once instead of in
-    // every frame. A canvas that keeps none says false to all of it.
-    virtual bool KeepsBackdrop() const { return false; }
-    // Keeps the frame as drawn so far as the backdrop.
-    virtual bool KeepBackdrop() { return false; }
-    // Begins a frame (as Clear does) with the backdrop's pixels; false, and
-    // nothing done, when there is none of the target's size. The rectangle
-    // `held` stays out of it for now: its backdrop was drawn over the plain
-    // colour `under` by drawing that, in the frame's order, comes after what
-    // is drawn next. Whatever reaches into it before ReleaseHold first sets
-    // it to `under`, so that lands where it would have.
-    virtual bool ClearToBackdrop(const QRect &held, Color under) { return false; }
-    virtual void DropBackdrop() {}
-    // Ends the hold. True: nothing reached the held rectangle, and its
-    // backdrop pixels are now in place; false: it is to be drawn, in its order.
-    virtual bool ReleaseHold() { return false; }
-
     // Everything drawn so far reaches the target.
     virtual void Flush() {}
     // Images and texts the canvas had to prepare so far, not finding them in

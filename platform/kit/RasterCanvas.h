@@ -66,13 +66,22 @@ public:
                       int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     using ICanvas::DrawText;
-    // One image the frame's size (a resize drops it).
-    bool KeepsBackdrop() const override { return true; }
-    bool KeepBackdrop() override;
-    bool ClearToBackdrop(const QRect &held, Color under) override;
-    void DropBackdrop() override { m_backdrop = QImage(); }
-    bool HasBackdrop() const { return !m_backdrop.isNull(); }
-    bool ReleaseHold() override;
+    // Frames drawn in bands of rows (off by default). The drawing calls of a
+    // frame are kept, each with the clip it was made under, and Flush draws
+    // them band by band: every call that reaches a band, in the frame's
+    // order, before the next band. A band stays in the processor's cache
+    // while the hundreds of small images, fills and texts over it are
+    // blended, where a frame drawn call by call sends each of them out to
+    // memory (the frame is larger than the caches). The pixels are those of
+    // the frame drawn call by call: a call cut to a band draws that band's
+    // part of what it draws whole. Clear drops the calls kept before it;
+    // Image() is the frame as far as it was flushed.
+    void SetBanded(bool on);
+    bool Banded() const { return m_banded; }
+    // Calls kept and not yet drawn.
+    size_t KeptCalls() const { return m_calls.size(); }
+    static constexpr int kBandRows = 32;
+    void Flush() override;
     using ICanvas::Line;
 
     // Whether rows are blended eight pixels at a time where the processor can
@@ -202,28 +211,39 @@ private:
     void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
     void updateBounds();
-    // Every drawing into the frame passes its pixels' bounding rectangle here
-    // (a larger one is fine: it only gives the hold up sooner).
-    void reach(const QRect &r)
-    {
-        if (m_holding && r.intersects(m_held)) [[unlikely]]
-            breakHold();
-    }
-    void breakHold();
-    void copyBackdrop(const QRect &r);
     // Makes the frame memory of its own to draw into (see Clear).
     void ownFrame();
     void saveClip() { m_saved.push_back(m_clip); }
 
+    // A drawing call kept for Flush (see SetBanded).
+    struct Call {
+        enum Kind : uint8_t { Clear, Fill, Fill4, Frame4, Line, Circle, Ring, Image, Text };
+        Kind kind;
+        BlendMode mode = BlendMode::Plain;
+        int mirror = 0, pattern = 0;
+        QRectF rect;     // fills, frames and images
+        double g[4] = {}; // a line's ends (x, y, x, y); a circle's centre, radius and width
+        Corners colors;  // the one colour in topLeft; a line's two, a text's top and bottom
+        const void *source = nullptr; // the KitImage or the BitmapFont
+        uint32_t text = 0;            // a text's index in m_callTexts
+        QRect bounds;                 // the frame within the clip the call was made under
+    };
+    // Keeps the call when frames are drawn in bands (true: nothing to draw
+    // now), with the rows top..bottom it may reach.
+    bool keep(Call call, double top, double bottom);
+    bool keep(const Call &call, const QRectF &reach);
+    void drawKept(const Call &call);
+    void dropKept();
+
     QImage m_image;
+    bool m_banded = false;
+    bool m_flushing = false;
+    std::vector<Call> m_calls;
+    std::vector<QString> m_callTexts;
+    std::vector<std::vector<uint32_t>> m_bands; // by band: the calls that reach it, in order
     // The frame before the one a panel shows, drawn into again once the
     // panel lets it go (see Clear).
     QImage m_spare;
-    QImage m_backdrop;
-    bool m_holding = false;
-    bool m_heldIntact = false;
-    QRect m_held;
-    uint32_t m_heldUnder = 0; // premultiplied
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on

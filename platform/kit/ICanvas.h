@@ -94,6 +94,14 @@ public:
                               Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
                               int mirror = MirrorNone) = 0;
 
+    // A shadow `depth` pixels deep around rect, of three images tinted by
+    // color: the top-left corner, the top edge and the left edge, mirrored for
+    // the other sides and stretched along them. The default draws the eight
+    // pieces one by one: the corners (top-left, bottom-left, bottom-right,
+    // top-right), then the top, bottom, left and right edges.
+    virtual void DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect,
+                                  int depth, Color color);
+
     // --- text in a bitmap font, at its Scale, Interleave and shadow options.
     // `at` is the top-left of the first glyph; the colour runs from top to bottom
     // of each glyph.

@@ -675,6 +675,10 @@ void RasterCanvas::drawKept(const Call &c)
         drawPrepared(*static_cast<const KitImage *>(c.source), c.pattern, c.rect, c.colors.topLeft, c.mode,
                      c.mirror);
         break;
+    case Call::Shadow:
+        DrawBorderShadow(*static_cast<const ImageList *>(c.source), c.images[0], c.images[1], c.images[2],
+                         c.rect.toRect(), int(c.g[0]), c.colors.topLeft);
+        break;
     case Call::Text:
         DrawText(*static_cast<const BitmapFont *>(c.source), a, m_callTexts[c.text], c.colors.topLeft,
                  c.colors.topRight);
@@ -685,6 +689,8 @@ void RasterCanvas::drawKept(const Call &c)
 void RasterCanvas::ClearCache()
 {
     m_recent.fill({});
+    m_lastShadow = {};
+    m_shadows.clear();
     m_recentTexts.clear();
     m_cache.clear();
     m_texts.clear();
@@ -752,6 +758,7 @@ void RasterCanvas::dropStale()
 {
     m_recent.fill({});
     m_recentTexts.clear();
+    m_lastShadow = {};
     size_t kept = 0;
     auto sweep = [&](auto &map) {
         for (auto it = map.begin(); it != map.end();) {
@@ -765,6 +772,7 @@ void RasterCanvas::dropStale()
     };
     sweep(m_cache);
     sweep(m_texts);
+    sweep(m_shadows);
     for (const auto &entry : m_atlases)
         kept += size_t(entry.second.image.sizeInBytes());
     m_cacheBytes = kept;
@@ -1548,8 +1556,8 @@ void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &t
         // The text's run reaches a glyph cell, its shadow and a margin down from its top.
         const double reach = font.Image().PatternSize().height() * font.Scale
             + std::max(1.0, std::abs(font.ShadowDistance * font.Scale)) + 6;
-        Call call{Call::Text, BlendMode::Tinted, 0, 0, {}, {at.x(), at.y(), 0, 0}, {top, bottom, 0, 0}, &font,
-                  uint32_t(m_callTexts.size())};
+        Call call{Call::Text, BlendMode::Tinted, 0, 0, {}, {at.x(), at.y(), 0, 0}, {top, bottom, 0, 0}, &font};
+        call.text = uint32_t(m_callTexts.size());
         m_callTexts.push_back(text);
         keep(call, at.y() - 1, at.y() + reach);
         return;
@@ -1569,6 +1577,101 @@ void RasterCanvas::drawShadowed(const BitmapFont &font, QPointF at, const QStrin
             drawGlyphs(font, at + QPointF(d, d), text, shadow, shadow, true);
     }
     drawGlyphs(font, at, text, top, bottom, false);
+}
+
+// ---------------------------------------------------------------- border shadows
+
+size_t RasterCanvas::ShadowKeyHash::operator()(const ShadowKey &k) const
+{
+    uint64_t h = k.corner * 0x9E3779B97F4A7C15ull;
+    h ^= (k.edgeH << 21 ^ k.edgeV) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height)) * 0x165667B19E3779F9ull;
+    h ^= (uint64_t(k.tint) << 16 ^ uint32_t(k.depth)) * 0x27D4EB2F165667C5ull;
+    return size_t(h ^ h >> 29);
+}
+
+const RasterCanvas::Prepared *RasterCanvas::borderShadow(const ImageList &list, const int (&images)[3], QSize inner,
+                                                         int d, Color tint)
+{
+    const KitImage *im[3] = {list.Image(images[0]), list.Image(images[1]), list.Image(images[2])};
+    auto serial = [](const KitImage *i) { return i ? i->Serial() : uint64_t(0); };
+    const ShadowKey key{serial(im[0]), serial(im[1]), serial(im[2]), inner.width(), inner.height(), d, tint};
+    if (m_lastShadow.prepared && m_lastShadow.key == key) {
+        m_lastShadow.prepared->lastUsed = m_frame;
+        return m_lastShadow.prepared;
+    }
+    if (auto it = m_shadows.find(key); it != m_shadows.end()) {
+        m_lastShadow = {key, &it->second};
+        it->second.lastUsed = m_frame;
+        return &it->second;
+    }
+    const int w = inner.width(), h = inner.height();
+    if (w + 2 * d > kMaxPrepared || h + 2 * d > kMaxPrepared)
+        return nullptr;
+    ++m_misses;
+    Prepared s;
+    s.image = QImage(QSize(w + 2 * d, h + 2 * d), QImage::Format_ARGB32_Premultiplied);
+    if (s.image.isNull())
+        return nullptr;
+    s.image.fill(0);
+    // Where each piece lies (they never overlap), as ICanvas::DrawBorderShadow places them.
+    struct Piece {
+        int image;
+        QRect at;
+        int mirror;
+    };
+    const Piece pieces[] = {{0, QRect(0, 0, d, d), MirrorNone},
+                            {0, QRect(0, d + h, d, d), MirrorVertical},
+                            {0, QRect(d + w, d + h, d, d), MirrorHorizontal | MirrorVertical},
+                            {0, QRect(d + w, 0, d, d), MirrorHorizontal},
+                            {1, QRect(d, 0, w, d), MirrorNone},
+                            {1, QRect(d, d + h, w, d), MirrorVertical},
+                            {2, QRect(0, d, d, h), MirrorNone},
+                            {2, QRect(d + w, d, d, h), MirrorHorizontal}};
+    for (const Piece &pc : pieces) {
+        const Prepared *p = im[pc.image] ? prepare(*im[pc.image], 0, tint, pc.at.size(), pc.mirror) : nullptr;
+        if (!p)
+            continue;
+        for (int y = 0; y < pc.at.height(); ++y)
+            std::memcpy(s.image.scanLine(pc.at.y() + y) + 4 * pc.at.x(), p->pixels + p->stride * y,
+                        size_t(pc.at.width()) * 4);
+    }
+    s.Index();
+    s.lastUsed = m_frame;
+    remember(size_t(s.image.sizeInBytes()) + s.runs.size() * sizeof(Run));
+    Prepared *made = &m_shadows.emplace(key, std::move(s)).first->second;
+    made->Locate();
+    m_lastShadow = {key, made};
+    return made;
+}
+
+void RasterCanvas::DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect,
+                                    int depth, Color color)
+{
+    if (m_banded && !m_flushing) {
+        Call call{Call::Shadow, BlendMode::Tinted};
+        call.source = &list;
+        call.images[0] = corner;
+        call.images[1] = edgeH;
+        call.images[2] = edgeV;
+        call.rect = QRectF(rect);
+        call.g[0] = depth;
+        call.colors.topLeft = color;
+        const int y0 = rect.top(), y1 = rect.top() + rect.height(), reach = std::abs(depth);
+        keep(call, std::min(y0, y1) - reach, std::max(y0, y1) + reach);
+        return;
+    }
+    if (rect.width() > 0 && rect.height() > 0 && depth > 0 && depth <= kMaxPrepared) {
+        const QPoint to(rect.left() - depth, rect.top() - depth);
+        if (Within(QRect(to, rect.size() + QSize(2 * depth, 2 * depth)), m_bounds).isEmpty())
+            return;
+        const int images[3] = {corner, edgeH, edgeV};
+        if (const Prepared *p = borderShadow(list, images, rect.size(), depth, color)) {
+            blitRuns(*p, to);
+            return;
+        }
+    }
+    ICanvas::DrawBorderShadow(list, corner, edgeH, edgeV, rect, depth, color);
 }
 
 } // namespace kit

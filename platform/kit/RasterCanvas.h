@@ -28,7 +28,7 @@ public:
     // A new size clears the frame; the clip goes off and saved clips are dropped.
     void Resize(QSize size);
     // Prepared images and texts kept (for tests and the cache budget).
-    size_t CachedImages() const { return m_cache.size() + m_atlases.size(); }
+    size_t CachedImages() const { return m_cache.size() + m_atlases.size() + m_shadows.size(); }
     size_t CachedTexts() const { return m_texts.size(); }
     // Prepared images and texts made so far (each a miss of the cache).
     uint64_t CacheMisses() const override { return m_misses; }
@@ -66,6 +66,10 @@ public:
                       int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     using ICanvas::DrawText;
+    // The eight pieces put together once per size and colour and kept as one
+    // prepared image: a timeline bar's shadow is one blit, not eight.
+    void DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect, int depth,
+                          Color color) override;
     // Frames drawn in bands of rows (off by default). The drawing calls of a
     // frame are kept, each with the clip it was made under, and Flush draws
     // them band by band: every call that reaches a band, in the frame's
@@ -199,6 +203,19 @@ private:
     const QImage &glyphCell(GlyphAtlas &atlas, const KitImage &image, int texture, Color tint, int glyph,
                             const QRect &cell);
     const Prepared *textRun(const BitmapFont &font, const QString &text, Color top, Color bottom);
+    // A border shadow around an inner rectangle of this size, by the images'
+    // serials, the size, the depth and the tint.
+    struct ShadowKey {
+        uint64_t corner, edgeH, edgeV;
+        int width, height, depth;
+        Color tint;
+        bool operator==(const ShadowKey &) const = default;
+    };
+    struct ShadowKeyHash {
+        size_t operator()(const ShadowKey &k) const;
+    };
+    // Null: drawn piece by piece.
+    const Prepared *borderShadow(const ImageList &list, const int (&images)[3], QSize inner, int depth, Color tint);
     void remember(size_t bytes);
     void dropStale();
     void drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom);
@@ -217,14 +234,15 @@ private:
 
     // A drawing call kept for Flush (see SetBanded).
     struct Call {
-        enum Kind : uint8_t { Clear, Fill, Fill4, Frame4, Line, Circle, Ring, Image, Text };
+        enum Kind : uint8_t { Clear, Fill, Fill4, Frame4, Line, Circle, Ring, Image, Text, Shadow };
         Kind kind;
         BlendMode mode = BlendMode::Plain;
         int mirror = 0, pattern = 0;
         QRectF rect;     // fills, frames and images
         double g[4] = {}; // a line's ends (x, y, x, y); a circle's centre, radius and width
         Corners colors;  // the one colour in topLeft; a line's two, a text's top and bottom
-        const void *source = nullptr; // the KitImage or the BitmapFont
+        const void *source = nullptr; // the KitImage, the BitmapFont or a shadow's ImageList
+        int images[3] = {};           // a shadow's corner, top and left edge
         uint32_t text = 0;            // a text's index in m_callTexts
         QRect bounds;                 // the frame within the clip the call was made under
     };
@@ -253,6 +271,11 @@ private:
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     std::vector<RecentText> m_recentTexts; // made on the first text drawn
     std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
+    std::unordered_map<ShadowKey, Prepared, ShadowKeyHash> m_shadows;
+    struct {
+        ShadowKey key{};
+        Prepared *prepared = nullptr;
+    } m_lastShadow; // bars of a row are mostly of one size
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;
     uint32_t m_frame = 0; // counts the frames begun (clears)

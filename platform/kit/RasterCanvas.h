@@ -259,6 +259,7 @@ private:
     std::vector<Call> m_calls;
     std::vector<QString> m_callTexts;
     std::vector<std::vector<uint32_t>> m_bands; // by band: the calls that reach it, in order
+    std::vector<uint32_t> m_bandPixels;         // the band being drawn
     // The frame before the one a panel shows, drawn into again once the
     // panel lets it go (see Clear).
     QImage m_spare;

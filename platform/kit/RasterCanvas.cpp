@@ -711,19 +711,19 @@ void RasterCanvas::drawKept(const Call &c)
             std::fill(d, d + m_bounds.width(), s);
         break;
     }
-    case Call::Fill: FillRect(c.rect, c.colors.topLeft, c.mode); break;
-    case Call::Fill4: FillRect4(c.rect, c.colors, c.mode); break;
-    case Call::Frame4: FrameRect4(c.rect, c.colors, c.mode); break;
+    case Call::Fill: FillRect(c.rect(), c.colors.topLeft, c.mode); break;
+    case Call::Fill4: FillRect4(c.rect(), c.colors, c.mode); break;
+    case Call::Frame4: FrameRect4(c.rect(), c.colors, c.mode); break;
     case Call::Line: Line(a, b, c.colors.topLeft, c.colors.topRight, c.mode); break;
     case Call::Circle: FillCircle(a, c.g[2], c.colors.topLeft, c.mode); break;
     case Call::Ring: Ring(a, c.g[2], c.colors.topLeft, c.g[3], c.mode); break;
     case Call::Image:
-        drawPrepared(*static_cast<const KitImage *>(c.source), c.pattern, c.rect, c.colors.topLeft, c.mode,
+        drawPrepared(*static_cast<const KitImage *>(c.source), c.pattern, c.rect(), c.colors.topLeft, c.mode,
                      c.mirror);
         break;
     case Call::Shadow:
         DrawBorderShadow(*static_cast<const ImageList *>(c.source), c.images[0], c.images[1], c.images[2],
-                         c.rect.toRect(), int(c.g[0]), c.colors.topLeft);
+                         QRect(int(c.g[0]), int(c.g[1]), int(c.g[2]), int(c.g[3])), c.pattern, c.colors.topLeft);
         break;
     case Call::Text:
         DrawText(*static_cast<const BitmapFont *>(c.source), a, m_callTexts[c.text], c.colors.topLeft,
@@ -971,7 +971,7 @@ void RasterCanvas::ownFrame()
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
-    if (m_banded && keep({Call::Fill, mode, 0, 0, rect, {}, Corners::All(color)}, rect))
+    if (m_banded && keep(Call::Rect(Call::Fill, mode, rect, Corners::All(color)), rect))
         return;
     const QRect r = Within(PixelRect(rect), m_bounds);
     const uint32_t s = Premul(color);
@@ -986,7 +986,7 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
-    if (m_banded && keep({Call::Fill4, mode, 0, 0, rect, {}, c}, rect))
+    if (m_banded && keep(Call::Rect(Call::Fill4, mode, rect, c), rect))
         return;
     const QRect r = Within(PixelRect(rect), m_bounds);
     const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
@@ -1038,7 +1038,7 @@ void RasterCanvas::FrameRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
-    if (m_banded && keep({Call::Frame4, mode, 0, 0, rect, {}, c}, rect))
+    if (m_banded && keep(Call::Rect(Call::Frame4, mode, rect, c), rect))
         return;
     const QRect r = PixelRect(rect);
     if (r.isEmpty())
@@ -1071,7 +1071,7 @@ void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mo
 void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode)
 {
     if (m_banded
-        && keep({Call::Line, mode, 0, 0, {}, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
+        && keep({Call::Line, mode, 0, 0, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
                 std::min(a.y(), b.y()), std::max(a.y(), b.y())))
         return;
     const int x0 = int(std::floor(a.x())), y0 = int(std::floor(a.y()));
@@ -1138,7 +1138,7 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
 void RasterCanvas::FillCircle(QPointF center, double radius, Color color, BlendMode mode)
 {
     if (m_banded
-        && keep({Call::Circle, mode, 0, 0, {}, {center.x(), center.y(), radius, 0}, Corners::All(color)},
+        && keep({Call::Circle, mode, 0, 0, {center.x(), center.y(), radius, 0}, Corners::All(color)},
                 center.y() - radius - 2, center.y() + radius + 2))
         return;
     if (radius > 0)
@@ -1148,7 +1148,7 @@ void RasterCanvas::FillCircle(QPointF center, double radius, Color color, BlendM
 void RasterCanvas::Ring(QPointF center, double radius, Color color, double width, BlendMode mode)
 {
     if (m_banded
-        && keep({Call::Ring, mode, 0, 0, {}, {center.x(), center.y(), radius, width}, Corners::All(color)},
+        && keep({Call::Ring, mode, 0, 0, {center.x(), center.y(), radius, width}, Corners::All(color)},
                 center.y() - radius - width - 2, center.y() + radius + width + 2))
         return;
     if (radius >= 0 && width > 0)
@@ -1346,9 +1346,14 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
 void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF &destF, Color color,
                                 BlendMode mode, int mirror)
 {
-    if (m_banded
-        && keep({Call::Image, mode, mirror, pattern, destF, {}, Corners::All(color), &image}, destF))
+    if (m_banded && !m_flushing) {
+        Call call = Call::Rect(Call::Image, mode, destF, Corners::All(color));
+        call.mirror = mirror;
+        call.pattern = pattern;
+        call.source = &image;
+        keep(call, destF);
         return;
+    }
     const QRect dest = PixelRect(destF);
     if (Within(dest, m_bounds).isEmpty())
         return;
@@ -1602,7 +1607,7 @@ void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &t
         // The text's run reaches a glyph cell, its shadow and a margin down from its top.
         const double reach = font.Image().PatternSize().height() * font.Scale
             + std::max(1.0, std::abs(font.ShadowDistance * font.Scale)) + 6;
-        Call call{Call::Text, BlendMode::Tinted, 0, 0, {}, {at.x(), at.y(), 0, 0}, {top, bottom, 0, 0}, &font};
+        Call call{Call::Text, BlendMode::Tinted, 0, 0, {at.x(), at.y(), 0, 0}, {top, bottom, 0, 0}, &font};
         call.text = uint32_t(m_callTexts.size());
         m_callTexts.push_back(text);
         keep(call, at.y() - 1, at.y() + reach);
@@ -1700,8 +1705,11 @@ void RasterCanvas::DrawBorderShadow(const ImageList &list, int corner, int edgeH
         call.images[0] = corner;
         call.images[1] = edgeH;
         call.images[2] = edgeV;
-        call.rect = QRectF(rect);
-        call.g[0] = depth;
+        call.pattern = depth;
+        call.g[0] = rect.x();
+        call.g[1] = rect.y();
+        call.g[2] = rect.width();
+        call.g[3] = rect.height();
         call.colors.topLeft = color;
         const int y0 = rect.top(), y1 = rect.top() + rect.height(), reach = std::abs(depth);
         keep(call, std::min(y0, y1) - reach, std::max(y0, y1) + reach);

@@ -237,14 +237,20 @@ private:
         enum Kind : uint8_t { Clear, Fill, Fill4, Frame4, Line, Circle, Ring, Image, Text, Shadow };
         Kind kind;
         BlendMode mode = BlendMode::Plain;
-        int mirror = 0, pattern = 0;
-        QRectF rect;     // fills, frames and images
-        double g[4] = {}; // a line's ends (x, y, x, y); a circle's centre, radius and width
+        int mirror = 0, pattern = 0; // an image's; a shadow's depth in pattern
+        // A rectangle's x, y, width and height (fills, frames, images, a
+        // shadow's); a line's ends (x, y, x, y); a circle's centre, radius and width.
+        double g[4] = {};
         Corners colors;  // the one colour in topLeft; a line's two, a text's top and bottom
         const void *source = nullptr; // the KitImage, the BitmapFont or a shadow's ImageList
         int images[3] = {};           // a shadow's corner, top and left edge
         uint32_t text = 0;            // a text's index in m_callTexts
         QRect bounds;                 // the frame within the clip the call was made under
+        QRectF rect() const { return QRectF(g[0], g[1], g[2], g[3]); }
+        static Call Rect(Kind kind, BlendMode mode, const QRectF &r, const Corners &colors)
+        {
+            return {kind, mode, 0, 0, {r.x(), r.y(), r.width(), r.height()}, colors};
+        }
     };
     // Keeps the call when frames are drawn in bands (true: nothing to draw
     // now), with the rows top..bottom it may reach.

@@ -94,6 +94,14 @@ public:
                               Color color = 0xFFFFFFFF, BlendMode mode = BlendMode::Plain,
                               int mirror = MirrorNone) = 0;
 
+    // A shadow `depth` pixels deep around rect, of three images tinted by
+    // color: the top-left corner, the top edge and the left edge, mirrored for
+    // the other sides and stretched along them. The default draws the eight
+    // pieces one by one: the corners (top-left, bottom-left, bottom-right,
+    // top-right), then the top, bottom, left and right edges.
+    virtual void DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect,
+                                  int depth, Color color);
+
     // --- text in a bitmap font, at its Scale, Interleave and shadow options.
     // `at` is the top-left of the first glyph; the colour runs from top to bottom
     // of each glyph.
@@ -105,24 +113,6 @@ public:
     }
     static double TextWidth(const BitmapFont &font, const QString &text) { return font.TextWidth(text); }
     static double TextHeight(const BitmapFont &font, const QString &text) { return font.TextHeight(text); }
-
-    // --- a backdrop kept from frame to frame: the part of a frame that stays
-    // the same while nothing it depends on changes, drawn once instead of in
-    // every frame. A canvas that keeps none says false to all of it.
-    virtual bool KeepsBackdrop() const { return false; }
-    // Keeps the frame as drawn so far as the backdrop.
-    virtual bool KeepBackdrop() { return false; }
-    // Begins a frame (as Clear does) with the backdrop's pixels; false, and
-    // nothing done, when there is none of the target's size. The rectangle
-    // `held` stays out of it for now: its backdrop was drawn over the plain
-    // colour `under` by drawing that, in the frame's order, comes after what
-    // is drawn next. Whatever reaches into it before ReleaseHold first sets
-    // it to `under`, so that lands where it would have.
-    virtual bool ClearToBackdrop(const QRect &held, Color under) { return false; }
-    virtual void DropBackdrop() {}
-    // Ends the hold. True: nothing reached the held rectangle, and its
-    // backdrop pixels are now in place; false: it is to be drawn, in its order.
-    virtual bool ReleaseHold() { return false; }
 
     // Everything drawn so far reaches the target.
     virtual void Flush() {}

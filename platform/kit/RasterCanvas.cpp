@@ -581,16 +581,162 @@ void RasterCanvas::Resize(QSize size)
     m_image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_image.fill(0);
     m_spare = QImage();
-    m_backdrop = QImage();
-    m_holding = false;
     m_clip = {};
     m_saved.clear();
     updateBounds();
+    dropKept();
+    m_bands.resize(size_t((m_image.height() + kBandRows - 1) / kBandRows));
+}
+
+// ---------------------------------------------------------------- bands
+
+void RasterCanvas::SetBanded(bool on)
+{
+    Flush();
+    m_banded = on;
+}
+
+void RasterCanvas::dropKept()
+{
+    m_calls.clear();
+    m_callTexts.clear();
+    for (std::vector<uint32_t> &band : m_bands)
+        band.clear();
+}
+
+bool RasterCanvas::keep(Call call, double top, double bottom)
+{
+    if (!m_banded || m_flushing)
+        return false;
+    if (call.kind != Call::Clear)
+        call.bounds = m_bounds;
+    if (call.bounds.isEmpty())
+        return true;
+    // The rows reached, a row to spare either way; the whole clip where the
+    // geometry is not finite (the call then does what it does drawn whole).
+    int y0 = call.bounds.top(), y1 = call.bounds.bottom();
+    if (std::isfinite(top) && std::isfinite(bottom)) {
+        y0 = int(std::max<double>(y0, std::floor(top) - 1));
+        y1 = int(std::min<double>(y1, std::ceil(bottom) + 1));
+    }
+    if (y0 > y1)
+        return true;
+    const auto index = uint32_t(m_calls.size());
+    m_calls.push_back(call);
+    for (int b = y0 / kBandRows; b <= y1 / kBandRows; ++b)
+        m_bands[size_t(b)].push_back(index);
+    return true;
+}
+
+bool RasterCanvas::keep(const Call &call, const QRectF &reach)
+{
+    return keep(call, std::min(reach.top(), reach.bottom()), std::max(reach.top(), reach.bottom()));
+}
+
+// Rows into the frame past the caches: the frame is written once, and the
+// stores need not first read what they overwrite.
+static void StreamRows(uchar *to, const uchar *from, size_t bytes)
+{
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0 && (reinterpret_cast<uintptr_t>(from) & 15) == 0) {
+        auto *d = reinterpret_cast<__m128i *>(to);
+        const auto *s = reinterpret_cast<const __m128i *>(from);
+        size_t n = bytes / 16;
+        for (; n >= 4; n -= 4, d += 4, s += 4) {
+            _mm_stream_si128(d, _mm_load_si128(s));
+            _mm_stream_si128(d + 1, _mm_load_si128(s + 1));
+            _mm_stream_si128(d + 2, _mm_load_si128(s + 2));
+            _mm_stream_si128(d + 3, _mm_load_si128(s + 3));
+        }
+        for (; n; --n)
+            _mm_stream_si128(d++, _mm_load_si128(s++));
+        std::memcpy(d, s, bytes % 16);
+        return;
+    }
+#endif
+    std::memcpy(to, from, bytes);
+}
+
+void RasterCanvas::Flush()
+{
+    if (m_calls.empty())
+        return;
+    m_flushing = true;
+    const QRect bounds = m_bounds;
+    // Each band is drawn in one small buffer that stays in the cache, seen
+    // through an image of the frame's geometry whose rows of the band lie in
+    // it: the calls draw at the frame's own coordinates.
+    QImage frame = std::move(m_image);
+    const qsizetype bpl = frame.bytesPerLine();
+    uchar *const out = frame.bits();
+    m_bandPixels.resize(size_t(bpl / 4) * kBandRows);
+    uchar *const buffer = reinterpret_cast<uchar *>(m_bandPixels.data());
+    for (size_t b = 0; b < m_bands.size(); ++b) {
+        const int top = int(b) * kBandRows, rows = std::min(kBandRows, frame.height() - top);
+        const std::vector<uint32_t> &calls = m_bands[b];
+        if (calls.empty() || rows <= 0)
+            continue;
+        m_image = QImage(buffer - bpl * top, frame.width(), frame.height(), bpl, frame.format());
+        m_image.setDevicePixelRatio(frame.devicePixelRatio());
+        // A band that begins with a clear need not be read first.
+        if (m_calls[calls.front()].kind != Call::Clear)
+            std::memcpy(buffer, out + bpl * top, size_t(bpl) * size_t(rows));
+        const QRect band(0, top, frame.width(), rows);
+        for (uint32_t i : calls) {
+            const Call &call = m_calls[i];
+            m_bounds = Within(call.bounds, band);
+            if (!m_bounds.isEmpty())
+                drawKept(call);
+        }
+        StreamRows(out + bpl * top, buffer, size_t(bpl) * size_t(rows));
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+    m_image = std::move(frame);
+    m_bounds = bounds;
+    m_flushing = false;
+    dropKept();
+}
+
+void RasterCanvas::drawKept(const Call &c)
+{
+    const QPointF a(c.g[0], c.g[1]), b(c.g[2], c.g[3]);
+    switch (c.kind) {
+    case Call::Clear: {
+        const qsizetype step = m_image.bytesPerLine() / 4;
+        uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_bounds.top() + m_bounds.left();
+        const uint32_t s = Premul(c.colors.topLeft);
+        for (int y = m_bounds.top(); y <= m_bounds.bottom(); ++y, d += step)
+            std::fill(d, d + m_bounds.width(), s);
+        break;
+    }
+    case Call::Fill: FillRect(c.rect(), c.colors.topLeft, c.mode); break;
+    case Call::Fill4: FillRect4(c.rect(), c.colors, c.mode); break;
+    case Call::Frame4: FrameRect4(c.rect(), c.colors, c.mode); break;
+    case Call::Line: Line(a, b, c.colors.topLeft, c.colors.topRight, c.mode); break;
+    case Call::Circle: FillCircle(a, c.g[2], c.colors.topLeft, c.mode); break;
+    case Call::Ring: Ring(a, c.g[2], c.colors.topLeft, c.g[3], c.mode); break;
+    case Call::Image:
+        drawPrepared(*static_cast<const KitImage *>(c.source), c.pattern, c.rect(), c.colors.topLeft, c.mode,
+                     c.mirror);
+        break;
+    case Call::Shadow:
+        DrawBorderShadow(*static_cast<const ImageList *>(c.source), c.images[0], c.images[1], c.images[2],
+                         QRect(int(c.g[0]), int(c.g[1]), int(c.g[2]), int(c.g[3])), c.pattern, c.colors.topLeft);
+        break;
+    case Call::Text:
+        DrawText(*static_cast<const BitmapFont *>(c.source), a, m_callTexts[c.text], c.colors.topLeft,
+                 c.colors.topRight);
+        break;
+    }
 }
 
 void RasterCanvas::ClearCache()
 {
     m_recent.fill({});
+    m_lastShadow = {};
+    m_shadows.clear();
     m_recentTexts.clear();
     m_cache.clear();
     m_texts.clear();
@@ -658,6 +804,7 @@ void RasterCanvas::dropStale()
 {
     m_recent.fill({});
     m_recentTexts.clear();
+    m_lastShadow = {};
     size_t kept = 0;
     auto sweep = [&](auto &map) {
         for (auto it = map.begin(); it != map.end();) {
@@ -671,6 +818,7 @@ void RasterCanvas::dropStale()
     };
     sweep(m_cache);
     sweep(m_texts);
+    sweep(m_shadows);
     for (const auto &entry : m_atlases)
         kept += size_t(entry.second.image.sizeInBytes());
     m_cacheBytes = kept;
@@ -740,7 +888,6 @@ void RasterCanvas::span(int y, int x0, int x1, uint32_t premul, BlendMode mode)
     x1 = std::min(x1, m_bounds.right() + 1);
     if (x0 >= x1 || (!premul && mode != BlendMode::Overlay))
         return;
-    reach(QRect(x0, y, x1 - x0, 1));
     BlendSpan(reinterpret_cast<uint32_t *>(m_image.scanLine(y)) + x0, premul, x1 - x0, mode);
 }
 
@@ -752,7 +899,6 @@ void RasterCanvas::column(int x, int y0, int y1, uint32_t s, BlendMode mode)
     y1 = std::min(y1, m_bounds.bottom() + 1);
     if (y0 >= y1 || (!s && mode != BlendMode::Overlay))
         return;
-    reach(QRect(x, y0, 1, y1 - y0));
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y0)) + x;
     uint32_t *const end = d + step * (y1 - y0);
@@ -785,86 +931,27 @@ void RasterCanvas::pixel(int x, int y, uint32_t premul, BlendMode mode)
 {
     if (!m_bounds.contains(x, y))
         return;
-    reach(QRect(x, y, 1, 1));
     Blend(reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x], premul, mode);
 }
 
 void RasterCanvas::Clear(Color color)
 {
     ownFrame();
-    m_image.fill(Premul(color));
-}
-
-bool RasterCanvas::KeepBackdrop()
-{
-    if (m_backdrop.size() != m_image.size() || !m_backdrop.isDetached())
-        m_backdrop = QImage(m_image.size(), m_image.format());
-    if (m_backdrop.isNull())
-        return false;
-    std::memcpy(m_backdrop.bits(), m_image.constBits(), size_t(m_image.sizeInBytes()));
-    return true;
-}
-
-// The rectangle of the backdrop into the frame, row by row: a frame-sized
-// copy would be written past the caches (the C library streams copies that
-// large), and the frame is drawn into right after.
-void RasterCanvas::copyBackdrop(const QRect &r)
-{
-    const qsizetype step = m_image.bytesPerLine() / 4;
-    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
-    const uint32_t *s = reinterpret_cast<const uint32_t *>(m_backdrop.constBits()) + step * r.top() + r.left();
-    for (int y = r.top(); y <= r.bottom(); ++y, d += step, s += step)
-        std::memcpy(d, s, size_t(r.width()) * 4);
-}
-
-bool RasterCanvas::ClearToBackdrop(const QRect &held, Color under)
-{
-    if (m_backdrop.isNull() || m_backdrop.size() != m_image.size()
-        || m_backdrop.bytesPerLine() != m_image.bytesPerLine())
-        return false;
-    ownFrame();
-    const QRect all(QPoint(0, 0), m_image.size());
-    m_held = held.intersected(all);
-    m_heldUnder = Premul(under);
-    m_holding = !m_held.isEmpty();
-    m_heldIntact = true;
-    if (!m_holding) {
-        copyBackdrop(all);
-        return true;
+    if (m_banded && !m_flushing) {
+        // Everything kept so far is covered.
+        dropKept();
+        Call call{Call::Clear};
+        call.colors.topLeft = color;
+        call.bounds = QRect(QPoint(0, 0), m_image.size());
+        keep(call, call.bounds.top(), call.bounds.bottom());
+        return;
     }
-    // The held rectangle is copied when it is let go, just before the drawing
-    // over it (its rows are still in the caches then).
-    const int w = all.width();
-    copyBackdrop(QRect(0, 0, w, m_held.top()));
-    copyBackdrop(QRect(0, m_held.bottom() + 1, w, all.bottom() - m_held.bottom()));
-    copyBackdrop(QRect(0, m_held.top(), m_held.left(), m_held.height()));
-    copyBackdrop(QRect(m_held.right() + 1, m_held.top(), all.right() - m_held.right(), m_held.height()));
-    return true;
-}
-
-bool RasterCanvas::ReleaseHold()
-{
-    const bool intact = m_holding && m_heldIntact;
-    m_holding = false;
-    if (intact)
-        copyBackdrop(m_held);
-    return intact;
-}
-
-void RasterCanvas::breakHold()
-{
-    m_holding = false;
-    m_heldIntact = false;
-    const qsizetype step = m_image.bytesPerLine() / 4;
-    uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_held.top() + m_held.left();
-    for (int y = m_held.top(); y <= m_held.bottom(); ++y, d += step)
-        std::fill(d, d + m_held.width(), m_heldUnder);
+    m_image.fill(Premul(color));
 }
 
 void RasterCanvas::ownFrame()
 {
     ++m_frame; // a frame begins with its clear
-    m_holding = false;
     // The last frame is still held by the panel that shows it: a fill would
     // first copy all of it just to overwrite every pixel, so a clear frame
     // gets memory of its own instead. The frame shown before it, which the
@@ -884,11 +971,12 @@ void RasterCanvas::ownFrame()
 
 void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 {
+    if (m_banded && keep(Call::Rect(Call::Fill, mode, rect, Corners::All(color)), rect))
+        return;
     const QRect r = Within(PixelRect(rect), m_bounds);
     const uint32_t s = Premul(color);
     if (r.isEmpty() || (!s && mode != BlendMode::Overlay))
         return;
-    reach(r);
     // The frame's rows found once, not asked of the image row by row.
     const qsizetype step = m_image.bytesPerLine() / 4;
     uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * r.top() + r.left();
@@ -898,11 +986,12 @@ void RasterCanvas::FillRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FillRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
+    if (m_banded && keep(Call::Rect(Call::Fill4, mode, rect, c), rect))
+        return;
     const QRect r = Within(PixelRect(rect), m_bounds);
     const QRectF n = rect.width() >= 0 && rect.height() >= 0 ? rect : rect.normalized();
     if (r.isEmpty() || n.width() <= 0 || n.height() <= 0)
         return;
-    reach(r);
     // Gradients that run only down or only across (bars, shades, edges) need
     // their colours once per row or once per column.
     const qsizetype step = m_image.bytesPerLine() / 4;
@@ -949,6 +1038,8 @@ void RasterCanvas::FrameRect(const QRectF &rect, Color color, BlendMode mode)
 
 void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mode)
 {
+    if (m_banded && keep(Call::Rect(Call::Frame4, mode, rect, c), rect))
+        return;
     const QRect r = PixelRect(rect);
     if (r.isEmpty())
         return;
@@ -979,6 +1070,10 @@ void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mo
 
 void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode)
 {
+    if (m_banded
+        && keep({Call::Line, mode, 0, 0, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
+                std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+        return;
     const int x0 = int(std::floor(a.x())), y0 = int(std::floor(a.y()));
     const int x1 = int(std::floor(b.x())), y1 = int(std::floor(b.y()));
     const int dx = x1 - x0, dy = y1 - y0;
@@ -1011,8 +1106,6 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
                 column(x0, p0, p1, Premul(ca), mode);
             return;
         }
-        reach(sy == 0 ? QRect(dir > 0 ? x0 + first : x0 - end + 1, y0, end - first, 1)
-                      : QRect(x0, dir > 0 ? y0 + first : y0 - end + 1, 1, end - first));
         ColorSteps colours(ca, cb, 1, 0, n, first);
         const qsizetype step = m_image.bytesPerLine() / 4;
         uint32_t *const bits = reinterpret_cast<uint32_t *>(m_image.bits());
@@ -1044,12 +1137,20 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
 
 void RasterCanvas::FillCircle(QPointF center, double radius, Color color, BlendMode mode)
 {
+    if (m_banded
+        && keep({Call::Circle, mode, 0, 0, {center.x(), center.y(), radius, 0}, Corners::All(color)},
+                center.y() - radius - 2, center.y() + radius + 2))
+        return;
     if (radius > 0)
         band(center, -1.0, radius, color, mode); // an inner edge no pixel centre reaches
 }
 
 void RasterCanvas::Ring(QPointF center, double radius, Color color, double width, BlendMode mode)
 {
+    if (m_banded
+        && keep({Call::Ring, mode, 0, 0, {center.x(), center.y(), radius, width}, Corners::All(color)},
+                center.y() - radius - width - 2, center.y() + radius + width + 2))
+        return;
     if (radius >= 0 && width > 0)
         band(center, radius - width / 2, radius + width / 2, color, mode);
 }
@@ -1061,7 +1162,6 @@ void RasterCanvas::band(QPointF center, double inner, double outer, Color color,
                           .intersected(m_bounds);
     if (box.isEmpty())
         return;
-    reach(box);
     const uint32_t s = Premul(color);
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto *d = reinterpret_cast<uint32_t *>(m_image.scanLine(y));
@@ -1166,7 +1266,6 @@ void RasterCanvas::blit(const QImage &src, QRect from, QPoint to, BlendMode mode
     const QRect dest = Within(QRect(to, from.size()), m_bounds);
     if (dest.isEmpty())
         return;
-    reach(dest);
     const int sx = from.x() + dest.x() - to.x(), sy = from.y() + dest.y() - to.y();
     for (int row = 0; row < dest.height(); ++row) {
         const auto *s = reinterpret_cast<const uint32_t *>(src.constScanLine(sy + row)) + sx;
@@ -1191,7 +1290,6 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
     const QRect dest = Within(QRect(to, p.size), m_bounds);
     if (dest.isEmpty())
         return;
-    reach(dest);
     const int left = dest.left() - to.x(), right = dest.right() + 1 - to.x();
     uchar *const bits = m_image.bits();
     const qsizetype bpl = m_image.bytesPerLine();
@@ -1248,6 +1346,14 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
 void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF &destF, Color color,
                                 BlendMode mode, int mirror)
 {
+    if (m_banded && !m_flushing) {
+        Call call = Call::Rect(Call::Image, mode, destF, Corners::All(color));
+        call.mirror = mirror;
+        call.pattern = pattern;
+        call.source = &image;
+        keep(call, destF);
+        return;
+    }
     const QRect dest = PixelRect(destF);
     if (Within(dest, m_bounds).isEmpty())
         return;
@@ -1259,7 +1365,6 @@ void RasterCanvas::drawPrepared(const KitImage &image, int pattern, const QRectF
         const Prepared *p = prepare(image, pattern, tint, image.VisibleSize(), mirror);
         if (!p)
             return;
-        reach(Within(dest, m_bounds));
         QPainter painter(&m_image);
         painter.setClipRect(m_bounds);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1284,7 +1389,6 @@ void RasterCanvas::overlay(Prepared &p, QPoint to)
     const QRect dest = QRect(to, p.image.size()).intersected(m_bounds);
     if (dest.isEmpty())
         return;
-    reach(dest);
     const int w = p.image.width();
     if (p.overlayRows.empty() && p.overlayFactors.empty()) {
         p.IndexOverlay();
@@ -1482,12 +1586,10 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
     // Draw into the run's image with this canvas's own atlases.
     std::swap(m_image, run.image);
     const QRect bounds = m_bounds;
-    const bool holding = std::exchange(m_holding, false);
     m_bounds = m_image.rect();
     drawShadowed(font, QPointF(0, 0), text, top, bottom);
     std::swap(m_image, run.image);
     m_bounds = bounds;
-    m_holding = holding;
     run.Index();
     run.lastUsed = m_frame;
     remember(size_t(run.image.sizeInBytes()) + run.runs.size() * sizeof(Run));
@@ -1501,6 +1603,16 @@ const RasterCanvas::Prepared *RasterCanvas::textRun(const BitmapFont &font, cons
 
 void RasterCanvas::DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom)
 {
+    if (m_banded && !m_flushing) {
+        // The text's run reaches a glyph cell, its shadow and a margin down from its top.
+        const double reach = font.Image().PatternSize().height() * font.Scale
+            + std::max(1.0, std::abs(font.ShadowDistance * font.Scale)) + 6;
+        Call call{Call::Text, BlendMode::Tinted, 0, 0, {at.x(), at.y(), 0, 0}, {top, bottom, 0, 0}, &font};
+        call.text = uint32_t(m_callTexts.size());
+        m_callTexts.push_back(text);
+        keep(call, at.y() - 1, at.y() + reach);
+        return;
+    }
     if (const Prepared *run = textRun(font, text, top, bottom))
         blitRuns(*run, QPoint(int(std::lround(at.x())), int(std::lround(at.y()))));
 }
@@ -1516,6 +1628,104 @@ void RasterCanvas::drawShadowed(const BitmapFont &font, QPointF at, const QStrin
             drawGlyphs(font, at + QPointF(d, d), text, shadow, shadow, true);
     }
     drawGlyphs(font, at, text, top, bottom, false);
+}
+
+// ---------------------------------------------------------------- border shadows
+
+size_t RasterCanvas::ShadowKeyHash::operator()(const ShadowKey &k) const
+{
+    uint64_t h = k.corner * 0x9E3779B97F4A7C15ull;
+    h ^= (k.edgeH << 21 ^ k.edgeV) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height)) * 0x165667B19E3779F9ull;
+    h ^= (uint64_t(k.tint) << 16 ^ uint32_t(k.depth)) * 0x27D4EB2F165667C5ull;
+    return size_t(h ^ h >> 29);
+}
+
+const RasterCanvas::Prepared *RasterCanvas::borderShadow(const ImageList &list, const int (&images)[3], QSize inner,
+                                                         int d, Color tint)
+{
+    const KitImage *im[3] = {list.Image(images[0]), list.Image(images[1]), list.Image(images[2])};
+    auto serial = [](const KitImage *i) { return i ? i->Serial() : uint64_t(0); };
+    const ShadowKey key{serial(im[0]), serial(im[1]), serial(im[2]), inner.width(), inner.height(), d, tint};
+    if (m_lastShadow.prepared && m_lastShadow.key == key) {
+        m_lastShadow.prepared->lastUsed = m_frame;
+        return m_lastShadow.prepared;
+    }
+    if (auto it = m_shadows.find(key); it != m_shadows.end()) {
+        m_lastShadow = {key, &it->second};
+        it->second.lastUsed = m_frame;
+        return &it->second;
+    }
+    const int w = inner.width(), h = inner.height();
+    if (w + 2 * d > kMaxPrepared || h + 2 * d > kMaxPrepared)
+        return nullptr;
+    ++m_misses;
+    Prepared s;
+    s.image = QImage(QSize(w + 2 * d, h + 2 * d), QImage::Format_ARGB32_Premultiplied);
+    if (s.image.isNull())
+        return nullptr;
+    s.image.fill(0);
+    // Where each piece lies (they never overlap), as ICanvas::DrawBorderShadow places them.
+    struct Piece {
+        int image;
+        QRect at;
+        int mirror;
+    };
+    const Piece pieces[] = {{0, QRect(0, 0, d, d), MirrorNone},
+                            {0, QRect(0, d + h, d, d), MirrorVertical},
+                            {0, QRect(d + w, d + h, d, d), MirrorHorizontal | MirrorVertical},
+                            {0, QRect(d + w, 0, d, d), MirrorHorizontal},
+                            {1, QRect(d, 0, w, d), MirrorNone},
+                            {1, QRect(d, d + h, w, d), MirrorVertical},
+                            {2, QRect(0, d, d, h), MirrorNone},
+                            {2, QRect(d + w, d, d, h), MirrorHorizontal}};
+    for (const Piece &pc : pieces) {
+        const Prepared *p = im[pc.image] ? prepare(*im[pc.image], 0, tint, pc.at.size(), pc.mirror) : nullptr;
+        if (!p)
+            continue;
+        for (int y = 0; y < pc.at.height(); ++y)
+            std::memcpy(s.image.scanLine(pc.at.y() + y) + 4 * pc.at.x(), p->pixels + p->stride * y,
+                        size_t(pc.at.width()) * 4);
+    }
+    s.Index();
+    s.lastUsed = m_frame;
+    remember(size_t(s.image.sizeInBytes()) + s.runs.size() * sizeof(Run));
+    Prepared *made = &m_shadows.emplace(key, std::move(s)).first->second;
+    made->Locate();
+    m_lastShadow = {key, made};
+    return made;
+}
+
+void RasterCanvas::DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect,
+                                    int depth, Color color)
+{
+    if (m_banded && !m_flushing) {
+        Call call{Call::Shadow, BlendMode::Tinted};
+        call.source = &list;
+        call.images[0] = corner;
+        call.images[1] = edgeH;
+        call.images[2] = edgeV;
+        call.pattern = depth;
+        call.g[0] = rect.x();
+        call.g[1] = rect.y();
+        call.g[2] = rect.width();
+        call.g[3] = rect.height();
+        call.colors.topLeft = color;
+        const int y0 = rect.top(), y1 = rect.top() + rect.height(), reach = std::abs(depth);
+        keep(call, std::min(y0, y1) - reach, std::max(y0, y1) + reach);
+        return;
+    }
+    if (rect.width() > 0 && rect.height() > 0 && depth > 0 && depth <= kMaxPrepared) {
+        const QPoint to(rect.left() - depth, rect.top() - depth);
+        if (Within(QRect(to, rect.size() + QSize(2 * depth, 2 * depth)), m_bounds).isEmpty())
+            return;
+        const int images[3] = {corner, edgeH, edgeV};
+        if (const Prepared *p = borderShadow(list, images, rect.size(), depth, color)) {
+            blitRuns(*p, to);
+            return;
+        }
+    }
+    ICanvas::DrawBorderShadow(list, corner, edgeH, edgeV, rect, depth, color);
 }
 
 } // namespace kit

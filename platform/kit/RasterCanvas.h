@@ -28,7 +28,7 @@ public:
     // A new size clears the frame; the clip goes off and saved clips are dropped.
     void Resize(QSize size);
     // Prepared images and texts kept (for tests and the cache budget).
-    size_t CachedImages() const { return m_cache.size() + m_atlases.size(); }
+    size_t CachedImages() const { return m_cache.size() + m_atlases.size() + m_shadows.size(); }
     size_t CachedTexts() const { return m_texts.size(); }
     // Prepared images and texts made so far (each a miss of the cache).
     uint64_t CacheMisses() const override { return m_misses; }
@@ -66,13 +66,26 @@ public:
                       int mirror = MirrorNone) override;
     void DrawText(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom) override;
     using ICanvas::DrawText;
-    // One image the frame's size (a resize drops it).
-    bool KeepsBackdrop() const override { return true; }
-    bool KeepBackdrop() override;
-    bool ClearToBackdrop(const QRect &held, Color under) override;
-    void DropBackdrop() override { m_backdrop = QImage(); }
-    bool HasBackdrop() const { return !m_backdrop.isNull(); }
-    bool ReleaseHold() override;
+    // The eight pieces put together once per size and colour and kept as one
+    // prepared image: a timeline bar's shadow is one blit, not eight.
+    void DrawBorderShadow(const ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect, int depth,
+                          Color color) override;
+    // Frames drawn in bands of rows (off by default). The drawing calls of a
+    // frame are kept, each with the clip it was made under, and Flush draws
+    // them band by band: every call that reaches a band, in the frame's
+    // order, before the next band. A band stays in the processor's cache
+    // while the hundreds of small images, fills and texts over it are
+    // blended, where a frame drawn call by call sends each of them out to
+    // memory (the frame is larger than the caches). The pixels are those of
+    // the frame drawn call by call: a call cut to a band draws that band's
+    // part of what it draws whole. Clear drops the calls kept before it;
+    // Image() is the frame as far as it was flushed.
+    void SetBanded(bool on);
+    bool Banded() const { return m_banded; }
+    // Calls kept and not yet drawn.
+    size_t KeptCalls() const { return m_calls.size(); }
+    static constexpr int kBandRows = 32;
+    void Flush() override;
     using ICanvas::Line;
 
     // Whether rows are blended eight pixels at a time where the processor can
@@ -190,6 +203,19 @@ private:
     const QImage &glyphCell(GlyphAtlas &atlas, const KitImage &image, int texture, Color tint, int glyph,
                             const QRect &cell);
     const Prepared *textRun(const BitmapFont &font, const QString &text, Color top, Color bottom);
+    // A border shadow around an inner rectangle of this size, by the images'
+    // serials, the size, the depth and the tint.
+    struct ShadowKey {
+        uint64_t corner, edgeH, edgeV;
+        int width, height, depth;
+        Color tint;
+        bool operator==(const ShadowKey &) const = default;
+    };
+    struct ShadowKeyHash {
+        size_t operator()(const ShadowKey &k) const;
+    };
+    // Null: drawn piece by piece.
+    const Prepared *borderShadow(const ImageList &list, const int (&images)[3], QSize inner, int depth, Color tint);
     void remember(size_t bytes);
     void dropStale();
     void drawShadowed(const BitmapFont &font, QPointF at, const QString &text, Color top, Color bottom);
@@ -202,28 +228,47 @@ private:
     void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
     void updateBounds();
-    // Every drawing into the frame passes its pixels' bounding rectangle here
-    // (a larger one is fine: it only gives the hold up sooner).
-    void reach(const QRect &r)
-    {
-        if (m_holding && r.intersects(m_held)) [[unlikely]]
-            breakHold();
-    }
-    void breakHold();
-    void copyBackdrop(const QRect &r);
     // Makes the frame memory of its own to draw into (see Clear).
     void ownFrame();
     void saveClip() { m_saved.push_back(m_clip); }
 
+    // A drawing call kept for Flush (see SetBanded).
+    struct Call {
+        enum Kind : uint8_t { Clear, Fill, Fill4, Frame4, Line, Circle, Ring, Image, Text, Shadow };
+        Kind kind;
+        BlendMode mode = BlendMode::Plain;
+        int mirror = 0, pattern = 0; // an image's; a shadow's depth in pattern
+        // A rectangle's x, y, width and height (fills, frames, images, a
+        // shadow's); a line's ends (x, y, x, y); a circle's centre, radius and width.
+        double g[4] = {};
+        Corners colors;  // the one colour in topLeft; a line's two, a text's top and bottom
+        const void *source = nullptr; // the KitImage, the BitmapFont or a shadow's ImageList
+        int images[3] = {};           // a shadow's corner, top and left edge
+        uint32_t text = 0;            // a text's index in m_callTexts
+        QRect bounds;                 // the frame within the clip the call was made under
+        QRectF rect() const { return QRectF(g[0], g[1], g[2], g[3]); }
+        static Call Rect(Kind kind, BlendMode mode, const QRectF &r, const Corners &colors)
+        {
+            return {kind, mode, 0, 0, {r.x(), r.y(), r.width(), r.height()}, colors};
+        }
+    };
+    // Keeps the call when frames are drawn in bands (true: nothing to draw
+    // now), with the rows top..bottom it may reach.
+    bool keep(Call call, double top, double bottom);
+    bool keep(const Call &call, const QRectF &reach);
+    void drawKept(const Call &call);
+    void dropKept();
+
     QImage m_image;
+    bool m_banded = false;
+    bool m_flushing = false;
+    std::vector<Call> m_calls;
+    std::vector<QString> m_callTexts;
+    std::vector<std::vector<uint32_t>> m_bands; // by band: the calls that reach it, in order
+    std::vector<uint32_t> m_bandPixels;         // the band being drawn
     // The frame before the one a panel shows, drawn into again once the
     // panel lets it go (see Clear).
     QImage m_spare;
-    QImage m_backdrop;
-    bool m_holding = false;
-    bool m_heldIntact = false;
-    QRect m_held;
-    uint32_t m_heldUnder = 0; // premultiplied
     ClipState m_clip;
     std::vector<ClipState> m_saved;
     QRect m_bounds; // where drawing may land: the frame, within the clip when on
@@ -233,6 +278,11 @@ private:
     std::unordered_map<TextKey, Prepared, TextKeyHash> m_texts;
     std::vector<RecentText> m_recentTexts; // made on the first text drawn
     std::unordered_map<Key, GlyphAtlas, KeyHash> m_atlases;
+    std::unordered_map<ShadowKey, Prepared, ShadowKeyHash> m_shadows;
+    struct {
+        ShadowKey key{};
+        Prepared *prepared = nullptr;
+    } m_lastShadow; // bars of a row are mostly of one size
     size_t m_cacheBytes = 0;
     uint64_t m_misses = 0;
     uint32_t m_frame = 0; // counts the frames begun (clears)

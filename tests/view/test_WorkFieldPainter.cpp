@@ -237,6 +237,34 @@ TEST(PaneCanvas, CutsRectanglesAndLinesAndDropsEmptyOnes)
                                            "Line 9,30 109,30 $64000000 $C8000000 Plain"}));
 }
 
+// A border shadow through the pane canvas is its eight pieces through it,
+// each dropped as an image is: whole inside the pane, over its edge, outside.
+TEST(PaneCanvas, BorderShadowsAreTheirPiecesThroughThePane)
+{
+    kit::ImageList art("Shadow");
+    for (const QSize size : {QSize(8, 8), QSize(4, 8), QSize(8, 4)}) {
+        QImage sheet(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                sheet.setPixel(x, y, qRgba(40 * x, 30 * y, 200, 60 + 20 * (x + y)));
+        art.Add(kit::KitImage::FromPicture("piece", sheet, size));
+    }
+    const QRect pane(20, 20, 120, 60);
+    const QRect rects[] = {{40, 40, 50, 20}, {10, 30, 40, 20}, {130, 70, 30, 30}, {160, 90, 20, 10}};
+    for (const QRect &r : rects) {
+        kit::RasterCanvas whole(QSize(200, 120)), pieces(QSize(200, 120));
+        for (kit::RasterCanvas *t : {&whole, &pieces}) {
+            t->Clear(0xFF203040);
+            TPaneCanvas c(*t, pane);
+            if (t == &whole)
+                c.DrawBorderShadow(art, 0, 1, 2, r, 8, 0xA0FFFFFF);
+            else
+                c.ICanvas::DrawBorderShadow(art, 0, 1, 2, r, 8, 0xA0FFFFFF);
+        }
+        EXPECT_EQ(whole.Image(), pieces.Image()) << r.x() << "," << r.y();
+    }
+}
+
 // ---------------------------------------------------------------- pixels
 
 TEST_F(WorkFieldTest, RasterBackgroundStaysInsideItsClipAndGridLinesDarken)

@@ -293,6 +293,21 @@ CellSpan CellsReaching(double origin, int grid, int shift, double zoom, int lo, 
     return {int(std::max<double>(first, from)), int(std::min<double>(last, to))};
 }
 
+// The eight pieces of an expanded frame's shadow one by one; an empty one is left out.
+void drawShadowPieces(kit::ICanvas &cv, const kit::ImageList &sp, int x, int t, int r, int b, int d, uint32_t sc)
+{
+    using kit::MirrorHorizontal;
+    using kit::MirrorVertical;
+    Stretch(cv, sp, 7, x - d, t - d, x, t, sc, BlendMode::Tinted);
+    Stretch(cv, sp, 7, x - d, b, x, b + d, sc, BlendMode::Tinted, MirrorVertical);
+    Stretch(cv, sp, 7, r, b, r + d, b + d, sc, BlendMode::Tinted, MirrorHorizontal | MirrorVertical);
+    Stretch(cv, sp, 7, r, t - d, r + d, t, sc, BlendMode::Tinted, MirrorHorizontal);
+    Stretch(cv, sp, 8, x, t - d, r, t, sc, BlendMode::Tinted);
+    Stretch(cv, sp, 8, x, b, r, b + d, sc, BlendMode::Tinted, MirrorVertical);
+    Stretch(cv, sp, 9, x - d, t, x, b, sc, BlendMode::Tinted);
+    Stretch(cv, sp, 9, r, t, r + d, b, sc, BlendMode::Tinted, MirrorHorizontal);
+}
+
 } // namespace
 
 void DrawExpandedFrame(TFrame &f, TContainerObject &c, double xd, double yd, double rd, double bd,
@@ -361,16 +376,11 @@ void DrawExpandedFrame(TFrame &f, TContainerObject &c, double xd, double yd, dou
     if (f.graph.Settings().ShowBorderShadow) {
         const int d = rnd(16 * z);
         const uint32_t sc = WithAlpha(0xFFFFFFFFu, shadowAlpha);
-        using kit::MirrorHorizontal;
-        using kit::MirrorVertical;
-        Stretch(cv, sp, 7, x - d, t - d, x, t, sc, BlendMode::Tinted);
-        Stretch(cv, sp, 7, x - d, b, x, b + d, sc, BlendMode::Tinted, MirrorVertical);
-        Stretch(cv, sp, 7, r, b, r + d, b + d, sc, BlendMode::Tinted, MirrorHorizontal | MirrorVertical);
-        Stretch(cv, sp, 7, r, t - d, r + d, t, sc, BlendMode::Tinted, MirrorHorizontal);
-        Stretch(cv, sp, 8, x, t - d, r, t, sc, BlendMode::Tinted);
-        Stretch(cv, sp, 8, x, b, r, b + d, sc, BlendMode::Tinted, MirrorVertical);
-        Stretch(cv, sp, 9, x - d, t, x, b, sc, BlendMode::Tinted);
-        Stretch(cv, sp, 9, r, t, r + d, b, sc, BlendMode::Tinted, MirrorHorizontal);
+        // With every piece of some size, the canvas draws them as one.
+        if (d > 0 && r > x && b > t)
+            cv.DrawBorderShadow(sp, 7, 8, 9, QRect(QPoint(x, t), QPoint(r - 1, b - 1)), d, sc);
+        else
+            drawShadowPieces(cv, sp, x, t, r, b, d, sc);
     }
 
     // Body.

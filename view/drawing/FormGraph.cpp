@@ -28,7 +28,6 @@ struct PlainFieldPainter : IWorkFieldPainter {
         frame.canvas.FillRect(QRectF(QPointF(left, top), QPointF(right, bottom)),
                               frame.graph.Settings().ColorBackground | 0xFF000000u);
     }
-    uint64_t FieldState() const override { return 1; } // the background colour alone
 };
 
 // The do-nothing parts a renderer starts with.
@@ -360,64 +359,6 @@ QRect TFormGraph::TimelineRect() const { return m_layout->TimelineRect(); }
 
 void TFormGraph::ClearDrawnThisFrame() { std::fill(DrawnThisFrame.begin(), DrawnThisFrame.end(), 0); }
 
-std::optional<TFormGraph::BackdropKey> TFormGraph::backdropKey(double scale) const
-{
-    const TSettingValues &st = *m_settings;
-    if (!m_keepBackdrop || !st.ShowBackground || !m_device->Canvas().KeepsBackdrop())
-        return std::nullopt;
-    BackdropKey k;
-    k.fieldState = m_workField->FieldState();
-    k.field = m_layout->ShowsWorkField();
-    k.timeline = m_layout->ShowsTimeline();
-    if (!k.fieldState || (!k.field && !k.timeline))
-        return std::nullopt;
-    k.size = m_device->Canvas().Size();
-    k.background = st.ColorBackground;
-    k.painter = m_workField;
-    const TContainerObject *top = m_scene ? m_scene->TopContainer() : nullptr;
-    if (k.field) {
-        k.fieldRect = WorkFieldRect();
-        k.scrollX = top ? top->scrollX : 0;
-        k.scrollY = top ? top->scrollY : 0;
-        k.scale = scale;
-        k.topColor = top ? top->color : 0;
-    }
-    if (k.timeline) {
-        k.timelineRect = TimelineRect();
-        k.timelineOffset = m_timeline->BackgroundOffsetX();
-    }
-    // The timeline's field is kept apart from the work field's drawing.
-    if (k.field && k.timeline && k.fieldRect.intersects(k.timelineRect))
-        return std::nullopt;
-    return k;
-}
-
-void TFormGraph::SetKeepBackdrop(bool on)
-{
-    m_keepBackdrop = on;
-    if (!on && DeviceOk) {
-        m_device->Canvas().DropBackdrop();
-        m_keptKey.reset();
-    }
-}
-
-void TFormGraph::drawFields(TFrame &frame, double scale, bool field, bool timeline)
-{
-    TContainerObject *top = m_scene ? m_scene->TopContainer() : nullptr;
-    if (field) {
-        const QRect p = WorkFieldRect();
-        const double sx = top ? top->scrollX : 0, sy = top ? top->scrollY : 0;
-        m_workField->DrawField(frame, p.x(), p.y(), p.x() + p.width(), p.y() + p.height(), sx, sy, scale,
-                               top ? top->color : 0, true);
-    }
-    frame.canvas.ClipOff();
-    if (timeline) {
-        const QRect p = TimelineRect();
-        m_workField->DrawField(frame, p.x(), p.y(), p.x() + p.width(), p.y() + p.height(),
-                               m_timeline->BackgroundOffsetX(), 1, 1, 0, true);
-    }
-}
-
 void TFormGraph::RenderScene(int frameRate, double scale)
 {
     if (!DeviceOk)
@@ -430,28 +371,9 @@ void TFormGraph::RenderScene(int frameRate, double scale)
     TFrame frame{*this, canvas, scale, frameRate};
     const bool field = m_layout->ShowsWorkField();
     const bool timeline = m_layout->ShowsTimeline();
-
-    // The background fields (a quarter of the frame's time, with the clear)
-    // change only with the view: once they stay the same from one frame to
-    // the next, they are drawn once, kept, and later frames begin from them.
-    // The timeline's field comes after the work field's objects in the
-    // frame's order: it is held until then (see ClearToBackdrop).
-    const std::optional<BackdropKey> key = backdropKey(scale);
-    const QRect held = timeline ? TimelineRect() : QRect();
-    bool fromBackdrop = key && key == m_keptKey && canvas.ClearToBackdrop(held, clear);
-    if (!fromBackdrop && key && key == m_lastKey) {
-        // The whole target first: header strips and the splitter band lie
-        // outside both panes.
-        canvas.Clear(clear);
-        drawFields(frame, scale, field, timeline);
-        fromBackdrop = canvas.KeepBackdrop() && canvas.ClearToBackdrop(held, clear);
-        m_keptKey = fromBackdrop ? key : std::nullopt;
-    }
-    if (!fromBackdrop)
-        canvas.Clear(clear);
-    m_lastKey = key;
-    if (fromBackdrop)
-        ++m_backdropFrames;
+    // The whole target first: header strips and the splitter band lie
+    // outside both panes.
+    canvas.Clear(clear);
 
     TContainerObject *top = m_scene ? m_scene->TopContainer() : nullptr;
     const bool belowRoot = top && top != m_scene->RootContainer();
@@ -459,7 +381,7 @@ void TFormGraph::RenderScene(int frameRate, double scale)
         const QRect p = WorkFieldRect();
         const double sx = top ? top->scrollX : 0, sy = top ? top->scrollY : 0;
         const double right = p.x() + p.width(), bottom = p.y() + p.height();
-        if (st.ShowBackground && !fromBackdrop)
+        if (st.ShowBackground)
             m_workField->DrawField(frame, p.x(), p.y(), right, bottom, sx, sy, scale,
                                    top ? top->color : 0, true);
         if (st.ShowGrid)
@@ -473,12 +395,10 @@ void TFormGraph::RenderScene(int frameRate, double scale)
 
     if (timeline) {
         const QRect p = TimelineRect();
-        // Nothing reached the held field: the kept one is the one to draw.
-        const bool kept = fromBackdrop && canvas.ReleaseHold();
-        if (!kept && st.ShowBackground)
+        if (st.ShowBackground)
             m_workField->DrawField(frame, p.x(), p.y(), p.x() + p.width(), p.y() + p.height(),
                                    m_timeline->BackgroundOffsetX(), 1, 1, 0, true);
-        else if (!kept)
+        else
             canvas.FillRect(QRectF(p), clear);
         m_timeline->DrawCurrentMoment(frame);
         m_timeline->DrawScaleRows(frame);

@@ -155,29 +155,7 @@ public:
     QRect WorkFieldRect() const;
     QRect TimelineRect() const;
 
-    // Frames begun from the kept backdrop (the background fields drawn once).
-    uint64_t BackdropFrames() const { return m_backdropFrames; }
-    // Whether frames may begin from a kept backdrop (on by default; off draws
-    // every frame whole, for comparison).
-    void SetKeepBackdrop(bool on);
-
 private:
-    // What the background fields of a frame are drawn from: while it stays
-    // the same they are drawn once and kept (see RenderScene).
-    struct BackdropKey {
-        QSize size;
-        bool field = false, timeline = false;
-        QRect fieldRect, timelineRect;
-        uint32_t background = 0;
-        double scrollX = 0, scrollY = 0, scale = 0;
-        unsigned topColor = 0;
-        double timelineOffset = 0;
-        const void *painter = nullptr;
-        uint64_t fieldState = 0;
-        bool operator==(const BackdropKey &) const = default;
-    };
-    std::optional<BackdropKey> backdropKey(double scale) const;
-    void drawFields(TFrame &frame, double scale, bool field, bool timeline);
     void ApplyFontOptions();
     void HeldScrollerStep();
     bool ScrollerHeld() const;
@@ -206,10 +184,6 @@ private:
     bool m_timelineMoving = false;
     bool m_stepping = false;       // inside the scene's view animation step
     bool m_wantMayRender = false;  // what the pause rules ask for
-    bool m_keepBackdrop = true;
-    std::optional<BackdropKey> m_lastKey; // the fields of the last frame
-    std::optional<BackdropKey> m_keptKey; // those of the kept backdrop
-    uint64_t m_backdropFrames = 0;
 };
 
 // The program's renderer while it exists; null before and after.

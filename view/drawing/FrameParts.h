@@ -31,11 +31,6 @@ public:
                            double offsetX, double offsetY, double zoom, unsigned color, bool clip)
     {
     }
-    // What the field's pixels depend on beyond DrawField's arguments and the
-    // background colour (the art, the settings it reads), as a number that
-    // changes with any of it: the renderer keeps the fields drawn while it
-    // stays the same. 0: never kept.
-    virtual uint64_t FieldState() const { return 0; }
     virtual void DrawGrid(TFrame &, double left, double top, double right, double bottom,
                           double scrollX, double scrollY, double zoom)
     {

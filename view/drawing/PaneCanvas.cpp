@@ -111,6 +111,16 @@ void TPaneCanvas::DrawImage(const kit::ImageList &list, int index, QPointF at, d
         m_t.DrawImage(list, index, at, scale, pattern, color, mode, mirror);
 }
 
+void TPaneCanvas::DrawBorderShadow(const kit::ImageList &list, int corner, int edgeH, int edgeV,
+                                   const QRect &rect, int depth, kit::Color color)
+{
+    const QRectF all = QRectF(rect).adjusted(-depth, -depth, depth, depth);
+    if (rect.width() > 0 && rect.height() > 0 && depth > 0 && m_bounds.contains(all))
+        m_t.DrawBorderShadow(list, corner, edgeH, edgeV, rect, depth, color);
+    else
+        ICanvas::DrawBorderShadow(list, corner, edgeH, edgeV, rect, depth, color);
+}
+
 void TPaneCanvas::StretchImage(const kit::ImageList &list, int index, const QRectF &rect,
                                int pattern, kit::Color color, kit::BlendMode mode, int mirror)
 {

@@ -43,6 +43,9 @@ public:
     void StretchImage(const kit::ImageList &list, int index, const QRectF &rect, int pattern,
                       kit::Color color = 0xFFFFFFFF, kit::BlendMode mode = kit::BlendMode::Plain,
                       int mirror = kit::MirrorNone) override;
+    // Whole when all of it lies in the pane; else piece by piece, each cut as an image is.
+    void DrawBorderShadow(const kit::ImageList &list, int corner, int edgeH, int edgeV, const QRect &rect,
+                          int depth, kit::Color color) override;
     void DrawText(const kit::BitmapFont &font, QPointF at, const QString &text, kit::Color top,
                   kit::Color bottom) override
     {

@@ -41,6 +41,8 @@ bool TRasterDevice::Start(QSize size, bool fallback, QString *error)
                          .arg(want.height());
         return false;
     }
+    // The frames are drawn in bands of rows that stay in the processor's cache.
+    canvas->SetBanded(true);
     m_canvas = std::move(canvas);
     return true;
 }

@@ -110,18 +110,8 @@ void TTimelineObjectPainter::DrawShadow(TFrame &f, int x, int y, int right, int 
 {
     const kit::ImageList &s = f.graph.Sprites;
     const uint32_t c = (uint32_t(std::clamp(nearest(160 * alpha), 0, 255)) << 24) | 0x00FFFFFFu;
-    const int d = kShadowSize;
-    auto piece = [&](int image, double x1, double y1, double x2, double y2, int mirror) {
-        f.canvas.StretchImage(s, image, box(x1, y1, x2, y2), 0, c, BlendMode::Tinted, mirror);
-    };
-    piece(kShadowCorner, x - d, y - d, x, y, kit::MirrorNone);
-    piece(kShadowCorner, x - d, bottom, x, bottom + d, kit::MirrorVertical);
-    piece(kShadowCorner, right, bottom, right + d, bottom + d, kit::MirrorHorizontal | kit::MirrorVertical);
-    piece(kShadowCorner, right, y - d, right + d, y, kit::MirrorHorizontal);
-    piece(kShadowEdgeH, x, y - d, right, y, kit::MirrorNone);
-    piece(kShadowEdgeH, x, bottom, right, bottom + d, kit::MirrorVertical);
-    piece(kShadowEdgeV, x - d, y, x, bottom, kit::MirrorNone);
-    piece(kShadowEdgeV, right, y, right + d, bottom, kit::MirrorHorizontal);
+    f.canvas.DrawBorderShadow(s, kShadowCorner, kShadowEdgeH, kShadowEdgeV,
+                              QRect(QPoint(x, y), QPoint(right - 1, bottom - 1)), kShadowSize, c);
 }
 
 void TTimelineObjectPainter::DrawBaseBar(TFrame &f, TSceneObject &o, int x, int y, int right,

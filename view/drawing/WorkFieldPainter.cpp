@@ -111,20 +111,6 @@ void TWorkFieldPainter::DrawField(TFrame &f, double left, double top, double rig
         c.RestoreClip();
 }
 
-uint64_t TWorkFieldPainter::FieldState() const
-{
-    // The four quarters of the tile (a reload of the art makes new images),
-    // and whether a coloured container tints them.
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (int k = 0; k < 4; ++k) {
-        const kit::KitImage *im = m_graph.Sprites.Image(kFirstQuarter + k);
-        h = (h ^ (im ? im->Serial() : 0)) * 0x100000001B3ull;
-    }
-    h = (h ^ (uint64_t(m_graph.Settings().ColouredMaximizedContainer) << 1 | uint64_t(displayedBelowRoot())))
-        * 0x100000001B3ull;
-    return h | 1;
-}
-
 void TWorkFieldPainter::DrawGrid(TFrame &f, double left, double top, double right, double bottom,
                                  double scrollX, double scrollY, double zoom)
 {

@@ -27,7 +27,6 @@ public:
 
     void DrawField(TFrame &f, double left, double top, double right, double bottom, double offsetX,
                    double offsetY, double zoom, unsigned color, bool clip) override;
-    uint64_t FieldState() const override;
     void DrawGrid(TFrame &f, double left, double top, double right, double bottom, double scrollX,
                   double scrollY, double zoom) override;
     void DrawContainerEdges(TFrame &f) override;

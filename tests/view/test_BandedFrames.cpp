@@ -1,8 +1,8 @@
-// The background fields of the work field and the timeline are drawn once and
-// kept while nothing they depend on changes; later frames begin from them. A
-// frame drawn that way is pixel for pixel the frame drawn whole: right after
-// each change (the kept fields must not show through), once the fields are
-// kept again, and when drawing reaches into the timeline before its field.
+// The renderer's frames are drawn in bands of rows (the canvas keeps a
+// frame's calls and draws them band by band). A frame drawn that way is pixel
+// for pixel the frame drawn call by call: after each change to what it shows,
+// the first frame (its images and texts prepared on the way) and the next,
+// and when drawing reaches into the timeline before its field.
 #include "renderer_fixture.h"
 #include "scene/Containers.h"
 #include "scene/Events.h"
@@ -47,7 +47,7 @@ kit::KitImage Other(const kit::KitImage &im)
     return kit::KitImage::FromPicture(im.Name(), picture, im.PatternSize());
 }
 
-class FrameBackdrop : public ::testing::Test {
+class BandedFrames : public ::testing::Test {
 protected:
     FixedDayClock clock;
     PaneHost host;
@@ -148,25 +148,18 @@ protected:
         events.Rebuild();
     }
 
+    kit::RasterCanvas &Canvas() { return dynamic_cast<kit::RasterCanvas &>(graph->Canvas()); }
     QImage Draw()
     {
         graph->RenderScene(60, scene->Scale);
-        return dynamic_cast<kit::RasterCanvas &>(graph->Canvas()).Image().copy();
+        return Canvas().Image().copy();
     }
     QImage DrawWhole()
     {
-        graph->SetKeepBackdrop(false);
+        Canvas().SetBanded(false);
         const QImage whole = Draw();
-        graph->SetKeepBackdrop(true);
+        Canvas().SetBanded(true);
         return whole;
-    }
-    // Frames until the fields are kept and a frame began from them.
-    void Keep()
-    {
-        const uint64_t before = graph->BackdropFrames();
-        Draw();
-        Draw();
-        ASSERT_GT(graph->BackdropFrames(), before) << "the fields are kept once they stay the same";
     }
     void ReplaceSprite(int index)
     {
@@ -177,8 +170,9 @@ protected:
     }
 };
 
-TEST_F(FrameBackdrop, FramesFromTheKeptFieldsAreTheWholeFrames)
+TEST_F(BandedFrames, FramesDrawnInBandsAreTheFramesDrawnWhole)
 {
+    ASSERT_TRUE(Canvas().Banded()) << "the renderer draws its frames in bands";
     struct Change {
         const char *what;
         std::function<void()> apply;
@@ -203,27 +197,31 @@ TEST_F(FrameBackdrop, FramesFromTheKeptFieldsAreTheWholeFrames)
         {"the grid shown", [&] { settings.ShowGrid = true; }},
         {"an object moved", [&] { ASSERT_TRUE(note->Move(TPlaceMode::ExactCell, scene->RootContainer(), 1, 5)); }},
         {"an object renamed", [&] { note->name = QStringLiteral("Birthday presents"); }},
+        {"objects selected",
+         [&] {
+             note->SetSelected(true);
+             folder->SetSelected(true);
+         }},
+        {"the field zoomed far in (the tiles scaled while drawn)", [&] { scene->Scale = 9.5; }},
+        {"the field zoomed back", [&] { scene->Scale = 1.0; }},
         {"the folder shown as its contents", [&] { scene->SetTopContainer(folder); }},
         {"the overlay's art", [&] { ReplaceSprite(0); }},
         {"the overlay off", [&] { settings.ShowOverlay = false; }},
+        {"the background off", [&] { settings.ShowBackground = false; }},
     };
     for (const Change &c : changes) {
-        Keep();
         c.apply();
         const QImage first = Draw();
-        Draw();
-        const uint64_t before = graph->BackdropFrames();
-        const QImage kept = Draw();
-        EXPECT_EQ(graph->BackdropFrames(), before + 1) << c.what;
+        const QImage next = Draw();
         const QImage whole = DrawWhole();
         EXPECT_EQ(Difference(first, whole), "") << "the first frame after " << c.what;
-        EXPECT_EQ(Difference(kept, whole), "") << "a frame from the fields kept after " << c.what;
+        EXPECT_EQ(Difference(next, whole), "") << "the next frame after " << c.what;
     }
 }
 
 // The work field's drawing reaching into the timeline pane lands under the
 // timeline's field, as it does in a frame drawn whole.
-TEST_F(FrameBackdrop, DrawingIntoTheTimelineBeforeItsFieldLandsUnderIt)
+TEST_F(BandedFrames, DrawingIntoTheTimelineBeforeItsFieldLandsUnderIt)
 {
     struct Spilling : IWorkFieldPainter {
         TWorkFieldPainter &field;
@@ -234,7 +232,6 @@ TEST_F(FrameBackdrop, DrawingIntoTheTimelineBeforeItsFieldLandsUnderIt)
         {
             field.DrawField(f, l, t, r, b, ox, oy, z, c, clip);
         }
-        uint64_t FieldState() const override { return field.FieldState(); }
         void DrawObjects(TFrame &f) override
         {
             field.DrawObjects(f);
@@ -245,20 +242,19 @@ TEST_F(FrameBackdrop, DrawingIntoTheTimelineBeforeItsFieldLandsUnderIt)
     ASSERT_FALSE(t.isEmpty());
     spilling.spill = QRect(40, t.top() - 10, 200, 40);
     graph->SetWorkFieldPainter(&spilling);
-    Keep();
-    const QImage kept = Draw();
+    const QImage banded = Draw();
     const QImage whole = DrawWhole();
     graph->SetWorkFieldPainter(&painters->Field());
-    EXPECT_EQ(Difference(kept, whole), "");
-    EXPECT_NE(Difference(kept, Draw()), "") << "the spill shows above the timeline";
+    EXPECT_EQ(Difference(banded, whole), "");
+    EXPECT_NE(Difference(banded, Draw()), "") << "the spill shows";
 }
 
 // Every frame begins with no clip and nothing saved: the clip states a frame
 // saved on its way were once kept for good, two more each frame, so an
 // animation grew the canvas without end.
-TEST_F(FrameBackdrop, FramesLeaveNoSavedClipsBehind)
+TEST_F(BandedFrames, FramesLeaveNoSavedClipsBehind)
 {
-    auto &canvas = dynamic_cast<kit::RasterCanvas &>(graph->Canvas());
+    kit::RasterCanvas &canvas = Canvas();
     Draw();
     const size_t after1 = canvas.SavedClips();
     for (int i = 0; i < 50; ++i)

@@ -80,9 +80,31 @@ TEST_F(ObjectPainterTest, CaptionUsesTheFreeCellsBesideAndStopsAtTheNextObject)
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifr...")});
     draw(*other);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifr...")});
+}
+
+// At the container's left edge a caption takes on the right what it cannot
+// take on the left, and moves right only as far as it needs to: the new
+// project's "Quorvane support" was cut to "Quorv...".
+TEST_F(ObjectPainterTest, CaptionAtTheLeftEdgeTakesTheRoomOnTheRight)
+{
     TNote *first = make<TNote>(QStringLiteral("Supercalifragilistic"), 0, 2);
     draw(*first);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "the container's edge on the left";
+    // 140 pixels wide, in three cells less 2 (148); centred on x 25 + 46.
+    EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawText")),
+              QStringList{QStringLiteral("DrawText font#3 1,127 \"Supercalifragilistic\" $DDFFFFFF $DDFFFFFF")});
+    TNote *shortName = make<TNote>(QStringLiteral("Note"), 0, 3);
+    draw(*shortName);
+    EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawText")),
+              QStringList{QStringLiteral("DrawText font#3 11,177 \"Note\" $DDFFFFFF $DDFFFFFF")})
+        << "a caption that fits stays centred under its icon";
+    make<TNote>(QStringLiteral("R"), 1, 2);
+    draw(*first);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Sup...")}) << "an object right beside it: no room";
+    TNote *second = make<TNote>(QStringLiteral("Supercalifragilistic"), 1, 4);
+    draw(*second);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Supercalifragilistic")}) << "one free cell on each side";
+    EXPECT_EQ(device.canvas.Lines(QStringLiteral("DrawText")).first().section(u' ', 2, 2), QStringLiteral("5,227"))
+        << "and centred as before";
 }
 
 TEST_F(ObjectPainterTest, LongWordIsCutUnlessThePointerIsOnIt)

@@ -202,7 +202,7 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
         return;
     const double z = zoom();
     const kit::Color color = faded(kCaptionColor, alpha);
-    const int xc = rnd((CaptionOffsetX + gridX() / 2) * z + x);
+    int xc = rnd((CaptionOffsetX + gridX() / 2) * z + x);
     const int yc = rnd((CaptionOffsetY + gridY() / 2) * z + y);
     const bool large = z > 0.5;
     const bool wide = highlight && large;
@@ -210,10 +210,12 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
     TCaptionLines lines;
     // The caption is centred on its cell and may take the free cells on both
     // sides: it is cut only where the next object begins.
-    const double cells = 1 + 2 * FreeCellsBeside(o);
+    const TCaptionRoom beside = CaptionRoom(o);
+    const double cells = 1 + std::max(2 * beside.beside, beside.edgeRight);
     const int room = rnd((cells * gridX() - 2) * z);
     if (wide) {
         lines = WrapCaptionWide(name, room, rnd(std::max(2.0, cells) * gridX() * z));
+        xc += CaptionShift(lines, beside);
         // The whole caption of the object under the pointer, even where it
         // reaches out of its container (never out of the pane).
         if (m_pane.isEmpty())
@@ -223,6 +225,7 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
         DrawCaptionBox(o, lines.line1, lines.line2, xc, yc, false, alpha);
     } else if (large) {
         lines = WrapCaption(name, room);
+        xc += CaptionShift(lines, beside);
     }
     if (o.Selected()) {
         if (large)
@@ -243,27 +246,48 @@ void TObjectPainter::DrawCaption(TSceneObject &o, int x, int y, double alpha, bo
         canvas().RestoreClip();
 }
 
-double TObjectPainter::FreeCellsBeside(const TSceneObject &o) const
+TObjectPainter::TCaptionRoom TObjectPainter::CaptionRoom(const TSceneObject &o) const
 {
     const TContainerObject *parent = o.parent();
     if (!parent)
-        return 0;
+        return {};
     const TChildrenMap &grid = parent->Children;
     const int col = o.x1(), row = o.y1();
     // The room on one side: the free cells there, of which a run that ends at
     // another object is shared with that object's caption, half each. Left
     // of the first column is the container's edge.
+    bool atEdge = false;
     auto side = [&](int step) {
         int free = 0;
         for (int c = col + step; free < 2 * kCaptionCellsBeside; c += step, ++free) {
-            if (c < 0)
+            if (c < 0) {
+                atEdge = true;
                 return double(free);
+            }
             if (grid.contains(c, row) && grid.at(c, row).blocked())
                 return free / 2.0;
         }
         return double(free);
     };
-    return std::min({side(-1), side(1), double(kCaptionCellsBeside)});
+    const double left = side(-1), right = side(1);
+    TCaptionRoom room;
+    room.beside = std::min({left, right, double(kCaptionCellsBeside)});
+    if (atEdge)
+        room.edgeRight = std::min(right, 2.0 * kCaptionCellsBeside - left);
+    return room;
+}
+
+int TObjectPainter::CaptionShift(const TCaptionLines &lines, const TCaptionRoom &room) const
+{
+    const kit::BitmapFont *f = captionFont();
+    if (!f || room.edgeRight <= 2 * room.beside)
+        return 0;
+    const double z = zoom();
+    const double wide = std::max(f->TextWidth(lines.line1), f->TextWidth(lines.line2));
+    const double centred = ((1 + 2 * room.beside) * gridX() - 2) * z;
+    // Only as far as the caption needs: a short one stays under its icon.
+    const double most = (room.edgeRight - 2 * room.beside) * gridX() * z / 2;
+    return rnd(std::clamp((wide - centred) / 2, 0.0, most));
 }
 
 void TObjectPainter::DrawCaptionText(const QString &text, double x, double y, bool centred,

@@ -54,10 +54,18 @@ public:
     // The pieces of a caption, in the caption font of the zoom.
     TCaptionLines WrapCaption(const QString &text, int width);
     TCaptionLines WrapCaptionWide(const QString &text, int width1, int width2);
-    // How much of a cell on each side of the object (the same on both, the
-    // caption being centred) its caption may take: free cells of its row, a
-    // free cell before another object shared with that object's caption.
-    double FreeCellsBeside(const TSceneObject &o) const;
+    // The cells beside the object its caption may take: free cells of its
+    // row, a free cell before another object shared with that object's
+    // caption. A caption is centred, so it takes as much on either side;
+    // at the container's left edge, what it lacks on the left it may take on
+    // the right (`edgeRight`, the cells there, its centre moving right).
+    struct TCaptionRoom {
+        double beside = 0;    // on each side of a centred caption
+        double edgeRight = 0; // on the right of one at the left edge
+    };
+    TCaptionRoom CaptionRoom(const TSceneObject &o) const;
+    // How far right of its cell's centre a caption of these lines is drawn.
+    int CaptionShift(const TCaptionLines &lines, const TCaptionRoom &room) const;
     void DrawCaptionText(const QString &text, double x, double y, bool centred, uint32_t color);
     // The framed box behind a caption, in the colour of the object's container.
     void DrawCaptionBox(const TSceneObject &o, const QString &line1, const QString &line2, int x,

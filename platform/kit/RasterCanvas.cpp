@@ -1068,8 +1068,36 @@ void RasterCanvas::FrameRect4(const QRectF &rect, const Corners &c, BlendMode mo
     }
 }
 
+// The steps i of a slanted line (x0 + dx i / n, y0 + dy i / n) that can land
+// within the bounds, a pixel of margin kept for the rounding: the rest is
+// not walked.
+std::pair<int, int> RasterCanvas::stepsInside(int x0, int y0, int dx, int dy, int n) const
+{
+    double lo = 0, hi = 1;
+    const auto clip = [&](int from, int d, int min, int max) {
+        if (d == 0)
+            return from >= min && from <= max;
+        double t0 = (double(min) - from) / d, t1 = (double(max) - from) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        return lo <= hi;
+    };
+    if (!clip(x0, dx, m_bounds.left() - 1, m_bounds.right() + 1) ||
+        !clip(y0, dy, m_bounds.top() - 1, m_bounds.bottom() + 1))
+        return {0, 0};
+    return {std::max(0, int(std::floor(lo * n)) - 1), std::min(n, int(std::ceil(hi * n)) + 2)};
+}
+
 void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode)
 {
+    // No frame reaches that far, and a point that isn't finite has no pixel:
+    // such a line would walk billions of steps.
+    constexpr double kFar = 1 << 30;
+    for (double v : {a.x(), a.y(), b.x(), b.y()})
+        if (!(std::abs(v) < kFar))
+            return;
     if (m_banded
         && keep({Call::Line, mode, 0, 0, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
                 std::min(a.y(), b.y()), std::max(a.y(), b.y())))
@@ -1128,7 +1156,8 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
         return;
     }
     const uint32_t one = Premul(ca);
-    for (int i = 0; i < n; ++i) {
+    const auto [first, end] = stepsInside(x0, y0, dx, dy, n);
+    for (int i = first; i < end; ++i) {
         const double t = double(i) / n;
         const int x = x0 + int(std::lround(dx * t)), y = y0 + int(std::lround(dy * t));
         pixel(x, y, ca == cb ? one : Premul(Lerp(ca, cb, t)), mode);

@@ -227,6 +227,7 @@ private:
     // Rows y0..y1 - 1 of column x in one colour.
     void column(int x, int y0, int y1, uint32_t premul, BlendMode mode);
     void pixel(int x, int y, uint32_t premul, BlendMode mode);
+    std::pair<int, int> stepsInside(int x0, int y0, int dx, int dy, int n) const;
     void updateBounds();
     // Makes the frame memory of its own to draw into (see Clear).
     void ownFrame();

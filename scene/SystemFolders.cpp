@@ -291,23 +291,28 @@ int RenameSystemFolders(TScene &scene, const TSystemFolderNames &previous)
 
 std::vector<TSurplusFolder> SurplusSystemFolders(TScene &scene)
 {
-    std::vector<TSurplusFolder> out;
-    for (int i = 0; i < int(TScene::SystemSlot::Count); ++i) {
-        const auto slot = TScene::SystemSlot(i);
-        const int kind = TScene::SlotKind(slot);
-        std::vector<TContainerObject *> folders;
-        for (int n = 1; n <= scene.MaxObjNum(); ++n)
-            if (TSceneObject *o = scene.Object(n); o && o->SystemKind() == kind && o->ServerId != 0 &&
-                                                   o->AsContainer() && !o->InRecycleBin())
-                folders.push_back(o->AsContainer());
-        if (folders.size() < 2)
+    // One pass over the table: the folders of each slot's kind.
+    constexpr int kSlots = int(TScene::SystemSlot::Count);
+    std::array<std::vector<TContainerObject *>, kSlots> folders;
+    for (int n = 1; n <= scene.MaxObjNum(); ++n) {
+        TSceneObject *o = scene.Object(n);
+        if (!o || o->SystemKind() == TSystemFolderKind::None || o->ServerId == 0 || !o->AsContainer())
             continue;
-        TContainerObject *keeper = *std::min_element(folders.begin(), folders.end(), [](auto *a, auto *b) {
+        for (int i = 0; i < kSlots; ++i)
+            if (o->SystemKind() == TScene::SlotKind(TScene::SystemSlot(i)) && !o->InRecycleBin())
+                folders[size_t(i)].push_back(o->AsContainer());
+    }
+    std::vector<TSurplusFolder> out;
+    for (int i = 0; i < kSlots; ++i) {
+        const auto &ofKind = folders[size_t(i)];
+        if (ofKind.size() < 2)
+            continue;
+        TContainerObject *keeper = *std::min_element(ofKind.begin(), ofKind.end(), [](auto *a, auto *b) {
             return a->ServerId < b->ServerId;
         });
-        for (TContainerObject *f : folders)
+        for (TContainerObject *f : ofKind)
             if (f != keeper)
-                out.push_back({slot, f, keeper});
+                out.push_back({TScene::SystemSlot(i), f, keeper});
     }
     return out;
 }

@@ -212,13 +212,23 @@ class CollabCase(harness.ProgramCase):
                                self.bob.name)
         self.assertEqual(rows, [(2,)], self.server.text())
 
+    def choose_first_project(self, projects, shot, timeout=30):
+        """The first row of the list, then Open (or Upload). The rows come
+        from the server after the list shows: until they are there a click
+        selects nothing and Open does nothing, so the two go again."""
+        end = time.time() + timeout
+        while True:
+            self.focus(projects)
+            self.click_in(projects, (100, 95))  # the first row
+            self.shot(shot)
+            self.click_in(projects, (62, 390))  # Open
+            if self.desk._wait(lambda: self.desk.map_state(projects) != "IsViewable", 2, step=0.2):
+                return
+            self.assertLess(time.time(), end, "the project list shows no row to open:\n" + self.server.text())
+
     def open_team(self, user):
         projects = self.window("Server Projects")
-        time.sleep(1)  # the rows arrive
-        self.click_in(projects, (100, 95))  # the first row
-        self.shot(user.name + "-project-list")
-        self.click_in(projects, (62, 390))  # Open
-        self.wait_closed(projects)
+        self.choose_first_project(projects, user.name + "-project-list")
         self.assertTrue(self.desk._wait(lambda: "Server scene Team" in self.title(user.wid), 20),
                         self.title(user.wid))
 

@@ -46,11 +46,7 @@ class SharedCase(collab.CollabCase):
     def upload_into_team(self):
         self.network_item(self.anna, 4, "upload-item")
         projects = self.window("Server Projects")
-        time.sleep(1)  # the rows arrive
-        self.click_in(projects, (100, 95))
-        self.shot("anna-upload-list")
-        self.click_in(projects, (62, 390))  # Upload
-        self.wait_closed(projects)
+        self.choose_first_project(projects, "anna-upload-list")  # Upload
         self.assertTrue(self.desk._wait(lambda: "Server scene Team" in self.title(self.anna.wid), 20),
                         self.title(self.anna.wid))
 
@@ -67,6 +63,16 @@ class SharedCase(collab.CollabCase):
             self.open_team(user)
         self.assertTrue(self.desk._wait(lambda: "Server scene Team" in self.title(user.wid)
                                         and "[" not in self.title(user.wid), 20), self.title(user.wid))
+
+    def names_held(self, user, name, wanted, tries=3):
+        """What `user`'s program holds, read from a Save As; a peer's edit
+        may still be on its way, so a copy that lacks one is saved again."""
+        for attempt in range(tries):
+            names = collab.names_in(self.save_as(user, "%s-%s-%d.qvx" % (user.name, name, attempt)))
+            if all(n in names for n in wanted):
+                break
+            time.sleep(2)
+        return names
 
     def test_an_uploaded_project_keeps_every_note_through_an_offline_spell(self):
         self.server = harness.Server(self.screen.home)
@@ -109,9 +115,8 @@ class SharedCase(collab.CollabCase):
         self.create_note(self.bob, AT_ONCE[1])
         for name in AT_ONCE:
             self.assertTrue(self.wait_stored(name), self.server.text())
-        time.sleep(1)
         for user, other in ((self.anna, AT_ONCE[1]), (self.bob, AT_ONCE[0])):
-            self.assertIn(other, collab.names_in(self.save_as(user, user.name + "-at-once.qvx")))
+            self.assertIn(other, self.names_held(user, "at-once", [other]))
 
         # The server goes away; anna makes a note offline.
         self.server.proc.kill()
@@ -124,10 +129,9 @@ class SharedCase(collab.CollabCase):
         self.reconnect(self.anna)
         self.assertTrue(self.wait_stored(OFFLINE), self.server.text())
         self.reconnect(self.bob)
-        time.sleep(1)
         every = LOCAL + AT_ONCE + (OFFLINE,)
         for user in (self.anna, self.bob):
-            names = collab.names_in(self.save_as(user, user.name + "-after.qvx"))
+            names = self.names_held(user, "after", every)
             for name in every:
                 self.assertIn(name, names, user.name)
         stored = self.stored_records()

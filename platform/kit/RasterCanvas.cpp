@@ -1,5 +1,6 @@
 #include "RasterCanvas.h"
 #include "ColorSteps.h"
+#include "StreamRows.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -633,34 +634,13 @@ bool RasterCanvas::keep(const Call &call, const QRectF &reach)
     return keep(call, std::min(reach.top(), reach.bottom()), std::max(reach.top(), reach.bottom()));
 }
 
-// Rows into the frame past the caches: the frame is written once, and the
-// stores need not first read what they overwrite.
-static void StreamRows(uchar *to, const uchar *from, size_t bytes)
+void RasterCanvas::Flush(const BandSink &sink)
 {
-#if defined(__SSE2__)
-    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0 && (reinterpret_cast<uintptr_t>(from) & 15) == 0) {
-        auto *d = reinterpret_cast<__m128i *>(to);
-        const auto *s = reinterpret_cast<const __m128i *>(from);
-        size_t n = bytes / 16;
-        for (; n >= 4; n -= 4, d += 4, s += 4) {
-            _mm_stream_si128(d, _mm_load_si128(s));
-            _mm_stream_si128(d + 1, _mm_load_si128(s + 1));
-            _mm_stream_si128(d + 2, _mm_load_si128(s + 2));
-            _mm_stream_si128(d + 3, _mm_load_si128(s + 3));
-        }
-        for (; n; --n)
-            _mm_stream_si128(d++, _mm_load_si128(s++));
-        std::memcpy(d, s, bytes % 16);
+    if (m_calls.empty()) {
+        if (sink)
+            sinkFrame(sink);
         return;
     }
-#endif
-    std::memcpy(to, from, bytes);
-}
-
-void RasterCanvas::Flush()
-{
-    if (m_calls.empty())
-        return;
     m_flushing = true;
     const QRect bounds = m_bounds;
     // Each band is drawn in one small buffer that stays in the cache, seen
@@ -674,12 +654,18 @@ void RasterCanvas::Flush()
     for (size_t b = 0; b < m_bands.size(); ++b) {
         const int top = int(b) * kBandRows, rows = std::min(kBandRows, frame.height() - top);
         const std::vector<uint32_t> &calls = m_bands[b];
-        if (calls.empty() || rows <= 0)
+        if (rows <= 0)
             continue;
+        if (calls.empty()) {
+            if (sink)
+                sink(QImage(out + bpl * top, frame.width(), rows, bpl, frame.format()), top, false);
+            continue;
+        }
         m_image = QImage(buffer - bpl * top, frame.width(), frame.height(), bpl, frame.format());
         m_image.setDevicePixelRatio(frame.devicePixelRatio());
+        const Call &first = m_calls[calls.front()];
         // A band that begins with a clear need not be read first.
-        if (m_calls[calls.front()].kind != Call::Clear)
+        if (first.kind != Call::Clear)
             std::memcpy(buffer, out + bpl * top, size_t(bpl) * size_t(rows));
         const QRect band(0, top, frame.width(), rows);
         for (uint32_t i : calls) {
@@ -688,15 +674,25 @@ void RasterCanvas::Flush()
             if (!m_bounds.isEmpty())
                 drawKept(call);
         }
-        StreamRows(out + bpl * top, buffer, size_t(bpl) * size_t(rows));
+        if (sink)
+            sink(QImage(buffer, frame.width(), rows, bpl, frame.format()), top,
+                 first.kind == Call::Clear && first.colors.topLeft >> 24 == 0xFF);
+        // The frame is written once: past the caches.
+        StreamRows(out + bpl * top, bpl, buffer, bpl, frame.width(), rows);
     }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
     m_image = std::move(frame);
     m_bounds = bounds;
     m_flushing = false;
     dropKept();
+}
+
+void RasterCanvas::sinkFrame(const BandSink &sink) const
+{
+    const qsizetype bpl = m_image.bytesPerLine();
+    for (int top = 0; top < m_image.height(); top += kBandRows)
+        sink(QImage(m_image.constBits() + bpl * top, m_image.width(), std::min(kBandRows, m_image.height() - top),
+                    bpl, m_image.format()),
+             top, false);
 }
 
 void RasterCanvas::drawKept(const Call &c)

@@ -1,0 +1,31 @@
+#pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <vector>
+
+class QPainter;
+class QRegion;
+
+// Paints the bands of a frame, as its flush finishes them, with a widget's
+// painter: an opaque band is copied straight into the window's backing store
+// (a frame is then written to the screen's memory once, from the cache, not
+// read back from memory by a blit of the whole frame), any other through the
+// painter as before. The pixels are those of the frame blitted at the
+// widget's origin: opaque pixels blend onto anything as themselves.
+class TBandPainter {
+public:
+    // region: what the paint event paints, in the widget's coordinates.
+    TBandPainter(QPainter &painter, const QRegion &region);
+    void Paint(const QImage &rows, int top, bool opaque);
+    // Whether bands go straight into the backing store (for tests).
+    bool Direct() const { return m_target != nullptr; }
+    // Off, every band goes through the painter (for tests of both ways).
+    static void AllowDirect(bool on);
+
+private:
+    QPainter &m_painter;
+    std::vector<QRect> m_rects; // the region's, clipped to the backing store
+    QImage *m_target = nullptr; // the backing store's image
+    QPoint m_offset;            // of the widget in it
+};

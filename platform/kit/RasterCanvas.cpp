@@ -183,10 +183,19 @@ __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
 __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
-        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
+        // Eight clear pixels leave the frame as it is, eight opaque ones
+        // replace it (the blend's own results, without its arithmetic): the
+        // insides of shadows and the corners of round icons.
+        if (_mm256_testz_si256(src, src))
+            continue;
+        if (_mm256_testc_si256(src, alpha))
+            _mm256_storeu_si256(p, src);
+        else
+            _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
     }
     if (x < n) {
         const __m256i mask = TailMask(n - x);
@@ -238,6 +247,21 @@ bool CpuHasAvx2()
 bool g_wideBlends = CpuHasAvx2();
 inline bool HasAvx2() { return g_wideBlends; }
 #endif
+
+// One colour over a row, four pixels a store (the compiler leaves a plain
+// fill one pixel a store, and a frame's clear and its opaque fills are most
+// of its pixels).
+void FillPixels(uint32_t *d, uint32_t s, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(s));
+    for (; x + 4 <= n; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), v);
+#endif
+    for (; x < n; ++x)
+        d[x] = s;
+}
 
 // Premultiplied source-over for a row. Branch-free (an opaque pixel gives
 // ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d): text and icons spend
@@ -359,10 +383,12 @@ inline __m128i OverlayByFactor4(__m128i d, __m128i s, __m128i f)
 #endif
 
 #if defined(KIT_AVX2)
+// (t + (t >> 8)) >> 8 is (t · 257) >> 16 for every t below 65536 (t at most
+// 255 · 255 + 128 here): one multiply's high half instead of two shifts and an add.
 __attribute__((target("avx2"))) inline __m256i Mul8x16x(__m256i x, __m256i y)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(0x80));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // OverlayByFactor4 on eight pixels (the same bytes, lane by lane).
@@ -470,7 +496,7 @@ void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
     case BlendMode::Plain:
     case BlendMode::Tinted:
         if ((s >> 24) == 255)
-            std::fill(d, d + n, s);
+            FillPixels(d, s, n);
         else if (s)
             SourceOverSpan(d, s, n);
         break;
@@ -704,7 +730,7 @@ void RasterCanvas::drawKept(const Call &c)
         uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_bounds.top() + m_bounds.left();
         const uint32_t s = Premul(c.colors.topLeft);
         for (int y = m_bounds.top(); y <= m_bounds.bottom(); ++y, d += step)
-            std::fill(d, d + m_bounds.width(), s);
+            FillPixels(d, s, m_bounds.width());
         break;
     }
     case Call::Fill: FillRect(c.rect(), c.colors.topLeft, c.mode); break;
@@ -1091,9 +1117,9 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
     // No frame reaches that far, and a point that isn't finite has no pixel:
     // such a line would walk billions of steps.
     constexpr double kFar = 1 << 30;
-    for (double v : {a.x(), a.y(), b.x(), b.y()})
-        if (!(std::abs(v) < kFar))
-            return;
+    // Asked of the four values as they are (a list of them went through memory).
+    if (!(std::abs(a.x()) < kFar && std::abs(a.y()) < kFar && std::abs(b.x()) < kFar && std::abs(b.y()) < kFar))
+        return;
     if (m_banded
         && keep({Call::Line, mode, 0, 0, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
                 std::min(a.y(), b.y()), std::max(a.y(), b.y())))
@@ -1353,7 +1379,7 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
                 continue;
             if (run.opaque) {
                 if (run.uniform)
-                    std::fill(d + x0, d + x1, s[x0]);
+                    FillPixels(d + x0, s[x0], x1 - x0);
                 else
                     std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
                 continue;

@@ -7,12 +7,14 @@
 class QPainter;
 class QRegion;
 
-// Paints the bands of a frame, as its flush finishes them, with a widget's
-// painter: an opaque band is copied straight into the window's backing store
-// (a frame is then written to the screen's memory once, from the cache, not
-// read back from memory by a blit of the whole frame), any other through the
-// painter as before. The pixels are those of the frame blitted at the
-// widget's origin: opaque pixels blend onto anything as themselves.
+// Paints the bands of a frame, as its flush finishes them, into the window's
+// backing store under a widget's painter: an opaque band is copied straight
+// in (a frame is then written to the screen's memory once, from the cache,
+// not read back from memory by a blit of the whole frame), any other blitted
+// by the painter. The pixels are those of the frame blitted at the widget's
+// origin: opaque pixels blend onto anything as themselves. Only a backing
+// store that is a plain image at one device pixel a pixel is painted so
+// (Direct); for any other the panel blits its finished frame whole.
 class TBandPainter {
 public:
     // region: what the paint event paints, in the widget's coordinates.

@@ -87,8 +87,15 @@ void TPanelCanvas::paintFlushing(QPainter &p, const QRegion &region)
 {
     kit::RasterCanvas &canvas = *std::exchange(m_flushing, nullptr);
     TBandPainter bands(p, region);
-    canvas.Flush([&bands](const QImage &rows, int top, bool opaque) { bands.Paint(rows, top, opaque); });
+    // A backing store that is not a plain image (scaled for a high-density
+    // screen, say) gets the finished frame blitted whole, as ever.
+    if (bands.Direct())
+        canvas.Flush([&bands](const QImage &rows, int top, bool opaque) { bands.Paint(rows, top, opaque); });
+    else
+        canvas.Flush();
     m_frame = canvas.Image();
+    if (!bands.Direct())
+        p.drawImage(0, 0, m_frame);
     fillBeyond(p, m_frame.size());
 }
 

@@ -177,13 +177,22 @@ __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
     return _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
 }
 
-// The whole row, eight pixels at a time; the last group through a mask, so
-// nothing outside the row is read or written (short rows of icons, shadow
-// pieces and glyphs are the common case).
+// The whole row, eight pixels at a time; a row under eight pixels through a
+// mask, so nothing outside the row is read or written (short rows of icons,
+// shadow pieces and glyphs are the common case).
 __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    // A row of eight or more ends with its last eight pixels, blended from
+    // the frame as it was before (the pixels it shares with the group before
+    // come out the same): cheaper than masked loads and stores.
+    const bool lastEight = n > 8 && (n & 7);
+    __m256i last{};
+    if (lastEight) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + n - 8));
+        last = SourceOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, Complement(src));
+    }
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
@@ -197,7 +206,9 @@ __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restri
         else
             _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int *>(s + x), mask);
@@ -209,11 +220,17 @@ __attribute__((target("avx2"))) inline void SourceOverSpanAvx2(uint32_t *d, uint
 {
     int x = 0;
     const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
+    // The last eight first, from the frame as it was (see SourceOverRowAvx2).
+    const bool lastEight = n > 8 && (n & 7);
+    const __m256i last =
+        lastEight ? SourceOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, a) : src;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, a));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
@@ -406,11 +423,17 @@ __attribute__((target("avx2"))) void OverlaySpanAvx2(uint32_t *d, uint32_t s, ui
 {
     const __m256i src = _mm256_set1_epi32(int(s)), fac = _mm256_set1_epi32(int(f));
     int x = 0;
+    // The last eight first, from the frame as it was (see SourceOverRowAvx2).
+    const bool lastEight = n > 8 && (n & 7);
+    const __m256i last =
+        lastEight ? OverlayByFactor8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, fac) : src;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p), src, fac));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         _mm256_maskstore_epi32(p, mask, OverlayByFactor8(_mm256_maskload_epi32(p, mask), src, fac));

@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>

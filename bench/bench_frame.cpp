@@ -2,8 +2,9 @@
 // settings (background, overlay image, border shadows, the stacked layout with
 // the work field above the timeline), drawn by the painters put together as
 // the main window does and copied into the window as the program does it: the
-// panel's paint of the finished frame into the window's backing store and its
-// flush. Two projects: one of the sample's size (a few expanded folders with
+// panel paints each band into the window's backing store as the frame's flush
+// finishes it (or, when it cannot, blits the finished frame on its next paint),
+// then the backing store's flush. Two projects: one of the sample's size (a few expanded folders with
 // notes and persons, loose notes, a hundred events and tasks on the ten
 // visible days) and the goal's, 1,000 objects on the field and 1,000
 // occurrences on the timeline. Goal: <= 5 ms a frame for the goal's project.
@@ -172,7 +173,8 @@ struct WholeFrame {
 
 // Frames of the project, each drawn and copied into the window. The counters
 // say what the frames drew (and the events, fieldDrawn counting those the
-// field shows too) and how long the copy took.
+// field shows too) and how long the window took over the frame after it was
+// drawn (a blit on its paint, where the bands could not be painted as flushed).
 void frames(benchmark::State &state, const ProjectSize &size)
 {
     WholeFrame w(size);
@@ -185,7 +187,7 @@ void frames(benchmark::State &state, const ProjectSize &size)
     for (auto _ : state) {
         w.graph->RenderScene(60, 1.0);
         copy.start();
-        w.window.repaint();
+        QCoreApplication::sendPostedEvents();
         copyNs += copy.nsecsElapsed();
         benchmark::ClobberMemory();
     }
@@ -224,7 +226,7 @@ void BM_ZoomAnimationGoalProject(benchmark::State &state)
         }
         s.AnimateView();
         w.graph->RenderScene(60, s.Scale);
-        w.window.repaint();
+        QCoreApplication::sendPostedEvents();
         benchmark::ClobberMemory();
     }
     state.counters["notches"] = notches;

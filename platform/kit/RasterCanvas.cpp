@@ -1,5 +1,6 @@
 #include "RasterCanvas.h"
 #include "ColorSteps.h"
+#include "StreamRows.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -176,18 +177,38 @@ __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
     return _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
 }
 
-// The whole row, eight pixels at a time; the last group through a mask, so
-// nothing outside the row is read or written (short rows of icons, shadow
-// pieces and glyphs are the common case).
+// The whole row, eight pixels at a time; a row under eight pixels through a
+// mask, so nothing outside the row is read or written (short rows of icons,
+// shadow pieces and glyphs are the common case).
 __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    // A row of eight or more ends with its last eight pixels, blended from
+    // the frame as it was before (the pixels it shares with the group before
+    // come out the same): cheaper than masked loads and stores.
+    const bool lastEight = n > 8 && (n & 7);
+    __m256i last{};
+    if (lastEight) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + n - 8));
+        last = SourceOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, Complement(src));
+    }
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
-        _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
+        // Eight clear pixels leave the frame as it is, eight opaque ones
+        // replace it (the blend's own results, without its arithmetic): the
+        // insides of shadows and the corners of round icons.
+        if (_mm256_testz_si256(src, src))
+            continue;
+        if (_mm256_testc_si256(src, alpha))
+            _mm256_storeu_si256(p, src);
+        else
+            _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, Complement(src)));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int *>(s + x), mask);
@@ -199,11 +220,17 @@ __attribute__((target("avx2"))) inline void SourceOverSpanAvx2(uint32_t *d, uint
 {
     int x = 0;
     const __m256i src = _mm256_set1_epi32(int(s)), a = _mm256_set1_epi32(int(ia | ia << 16));
+    // The last eight first, from the frame as it was (see SourceOverRowAvx2).
+    const bool lastEight = n > 8 && (n & 7);
+    const __m256i last =
+        lastEight ? SourceOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, a) : src;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, SourceOver8(_mm256_loadu_si256(p), src, a));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
@@ -237,6 +264,21 @@ bool CpuHasAvx2()
 bool g_wideBlends = CpuHasAvx2();
 inline bool HasAvx2() { return g_wideBlends; }
 #endif
+
+// One colour over a row, four pixels a store (the compiler leaves a plain
+// fill one pixel a store, and a frame's clear and its opaque fills are most
+// of its pixels).
+void FillPixels(uint32_t *d, uint32_t s, int n)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(s));
+    for (; x + 4 <= n; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), v);
+#endif
+    for (; x < n; ++x)
+        d[x] = s;
+}
 
 // Premultiplied source-over for a row. Branch-free (an opaque pixel gives
 // ByteMul(d, 0) = 0, a clear one ByteMul(d, 255) = d): text and icons spend
@@ -358,10 +400,12 @@ inline __m128i OverlayByFactor4(__m128i d, __m128i s, __m128i f)
 #endif
 
 #if defined(KIT_AVX2)
+// (t + (t >> 8)) >> 8 is (t · 257) >> 16 for every t below 65536 (t at most
+// 255 · 255 + 128 here): one multiply's high half instead of two shifts and an add.
 __attribute__((target("avx2"))) inline __m256i Mul8x16x(__m256i x, __m256i y)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(0x80));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // OverlayByFactor4 on eight pixels (the same bytes, lane by lane).
@@ -379,11 +423,17 @@ __attribute__((target("avx2"))) void OverlaySpanAvx2(uint32_t *d, uint32_t s, ui
 {
     const __m256i src = _mm256_set1_epi32(int(s)), fac = _mm256_set1_epi32(int(f));
     int x = 0;
+    // The last eight first, from the frame as it was (see SourceOverRowAvx2).
+    const bool lastEight = n > 8 && (n & 7);
+    const __m256i last =
+        lastEight ? OverlayByFactor8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + n - 8)), src, fac) : src;
     for (; x + 8 <= n; x += 8) {
         auto *p = reinterpret_cast<__m256i *>(d + x);
         _mm256_storeu_si256(p, OverlayByFactor8(_mm256_loadu_si256(p), src, fac));
     }
-    if (x < n) {
+    if (lastEight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
+    } else if (x < n) {
         const __m256i mask = TailMask(n - x);
         auto *p = reinterpret_cast<int *>(d + x);
         _mm256_maskstore_epi32(p, mask, OverlayByFactor8(_mm256_maskload_epi32(p, mask), src, fac));
@@ -469,7 +519,7 @@ void BlendSpan(uint32_t *d, uint32_t s, int n, BlendMode mode)
     case BlendMode::Plain:
     case BlendMode::Tinted:
         if ((s >> 24) == 255)
-            std::fill(d, d + n, s);
+            FillPixels(d, s, n);
         else if (s)
             SourceOverSpan(d, s, n);
         break;
@@ -633,34 +683,13 @@ bool RasterCanvas::keep(const Call &call, const QRectF &reach)
     return keep(call, std::min(reach.top(), reach.bottom()), std::max(reach.top(), reach.bottom()));
 }
 
-// Rows into the frame past the caches: the frame is written once, and the
-// stores need not first read what they overwrite.
-static void StreamRows(uchar *to, const uchar *from, size_t bytes)
+void RasterCanvas::Flush(const BandSink &sink)
 {
-#if defined(__SSE2__)
-    if ((reinterpret_cast<uintptr_t>(to) & 15) == 0 && (reinterpret_cast<uintptr_t>(from) & 15) == 0) {
-        auto *d = reinterpret_cast<__m128i *>(to);
-        const auto *s = reinterpret_cast<const __m128i *>(from);
-        size_t n = bytes / 16;
-        for (; n >= 4; n -= 4, d += 4, s += 4) {
-            _mm_stream_si128(d, _mm_load_si128(s));
-            _mm_stream_si128(d + 1, _mm_load_si128(s + 1));
-            _mm_stream_si128(d + 2, _mm_load_si128(s + 2));
-            _mm_stream_si128(d + 3, _mm_load_si128(s + 3));
-        }
-        for (; n; --n)
-            _mm_stream_si128(d++, _mm_load_si128(s++));
-        std::memcpy(d, s, bytes % 16);
+    if (m_calls.empty()) {
+        if (sink)
+            sinkFrame(sink);
         return;
     }
-#endif
-    std::memcpy(to, from, bytes);
-}
-
-void RasterCanvas::Flush()
-{
-    if (m_calls.empty())
-        return;
     m_flushing = true;
     const QRect bounds = m_bounds;
     // Each band is drawn in one small buffer that stays in the cache, seen
@@ -674,12 +703,18 @@ void RasterCanvas::Flush()
     for (size_t b = 0; b < m_bands.size(); ++b) {
         const int top = int(b) * kBandRows, rows = std::min(kBandRows, frame.height() - top);
         const std::vector<uint32_t> &calls = m_bands[b];
-        if (calls.empty() || rows <= 0)
+        if (rows <= 0)
             continue;
+        if (calls.empty()) {
+            if (sink)
+                sink(QImage(out + bpl * top, frame.width(), rows, bpl, frame.format()), top, false);
+            continue;
+        }
         m_image = QImage(buffer - bpl * top, frame.width(), frame.height(), bpl, frame.format());
         m_image.setDevicePixelRatio(frame.devicePixelRatio());
+        const Call &first = m_calls[calls.front()];
         // A band that begins with a clear need not be read first.
-        if (m_calls[calls.front()].kind != Call::Clear)
+        if (first.kind != Call::Clear)
             std::memcpy(buffer, out + bpl * top, size_t(bpl) * size_t(rows));
         const QRect band(0, top, frame.width(), rows);
         for (uint32_t i : calls) {
@@ -688,15 +723,25 @@ void RasterCanvas::Flush()
             if (!m_bounds.isEmpty())
                 drawKept(call);
         }
-        StreamRows(out + bpl * top, buffer, size_t(bpl) * size_t(rows));
+        if (sink)
+            sink(QImage(buffer, frame.width(), rows, bpl, frame.format()), top,
+                 first.kind == Call::Clear && first.colors.topLeft >> 24 == 0xFF);
+        // The frame is written once: past the caches.
+        StreamRows(out + bpl * top, bpl, buffer, bpl, frame.width(), rows);
     }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
     m_image = std::move(frame);
     m_bounds = bounds;
     m_flushing = false;
     dropKept();
+}
+
+void RasterCanvas::sinkFrame(const BandSink &sink) const
+{
+    const qsizetype bpl = m_image.bytesPerLine();
+    for (int top = 0; top < m_image.height(); top += kBandRows)
+        sink(QImage(m_image.constBits() + bpl * top, m_image.width(), std::min(kBandRows, m_image.height() - top),
+                    bpl, m_image.format()),
+             top, false);
 }
 
 void RasterCanvas::drawKept(const Call &c)
@@ -708,7 +753,7 @@ void RasterCanvas::drawKept(const Call &c)
         uint32_t *d = reinterpret_cast<uint32_t *>(m_image.bits()) + step * m_bounds.top() + m_bounds.left();
         const uint32_t s = Premul(c.colors.topLeft);
         for (int y = m_bounds.top(); y <= m_bounds.bottom(); ++y, d += step)
-            std::fill(d, d + m_bounds.width(), s);
+            FillPixels(d, s, m_bounds.width());
         break;
     }
     case Call::Fill: FillRect(c.rect(), c.colors.topLeft, c.mode); break;
@@ -1095,9 +1140,9 @@ void RasterCanvas::Line(QPointF a, QPointF b, Color ca, Color cb, BlendMode mode
     // No frame reaches that far, and a point that isn't finite has no pixel:
     // such a line would walk billions of steps.
     constexpr double kFar = 1 << 30;
-    for (double v : {a.x(), a.y(), b.x(), b.y()})
-        if (!(std::abs(v) < kFar))
-            return;
+    // Asked of the four values as they are (a list of them went through memory).
+    if (!(std::abs(a.x()) < kFar && std::abs(a.y()) < kFar && std::abs(b.x()) < kFar && std::abs(b.y()) < kFar))
+        return;
     if (m_banded
         && keep({Call::Line, mode, 0, 0, {a.x(), a.y(), b.x(), b.y()}, {ca, cb, 0, 0}},
                 std::min(a.y(), b.y()), std::max(a.y(), b.y())))
@@ -1357,7 +1402,7 @@ void RasterCanvas::blitRuns(const Prepared &p, QPoint to)
                 continue;
             if (run.opaque) {
                 if (run.uniform)
-                    std::fill(d + x0, d + x1, s[x0]);
+                    FillPixels(d + x0, s[x0], x1 - x0);
                 else
                     std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
                 continue;

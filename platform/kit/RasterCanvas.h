@@ -3,6 +3,7 @@
 #include <QImage>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,7 +86,15 @@ public:
     // Calls kept and not yet drawn.
     size_t KeptCalls() const { return m_calls.size(); }
     static constexpr int kBandRows = 32;
-    void Flush() override;
+    void Flush() override { Flush(nullptr); }
+    // A band of a flush whose rows are finished: `rows` holds them at the
+    // frame's width, the first being row `top` of the frame. Opaque when every
+    // pixel is (the band began with an opaque clear, and no drawing mode
+    // lowers an opaque pixel's alpha).
+    using BandSink = std::function<void(const QImage &rows, int top, bool opaque)>;
+    // Flush, giving each band to the sink while it is still in the cache:
+    // every row of the frame reaches it once, top to bottom, drawn or not.
+    void Flush(const BandSink &sink);
     using ICanvas::Line;
 
     // Whether rows are blended eight pixels at a time where the processor can
@@ -258,6 +267,8 @@ private:
     bool keep(Call call, double top, double bottom);
     bool keep(const Call &call, const QRectF &reach);
     void drawKept(const Call &call);
+    // The frame as it is, band by band, to a sink (a flush with nothing kept).
+    void sinkFrame(const BandSink &sink) const;
     void dropKept();
 
     QImage m_image;

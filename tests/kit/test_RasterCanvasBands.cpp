@@ -206,3 +206,72 @@ TEST(RasterCanvasBands, CallsWaitForFlush)
     c.SetBanded(false);
     EXPECT_EQ(c.Image().pixel(2, 2), 0xFF00FF00u);
 }
+
+// A flush hands each band to a sink while it is in the cache: every row once,
+// top to bottom, the last band short, the rows those of the finished frame.
+// A band called opaque is: a frame begun with an opaque clear stays opaque
+// through every kind of call (the window copies such bands as they are).
+TEST(RasterCanvasBands, AFlushGivesEveryRowToTheSinkOnce)
+{
+    const ImageList pictures = Picture();
+    const BitmapFont font = Font();
+    static_assert(kFrame.height() % RasterCanvas::kBandRows != 0, "a short last band");
+    for (const Case &k : kCases) {
+        RasterCanvas c(kFrame);
+        c.SetBanded(true);
+        Ground(c);
+        k.draw(c, pictures, font);
+        QImage sunk(kFrame, QImage::Format_ARGB32_Premultiplied);
+        sunk.fill(0);
+        int next = 0, opaqueBands = 0;
+        c.Flush([&](const QImage &rows, int top, bool opaque) {
+            EXPECT_EQ(top, next) << k.what;
+            EXPECT_EQ(rows.width(), kFrame.width());
+            EXPECT_EQ(rows.height(), std::min(RasterCanvas::kBandRows, kFrame.height() - top));
+            next = top + rows.height();
+            opaqueBands += opaque;
+            for (int y = 0; y < rows.height(); ++y)
+                for (int x = 0; x < rows.width(); ++x) {
+                    sunk.setPixel(x, top + y, rows.pixel(x, y));
+                    if (opaque && qAlpha(rows.pixel(x, y)) != 255)
+                        ADD_FAILURE() << k.what << ": a band called opaque is not at " << x << "," << top + y;
+                }
+        });
+        EXPECT_EQ(next, kFrame.height()) << k.what;
+        EXPECT_EQ(opaqueBands, (kFrame.height() + RasterCanvas::kBandRows - 1) / RasterCanvas::kBandRows)
+            << k.what << ": every band begins with the ground's opaque clear";
+        EXPECT_EQ(sunk, c.Image()) << k.what;
+        EXPECT_EQ(sunk, Drawn(false, k, pictures, font)) << k.what;
+    }
+}
+
+// Bands the sink cannot call opaque: a translucent clear, nothing kept (the
+// frame as it was flushed before), no clear at all.
+TEST(RasterCanvasBands, ASinkIsToldOnlyOfBandsSureToBeOpaque)
+{
+    const struct {
+        const char *what;
+        std::function<void(RasterCanvas &)> draw;
+    } cases[] = {
+        {"a translucent clear", [](RasterCanvas &c) { c.Clear(0x80FFFFFF); }},
+        {"nothing kept", [](RasterCanvas &c) {
+             c.Clear(0xFF000000);
+             c.Flush();
+         }},
+        {"no clear", [](RasterCanvas &c) { c.FillRect(QRectF(0, 0, 97, 107), 0xFF00FF00); }},
+    };
+    for (const auto &k : cases) {
+        RasterCanvas c(kFrame);
+        c.SetBanded(true);
+        k.draw(c);
+        int bands = 0, opaque = 0;
+        c.Flush([&](const QImage &rows, int top, bool isOpaque) {
+            EXPECT_NE(rows.pixel(3, rows.height() - 1), 0u) << k.what << ": the band's rows as drawn";
+            EXPECT_EQ(top, bands * RasterCanvas::kBandRows);
+            ++bands;
+            opaque += isOpaque;
+        });
+        EXPECT_EQ(bands, 4) << k.what;
+        EXPECT_EQ(opaque, 0) << k.what;
+    }
+}

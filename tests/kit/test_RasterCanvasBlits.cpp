@@ -60,13 +60,21 @@ void RandomFrame(RasterCanvas &c, std::mt19937 &rng)
 
 // An image of one pattern of random pixels; with uniformRows each row is of
 // one colour (as a stretched shadow edge is).
-ImageList RandomImage(QSize size, std::mt19937 &rng, bool uniformRows = false)
+// patches: runs of 1 to 20 clear, opaque or random pixels (whole groups of
+// eight all clear or all opaque, as inside a shadow or an icon's body).
+ImageList RandomImage(QSize size, std::mt19937 &rng, bool uniformRows = false, bool patches = false)
 {
     QImage sheet(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y) {
         const uint32_t rowColour = qUnpremultiply(RandomPixel(rng));
-        for (int x = 0; x < size.width(); ++x)
-            sheet.setPixel(x, y, uniformRows ? rowColour : qUnpremultiply(RandomPixel(rng)));
+        int left = 0, kind = 0;
+        for (int x = 0; x < size.width(); ++x) {
+            if (left-- <= 0)
+                left = int(rng() % 20), kind = int(rng() % 3);
+            const uint32_t patch = kind == 0 ? 0u : kind == 1 ? qRgba(int(rng() % 256), 40, 200, 255)
+                                                              : qUnpremultiply(RandomPixel(rng));
+            sheet.setPixel(x, y, uniformRows ? rowColour : patches ? patch : qUnpremultiply(RandomPixel(rng)));
+        }
     }
     ImageList list("Test");
     list.Add(KitImage::FromPicture("random", sheet, size));
@@ -112,7 +120,7 @@ TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
         Placement at;
         BlendMode mode;
         Color tint;
-        bool uniformRows;
+        bool uniformRows, patches;
     };
     std::vector<Blit> blits;
     for (int w : kWidths)
@@ -120,12 +128,12 @@ TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
             for (const Placement &at : kPlacements)
                 for (BlendMode mode : {BlendMode::Tinted, BlendMode::Additive, BlendMode::Overlay})
                     for (Color tint : {0xFFFFFFFFu, 0x80C06020u})
-                        for (bool uniformRows : {false, true})
-                            blits.push_back({QSize(w, h), at, mode, tint, uniformRows});
+                        for (int rows : {0, 1, 2})
+                            blits.push_back({QSize(w, h), at, mode, tint, rows == 1, rows == 2});
     std::mt19937 rng(11);
     RasterCanvas c(kFrame);
     for (const Blit &k : blits) {
-        const ImageList list = RandomImage(k.size, rng, k.uniformRows);
+        const ImageList list = RandomImage(k.size, rng, k.uniformRows, k.patches);
         const QImage src = Prepared(list, k.size, k.tint);
         RandomFrame(c, rng);
         const QImage before = c.Image().copy();
@@ -147,7 +155,7 @@ TEST_P(RasterCanvasBlits, ImagesInEveryModeMatchThePixelRules)
                                                           : SourceOver(d, s);
                 }
                 ASSERT_EQ(c.Image().pixel(x, y), want)
-                    << "mode " << BlendModeName(k.mode) << " uniform " << k.uniformRows << " size "
+                    << "mode " << BlendModeName(k.mode) << " uniform " << k.uniformRows << " patches " << k.patches << " size "
                     << k.size.width() << "x" << k.size.height() << " at " << k.at.x << "," << k.at.y << " pixel "
                     << x << "," << y;
             }

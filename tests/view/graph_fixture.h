@@ -49,7 +49,11 @@ public:
     }
     void Resize(QSize size) override { canvas.SetSize(size); }
     kit::ICanvas &Canvas() override { return canvas; }
-    void Present(IRenderPanel &panel) override { panel.Present(frame); }
+    void Present(IRenderPanel &panel) override
+    {
+        canvas.Flush();
+        panel.Present(frame);
+    }
 };
 
 // Collects the log in a temporary folder.

@@ -421,7 +421,6 @@ void TFormGraph::RenderScene(int frameRate, double scale)
     if (st.DebugDraw)
         m_chrome->DrawDebug(frame);
 
-    canvas.Flush();
     m_device->Present(m_panel);
     m_timer.RunAccumulatedSteps();
 }

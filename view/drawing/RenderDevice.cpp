@@ -68,4 +68,16 @@ const QImage &TRasterDevice::Image() const
     return m_canvas ? m_canvas->Image() : none;
 }
 
-void TRasterDevice::Present(IRenderPanel &panel) { panel.Present(Image()); }
+void IRenderPanel::PresentFlushing(kit::RasterCanvas &canvas)
+{
+    canvas.Flush();
+    Present(canvas.Image());
+}
+
+void TRasterDevice::Present(IRenderPanel &panel)
+{
+    if (m_canvas)
+        panel.PresentFlushing(*m_canvas);
+    else
+        panel.Present(Image());
+}

@@ -19,6 +19,10 @@ public:
     virtual bool WindowMinimized() const { return false; }
     // A finished frame, to be blitted on the next paint.
     virtual void Present(const QImage &frame) = 0;
+    // A frame whose drawing calls the canvas still keeps: the panel flushes
+    // it and presents the image. The default does just that; a panel on the
+    // screen may instead paint each band as the flush finishes it.
+    virtual void PresentFlushing(kit::RasterCanvas &canvas);
     // The renderer could not start: the panel paints this text instead of frames.
     virtual void ShowDeviceError(const QString &text) = 0;
 };
@@ -42,7 +46,7 @@ public:
     virtual void Resize(QSize size) = 0;
     virtual kit::ICanvas &Canvas() = 0;
     virtual void BeginScene() {}
-    // Hands the finished frame to the panel.
+    // Flushes the canvas and hands the finished frame to the panel.
     virtual void Present(IRenderPanel &panel) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "view/window/PanelCanvas.h"
 #include "view/canvas/CanvasInput.h"
+#include "platform/kit/RasterCanvas.h"
+#include "view/window/BandPainter.h"
 #include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <utility>
 
 TPanelCanvas::TPanelCanvas(QWidget *parent) : QWidget(parent)
 {
@@ -39,27 +42,70 @@ void TPanelCanvas::ShowDeviceError(const QString &text)
     update();
 }
 
-void TPanelCanvas::paintEvent(QPaintEvent *)
+void TPanelCanvas::PresentFlushing(kit::RasterCanvas &canvas)
 {
+    // Painted inside another paint (the first frame), or not on the screen:
+    // flushed and blitted on the next paint.
+    if (m_painting || !m_error.isEmpty() || !m_exposed || !isVisible()) {
+        IRenderPanel::PresentFlushing(canvas);
+        return;
+    }
+    m_flushing = &canvas;
+    repaint();
+    if (std::exchange(m_flushing, nullptr)) {
+        // The paint did not happen (updates are off, say).
+        IRenderPanel::PresentFlushing(canvas);
+        return;
+    }
+    ++m_presented;
+}
+
+void TPanelCanvas::paintEvent(QPaintEvent *e)
+{
+    m_painting = true;
     if (!m_exposed) {
         m_exposed = true;
         if (m_frame.isNull() && m_error.isEmpty() && onFirstPaint)
             onFirstPaint();
     }
     QPainter p(this);
-    if (!m_error.isEmpty() || m_frame.isNull()) {
+    if (!m_error.isEmpty() || (m_frame.isNull() && !m_flushing)) {
         p.fillRect(rect(), QColor(0x98, 0x65, 0x44));
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_error);
-        return;
+    } else if (m_flushing) {
+        paintFlushing(p, e->region());
+    } else {
+        p.drawImage(0, 0, m_frame);
+        fillBeyond(p, m_frame.size());
     }
-    p.drawImage(0, 0, m_frame);
-    // A frame older than the last resize leaves a strip: fill it until the
-    // next frame arrives.
-    if (m_frame.width() < width())
-        p.fillRect(m_frame.width(), 0, width() - m_frame.width(), height(), QColor(0x98, 0x65, 0x44));
-    if (m_frame.height() < height())
-        p.fillRect(0, m_frame.height(), width(), height() - m_frame.height(), QColor(0x98, 0x65, 0x44));
+    m_painting = false;
+}
+
+void TPanelCanvas::paintFlushing(QPainter &p, const QRegion &region)
+{
+    kit::RasterCanvas &canvas = *std::exchange(m_flushing, nullptr);
+    TBandPainter bands(p, region);
+    // A backing store that is not a plain image (scaled for a high-density
+    // screen, say) gets the finished frame blitted whole, as ever.
+    if (bands.Direct())
+        canvas.Flush([&bands](const QImage &rows, int top, bool opaque) { bands.Paint(rows, top, opaque); });
+    else
+        canvas.Flush();
+    m_frame = canvas.Image();
+    if (!bands.Direct())
+        p.drawImage(0, 0, m_frame);
+    fillBeyond(p, m_frame.size());
+}
+
+// A frame older than the last resize leaves a strip: filled until the next
+// frame arrives.
+void TPanelCanvas::fillBeyond(QPainter &p, QSize frame)
+{
+    if (frame.width() < width())
+        p.fillRect(frame.width(), 0, width() - frame.width(), height(), QColor(0x98, 0x65, 0x44));
+    if (frame.height() < height())
+        p.fillRect(0, frame.height(), width(), height() - frame.height(), QColor(0x98, 0x65, 0x44));
 }
 
 void TPanelCanvas::resizeEvent(QResizeEvent *e)

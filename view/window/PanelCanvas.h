@@ -5,6 +5,8 @@
 #include <functional>
 
 class QMimeData;
+class QPainter;
+class QRegion;
 class TCanvasInput;
 
 // The render panel of the main window: shows the renderer's last frame, or
@@ -17,6 +19,9 @@ public:
     QSize PanelSize() const override { return size(); }
     bool WindowMinimized() const override;
     void Present(const QImage &frame) override;
+    // Paints the frame at once, each band as the flush finishes it, when the
+    // panel is on the screen; else as IRenderPanel's.
+    void PresentFlushing(kit::RasterCanvas &canvas) override;
     void ShowDeviceError(const QString &text) override;
 
     const QImage &LastFrame() const { return m_frame; }
@@ -59,7 +64,12 @@ protected:
     void dropEvent(QDropEvent *) override;
 
 private:
+    void paintFlushing(QPainter &p, const QRegion &region);
+    void fillBeyond(QPainter &p, QSize frame);
+
     QImage m_frame;
+    kit::RasterCanvas *m_flushing = nullptr; // the canvas whose frame the next paint flushes
+    bool m_painting = false;
     bool m_dragCarriesFiles = false; // the drag over the panel now
     // Until the window system first shows the panel its size is not final
     // (a window manager maximizes a new window after mapping it): frames

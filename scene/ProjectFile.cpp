@@ -1022,8 +1022,10 @@ bool ProjectFile::readPlainEntry(const QString &file, bool *read)
     if (!reader.opened() || reader.encrypted())
         return false;
     *read = true;
-    // Unpacking runs beside the reading of what it unpacks.
-    TReadAhead ahead([&reader](char *data, qint64 size) { return reader.read(data, size); });
+    // Unpacking runs beside the reading of what it unpacks. Two large
+    // blocks: the tags are read where the blocks hold them, and on a busy
+    // machine (or one core) each block handed over costs a switch of threads.
+    TReadAhead ahead([&reader](char *data, qint64 size) { return reader.read(data, size); }, 1024 * 1024, 2);
     auto failed = [&reader] {
         throw TRecordError((ZipArchive::StatusText(reader.status()) + ": " + reader.error()).toStdString());
     };

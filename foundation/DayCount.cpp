@@ -5,52 +5,9 @@
 
 namespace DayCount {
 
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
-}
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-}
-
-bool isValidDate(int year, int month, int day)
-{
-    return year >= kMinYear && year <= kMaxYear && month >= 1 && month <= 12 && day >= 1
-        && day <= daysInMonth(year, month);
-}
-
-std::optional<double> tryEncodeDate(int year, int month, int day)
-{
-    if (!isValidDate(year, month, day))
-        return std::nullopt;
-    // Days of the proleptic Gregorian calendar counted in whole 400-year
-    // cycles from 1 March of year 0, as QDate counts them, without its
-    // checks: a project load encodes every date it holds.
-    const int y = year - (month <= 2);
-    const int era = y / 400; // years from 1 on: never negative
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    constexpr qint64 kDayOfZero = 693899; // 30 December 1899 from 1 March of year 0
-    return double(qint64(era) * 146097 + dayOfEra - kDayOfZero);
-}
-
 double encodeDate(int year, int month, int day)
 {
     return tryEncodeDate(year, month, day).value_or(0.0);
-}
-
-std::optional<double> tryEncodeTime(int hour, int minute, int second, int msec)
-{
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
-        || msec > 999)
-        return std::nullopt;
-    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecsPerDay;
 }
 
 double encodeTime(int hour, int minute, int second, int msec)
@@ -66,13 +23,6 @@ double datePart(double dt)
 double timePart(double dt)
 {
     return std::fabs(dt - std::trunc(dt));
-}
-
-double combine(double date, double time)
-{
-    const double d = std::trunc(date);
-    const double t = std::fabs(time - std::trunc(time));
-    return d >= 0 ? d + t : d - t;
 }
 
 void split(double dt, qint64 &day, qint64 &msecOfDay)

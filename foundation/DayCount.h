@@ -50,23 +50,65 @@ inline double clampToSupported(double dt)
 inline double roundEven(double v) { return std::nearbyint(v); }
 inline qint64 roundToInt(double v) { return qint64(std::nearbyint(v)); }
 
-bool isLeapYear(int year);
-int daysInMonth(int year, int month);
-bool isValidDate(int year, int month, int day);
+// Inline, with the two encoders below: a project load encodes every date
+// it holds, several per object.
+inline bool isLeapYear(int year)
+{
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
+
+inline int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
+inline bool isValidDate(int year, int month, int day)
+{
+    return year >= kMinYear && year <= kMaxYear && month >= 1 && month <= 12 && day >= 1
+        && day <= daysInMonth(year, month);
+}
 
 // The day count of a civil date; nullopt outside 1..9999 or for a day the month lacks.
-std::optional<double> tryEncodeDate(int year, int month, int day);
+inline std::optional<double> tryEncodeDate(int year, int month, int day)
+{
+    if (!isValidDate(year, month, day))
+        return std::nullopt;
+    // Days of the proleptic Gregorian calendar counted in whole 400-year
+    // cycles from 1 March of year 0, as QDate counts them, without its
+    // checks.
+    const int y = year - (month <= 2);
+    const int era = y / 400; // years from 1 on: never negative
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 kDayOfZero = 693899; // 30 December 1899 from 1 March of year 0
+    return double(qint64(era) * 146097 + dayOfEra - kDayOfZero);
+}
 // As tryEncodeDate, with an invalid date giving 0.
 double encodeDate(int year, int month, int day);
 // Fraction of a day; nullopt for hours >= 24, minutes or seconds >= 60, msec >= 1000.
-std::optional<double> tryEncodeTime(int hour, int minute, int second = 0, int msec = 0);
+inline std::optional<double> tryEncodeTime(int hour, int minute, int second = 0, int msec = 0)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
+        || msec > 999)
+        return std::nullopt;
+    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecsPerDay;
+}
 double encodeTime(int hour, int minute, int second = 0, int msec = 0);
 
 // Whole-day part (towards zero) and the time of day, by the negative-date convention.
 double datePart(double dt);
 double timePart(double dt);
 // Joins a date and a time of day, by the negative-date convention.
-double combine(double date, double time);
+inline double combine(double date, double time)
+{
+    const double d = std::trunc(date);
+    const double t = std::fabs(time - std::trunc(time));
+    return d >= 0 ? d + t : d - t;
+}
 
 // Splits a day count into its day and milliseconds of the day, rounding to the
 // nearest millisecond (a time that rounds up to midnight moves to the next day).

@@ -23,6 +23,7 @@ struct TReadAhead::State {
     std::deque<Block> full;   // read, in order, not yet taken
     std::vector<Block> spare; // taken, for the reader to fill again
     qint64 taken = 0;         // of full.front()
+    bool lent = false;        // full.front() is lent to the taker
     bool finished = false;    // the source gave 0 or -1
     bool failed = false;
     bool stop = false;
@@ -42,13 +43,14 @@ struct TReadAhead::State {
                     spare.pop_back();
                 }
             }
-            b.bytes.resize(size_t(blockSize));
+            b.bytes.resize(size_t(blockSize) + 1); // and the zero byte a lent block ends in
             // Fill the block whole where the source gives less at a time: the
             // taker then wakes once per block.
             qint64 got = 0, n = 1;
             while (got < blockSize && (n = source(b.bytes.data() + got, blockSize - got)) > 0)
                 got += n;
             b.used = got;
+            b.bytes[size_t(got)] = 0;
             std::lock_guard g(lock);
             if (got > 0)
                 full.push_back(std::move(b));
@@ -60,6 +62,26 @@ struct TReadAhead::State {
             if (finished)
                 return;
         }
+    }
+
+    // The block lent last goes back to the reader (under the lock).
+    void giveBackLent()
+    {
+        if (!lent)
+            return;
+        lent = false;
+        spare.push_back(std::move(full.front()));
+        full.pop_front();
+        taken = 0;
+        changed.notify_all();
+    }
+
+    // Waits for a block or the end (under the lock); false at the end.
+    bool waitForBlock(std::unique_lock<std::mutex> &g)
+    {
+        giveBackLent();
+        changed.wait(g, [&] { return !full.empty() || finished; });
+        return !full.empty();
     }
 };
 
@@ -85,8 +107,7 @@ qint64 TReadAhead::read(char *data, qint64 size)
 {
     State &s = *m_state;
     std::unique_lock g(s.lock);
-    s.changed.wait(g, [&] { return !s.full.empty() || s.finished; });
-    if (s.full.empty())
+    if (!s.waitForBlock(g))
         return s.failed ? -1 : 0;
     qint64 given = 0;
     while (given < size && !s.full.empty()) {
@@ -103,6 +124,17 @@ qint64 TReadAhead::read(char *data, qint64 size)
         }
     }
     return given;
+}
+
+TLentText TReadAhead::lend()
+{
+    State &s = *m_state;
+    std::unique_lock g(s.lock);
+    if (!s.waitForBlock(g))
+        return {nullptr, s.failed ? -1 : 0};
+    State::Block &b = s.full.front();
+    s.lent = true;
+    return {b.bytes.data() + s.taken, b.used - s.taken};
 }
 
 struct TWriteBehind::State {

@@ -3,6 +3,12 @@
 #include <functional>
 #include <memory>
 
+// Text lent by its source: size bytes at data, followed by a zero byte.
+struct TLentText {
+    char *data = nullptr;
+    qint64 size = 0;
+};
+
 // Reads a stream on a thread of its own, a few blocks ahead of its taker, so
 // that unpacking an archive and reading what it holds run side by side.
 //
@@ -22,6 +28,12 @@ public:
     // Up to size bytes, in order; 0 at the end; -1 once the source failed
     // (what was read before the failure comes first).
     qint64 read(char *data, qint64 size);
+
+    // The rest of the next block read, lent where it lies instead of copied:
+    // valid, and the taker's to write into, until the next call of lend() or
+    // read(), and followed by a zero byte (at data[size]). Size 0 at the
+    // end, -1 once the source failed, as read() gives.
+    TLentText lend();
 
 private:
     struct State;

@@ -309,13 +309,14 @@ void readSceneEnd(TScene &scene, const pugi::xml_node &el)
     scene.LastObjNum = readSceneInt(el, "LastObjNum", scene.LastObjNum);
 }
 
-// The document text, pulled piece by piece from its source (the archive's
+// The document text, lent piece by piece by its source (the archive's
 // inflater, or blocks already read) and walked once from the start: it hands
 // out the start tag of the root element and then every start and end tag
-// inside it in order. Only a window of the text is held: from the tag being
-// read to what has been pulled, so a load holds the text and parsed form of
-// one start tag at a time, never the whole document (nor a whole folder of
-// it) beside the scene.
+// inside it in order. Tags are read where they lie in the piece; only the
+// text from a tag that runs on into the next piece is copied, into a window
+// of the stream's own, until the tags being read lie in one piece again. So
+// a load holds the text and parsed form of one start tag at a time, never
+// the whole document (nor a whole folder of it) beside the scene.
 class ElementStream {
 public:
     // Blocks of a document read whole are this large: mapped from the system
@@ -324,11 +325,24 @@ public:
     static constexpr int kShift = 25;
     static constexpr qsizetype kBlock = qsizetype(1) << kShift;
 
-    // Fills up to size bytes; 0 at the end of the text; throws when it fails.
-    using Pull = std::function<qint64(char *data, qint64 size)>;
+    // The next piece of the text: size bytes at data, valid and writable
+    // until the next call, with a zero byte at data[size]; size 0 at the end
+    // of the text. Throws when it fails.
+    using Piece = TLentText;
+    using Lend = std::function<Piece()>;
 
-    explicit ElementStream(Pull pull) : m_pull(std::move(pull)) {}
-    ~ElementStream() { std::free(m_buf); }
+    // The text begins with head (bytes the source's taker read already),
+    // then goes on with what lend gives.
+    explicit ElementStream(Lend lend, std::string_view head = {}) : m_lend(std::move(lend))
+    {
+        reserveOwn(qint64(head.size()));
+        std::memcpy(m_own, head.data(), head.size());
+        m_len = qint64(head.size());
+        m_own[m_len] = 0;
+        m_buf = m_own;
+        m_pieceBase = m_len;
+    }
+    ~ElementStream() { std::free(m_own); }
     ElementStream(const ElementStream &) = delete;
     ElementStream &operator=(const ElementStream &) = delete;
 
@@ -365,6 +379,7 @@ public:
     Tag NextTag(XmlStartTag &scanner, bool &scanned, char *&tag, size_t &size, bool &empty)
     {
         while (!m_done) {
+            m_keep = m_pos; // what the last call gave is read no more
             const qint64 lt = find('<', m_pos);
             if (lt < 0)
                 throw TRecordError("the document ends inside its root element");
@@ -446,42 +461,84 @@ public:
     }
 
 private:
-    // Small enough that the tags just pulled are still in the cache when
-    // they are scanned.
+    // A start tag the window has not got whole is scanned again once more
+    // text came, up to a window of this size (beyond, once its end is found).
     static constexpr qint64 kPullSize = qint64(1) << 17;
+    // What a copied window takes of a piece at least at a time: a tag that
+    // runs on into a piece mostly ends within its first bytes.
+    static constexpr qint64 kStep = 4096;
 
-    // Pulls the next piece of text into the window; false at its end.
+    // Makes the window hold more text, from m_keep on; false at the end.
     bool more()
     {
         if (m_end)
             return false;
-        // What lies before the element being read goes first; the rest moves
-        // to the front of the window, which grows only for a larger element.
-        const qint64 drop = m_keep - m_base;
-        if (drop > 0 && m_len + kPullSize + 1 > m_capacity) {
-            std::memmove(m_buf, m_buf + drop, size_t(m_len - drop));
+        if (m_buf != m_own)
+            keepInOwn(); // the piece ends: what is kept of it is copied
+        if (m_taken == m_piece.size) {
+            m_pieceBase += m_piece.size;
+            m_piece = m_lend();
+            m_taken = 0;
+            if (m_piece.size <= 0) {
+                m_piece = {};
+                m_end = true;
+                return false;
+            }
+        }
+        if (m_keep >= m_pieceBase) {
+            // All that is kept lies in the piece: read there.
+            m_buf = m_piece.data + (m_keep - m_pieceBase);
+            m_base = m_keep;
+            m_len = m_pieceBase + m_piece.size - m_keep;
+            m_taken = m_piece.size;
+            return true;
+        }
+        // The window runs on into the piece: the piece's next bytes come
+        // after what it holds, at least as many as it holds.
+        const qint64 n = std::min(m_piece.size - m_taken, std::max(kStep, m_len));
+        reserveOwn(m_len + n);
+        std::memcpy(m_own + m_len, m_piece.data + m_taken, size_t(n));
+        m_taken += n;
+        m_len += n;
+        m_own[m_len] = 0; // where the start tag scanner stops
+        return true;
+    }
+
+    // The window's text from m_keep on, at the front of the stream's own.
+    void keepInOwn()
+    {
+        const qint64 kept = m_base + m_len - m_keep;
+        reserveOwn(kept);
+        std::memcpy(m_own, m_buf + (m_keep - m_base), size_t(kept));
+        m_buf = m_own;
+        m_base = m_keep;
+        m_len = kept;
+        m_own[m_len] = 0;
+    }
+
+    // Room in the stream's own window for size bytes and a zero byte, the
+    // text there moved to its front first. Grown by realloc, left
+    // uninitialised: a large window is remapped, not copied, and its pages
+    // are touched only as text fills them.
+    void reserveOwn(qint64 size)
+    {
+        if (m_buf == m_own && m_keep > m_base) {
+            const qint64 drop = m_keep - m_base;
+            std::memmove(m_own, m_own + drop, size_t(m_len - drop));
             m_len -= drop;
             m_base = m_keep;
+            size -= drop;
         }
-        // Grown by realloc, left uninitialised: a large window is remapped,
-        // not copied, and its pages are touched only as text fills them.
-        if (m_len + kPullSize + 1 > m_capacity) {
-            const qint64 capacity = std::max(m_len + kPullSize + 1, m_capacity * 2);
-            char *grown = static_cast<char *>(std::realloc(m_buf, size_t(capacity)));
-            if (!grown)
-                throw std::bad_alloc();
+        if (size + 1 <= m_capacity)
+            return;
+        const qint64 capacity = std::max(size + 1, m_capacity * 2);
+        char *grown = static_cast<char *>(std::realloc(m_own, size_t(capacity)));
+        if (!grown)
+            throw std::bad_alloc();
+        if (m_buf == m_own)
             m_buf = grown;
-            m_capacity = capacity;
-        }
-        const qint64 n = m_pull(m_buf + m_len, kPullSize);
-        if (n <= 0) {
-            m_end = true;
-            m_buf[m_len] = 0;
-            return false;
-        }
-        m_len += n;
-        m_buf[m_len] = 0; // where the start tag scanner stops
-        return true;
+        m_own = grown;
+        m_capacity = capacity;
     }
 
     char at(qint64 g)
@@ -593,9 +650,13 @@ private:
         return std::string(m_buf + (from - m_base), size_t(to - from));
     }
 
-    Pull m_pull;
-    char *m_buf = nullptr; // the window: text from m_base on, m_len of m_capacity bytes, then a zero byte
+    Lend m_lend;
+    Piece m_piece;          // lent last
+    qint64 m_pieceBase = 0; // where m_piece lies in the text
+    qint64 m_taken = 0;     // of m_piece, in the window
+    char *m_own = nullptr;  // the stream's own window, of m_capacity bytes
     qint64 m_capacity = 0;
+    char *m_buf = nullptr;  // the window: text from m_base on, m_len bytes, then a zero byte (in m_own or m_piece)
     qint64 m_base = 0;
     qint64 m_len = 0;
     qint64 m_keep = 0; // the window keeps the text from here on
@@ -655,29 +716,25 @@ private:
     Recent m_recent[kSlots];
 };
 
-// Hands out the blocks in order, freeing each one once it is passed on.
-ElementStream::Pull pullFromBlocks(QList<QByteArray> blocks)
+// Lends the blocks in order (each ends in the zero byte a QByteArray keeps
+// after its data), freeing each one once the next is asked for.
+ElementStream::Lend lendBlocks(QList<QByteArray> blocks)
 {
     struct State {
         QList<QByteArray> blocks;
-        qsizetype index = 0;
-        qint64 offset = 0;
+        qsizetype next = 0;
     };
     auto st = std::make_shared<State>();
     st->blocks = std::move(blocks);
-    return [st](char *data, qint64 size) -> qint64 {
-        while (st->index < st->blocks.size() && st->offset >= st->blocks[st->index].size()) {
-            st->blocks[st->index] = QByteArray();
-            ++st->index;
-            st->offset = 0;
+    return [st]() -> ElementStream::Piece {
+        if (st->next > 0)
+            st->blocks[st->next - 1] = QByteArray();
+        while (st->next < st->blocks.size()) {
+            QByteArray &b = st->blocks[st->next++];
+            if (!b.isEmpty())
+                return {b.data(), b.size()};
         }
-        if (st->index >= st->blocks.size())
-            return 0;
-        const QByteArray &b = st->blocks[st->index];
-        const qint64 n = std::min<qint64>(size, b.size() - st->offset);
-        std::memcpy(data, b.constData() + st->offset, size_t(n));
-        st->offset += n;
-        return n;
+        return {};
     };
 }
 
@@ -699,11 +756,11 @@ bool ProjectFile::IsStreamable(const QList<QByteArray> &blocks)
     return !blocks.isEmpty() && blocks.front().startsWith("<scene");
 }
 
-void ProjectFile::ReadStream(QList<QByteArray> blocks) { readStream(pullFromBlocks(std::move(blocks))); }
+void ProjectFile::ReadStream(QList<QByteArray> blocks) { readStream(lendBlocks(std::move(blocks)), {}); }
 
-void ProjectFile::readStream(const std::function<qint64(char *, qint64)> &pull)
+void ProjectFile::readStream(const std::function<TLentText()> &lend, std::string_view head)
 {
-    ElementStream stream(pull);
+    ElementStream stream(lend, head);
     std::string rootText = stream.RootElement();
     pugi::xml_document rootDoc;
     parsePiece(rootDoc, rootText.data(), rootText.size());
@@ -965,12 +1022,17 @@ bool ProjectFile::readPlainEntry(const QString &file, bool *read)
     if (!reader.opened() || reader.encrypted())
         return false;
     *read = true;
-    // Unpacking runs beside the reading of what it unpacks.
-    TReadAhead ahead([&reader](char *data, qint64 size) { return reader.read(data, size); });
-    auto pull = [&reader, &ahead](char *data, qint64 size) -> qint64 {
+    // Unpacking runs beside the reading of what it unpacks. Two large
+    // blocks: the tags are read where the blocks hold them, and on a busy
+    // machine (or one core) each block handed over costs a switch of threads.
+    TReadAhead ahead([&reader](char *data, qint64 size) { return reader.read(data, size); }, 1024 * 1024, 2);
+    auto failed = [&reader] {
+        throw TRecordError((ZipArchive::StatusText(reader.status()) + ": " + reader.error()).toStdString());
+    };
+    auto pull = [&ahead, &failed](char *data, qint64 size) -> qint64 {
         const qint64 n = ahead.read(data, size);
         if (n < 0)
-            throw TRecordError((ZipArchive::StatusText(reader.status()) + ": " + reader.error()).toStdString());
+            failed();
         return n;
     };
     // Another writer's form (a declaration or a byte-order mark first) is
@@ -992,16 +1054,13 @@ bool ProjectFile::readPlainEntry(const QString &file, bool *read)
         m_host.SetProjectPassword(QString());
         return true;
     }
-    qint64 headLeft = head.size();
-    readStream([&](char *data, qint64 size) -> qint64 {
-        if (headLeft > 0) {
-            const qint64 n = std::min(size, headLeft);
-            std::memcpy(data, head.constData() + (head.size() - headLeft), size_t(n));
-            headLeft -= n;
-            return n;
-        }
-        return pull(data, size);
-    });
+    // The rest is read where the read-ahead's blocks hold it.
+    readStream([&ahead, &failed] {
+        const TLentText p = ahead.lend();
+        if (p.size < 0)
+            failed();
+        return p;
+    }, std::string_view(head.constData(), size_t(head.size())));
     // The entry is sound only once read to its end (its CRC).
     char rest[65536];
     while (pull(rest, sizeof rest) > 0) {

@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/ReadAhead.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 class TScene;
 class XmlDocument;
@@ -130,7 +133,9 @@ private:
     bool readZipped(const QString &file, QList<QByteArray> *blocks);
     bool readPlainEntry(const QString &file, bool *read);
     void ReadStream(QList<QByteArray> blocks);
-    void readStream(const std::function<qint64(char *, qint64)> &pull);
+    // The text is head, then the pieces lend gives (each writable until the
+    // next is asked for; size 0 at the end; a failure throws).
+    void readStream(const std::function<TLentText()> &lend, std::string_view head);
     bool loadXml(const QString &file, const QByteArray &head, bool atStartup);
     // Objects a save would leave out; after a load it is worked out from the
     // parents, which then agree with the index and are quicker to follow.

@@ -96,9 +96,11 @@ bool isAscii(const QString &text, std::string_view bytes)
 {
     if (text.size() != qsizetype(bytes.size()))
         return false;
-    const ushort *chars = text.utf16();
+    // constData, not utf16: that copies a literal (the default icon names)
+    // into a string of its own, for every object read.
+    const QChar *chars = text.constData();
     for (size_t i = 0; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || chars[i] != ushort(bytes[i]))
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || chars[i].unicode() != ushort(bytes[i]))
             return false;
     return true;
 }

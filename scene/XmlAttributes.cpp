@@ -594,10 +594,10 @@ void writeText(XmlElementWriter &w, const char *name, const QString &v)
     char buf[256];
     const qsizetype n = v.size();
     if (n < qsizetype(sizeof buf)) {
-        const auto *p = v.utf16();
+        const QChar *p = v.constData(); // (utf16 would copy a literal)
         qsizetype i = 0;
-        while (i < n && p[i] < 0x80 && p[i] != 0) {
-            buf[i] = char(p[i]);
+        while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) {
+            buf[i] = char(p[i].unicode());
             ++i;
         }
         if (i == n) {

@@ -77,6 +77,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadOrder, ::testing::Values(
     Case{4099, 4099, 4099} // all at once
 ));
 
+// The same stream taken as lent blocks, after `first` bytes read: each lent
+// piece ends in a zero byte and may be written into until the next is asked.
+QByteArray drainLent(TReadAhead &r, qint64 first, qint64 *last)
+{
+    QByteArray got(first, Qt::Uninitialized);
+    got.truncate(std::max<qint64>(0, r.read(got.data(), first)));
+    for (;;) {
+        const TLentText p = r.lend();
+        if (p.size <= 0) {
+            *last = p.size;
+            return got;
+        }
+        EXPECT_EQ(p.data[p.size], 0);
+        got.append(p.data, p.size);
+        std::memset(p.data, '#', size_t(p.size)); // the taker's to write into
+    }
+}
+
+TEST_P(ReadAheadOrder, LendsTheStreamWholeAndInOrder)
+{
+    const Case c = GetParam();
+    const QByteArray data = pattern(c.length);
+    for (qint64 first : {qint64(0), qint64(1), c.take}) {
+        TReadAhead r(sliced(data, c.sourceChunk), 64, 3);
+        qint64 last = 99;
+        EXPECT_EQ(drainLent(r, first, &last), data) << "after " << first << " bytes read";
+        EXPECT_EQ(last, 0);
+        EXPECT_EQ(r.lend().size, 0) << "the end stays the end";
+        char one;
+        EXPECT_EQ(r.read(&one, 1), 0);
+    }
+}
+
 TEST(ReadAhead, AFailureComesAfterWhatWasReadBeforeIt)
 {
     const QByteArray data = pattern(300);
@@ -86,6 +119,10 @@ TEST(ReadAhead, AFailureComesAfterWhatWasReadBeforeIt)
     EXPECT_EQ(last, -1);
     char one;
     EXPECT_EQ(r.read(&one, 1), -1) << "a failed stream stays failed";
+    TReadAhead lent(sliced(data, 50, -1), 64, 2);
+    EXPECT_EQ(drainLent(lent, 0, &last), data);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(lent.lend().size, -1);
 }
 
 TEST(ReadAhead, StoppingEarlyEndsANeverEndingSource)

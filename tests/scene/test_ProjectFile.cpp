@@ -24,6 +24,8 @@
 #include <csignal>
 #include <random>
 #include <thread>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using scene_test::SceneFixture;
@@ -118,6 +120,19 @@ protected:
     }
 
     QString logText() const { return QString::fromUtf8(readAll(ProgramLog().LogPath())); }
+
+    // What a read of these blocks gives: the document the scene then
+    // writes, or the error the read fails with.
+    std::string readOf(const QList<QByteArray> &blocks)
+    {
+        TScene s(fakes.hooks());
+        try {
+            ProjectFile(s, host).ReadBlocks(blocks);
+        } catch (const std::exception &e) {
+            return std::string("error: ") + e.what();
+        }
+        return documentOf(s).toStdString();
+    }
 
     QTemporaryDir dir;
     QString file;
@@ -834,20 +849,27 @@ TEST_F(ProjectFileTest, AKillDuringASaveLeavesTheBackup)
 // elements, and where the blocks of text end.
 namespace {
 
-QList<QByteArray> inBlocks(const QByteArray &text)
+QList<QByteArray> inBlocks(const QByteArray &text, qsizetype size = qsizetype(1) << 20)
 {
     QList<QByteArray> blocks;
-    const qsizetype size = qsizetype(1) << 20;
     for (qsizetype at = 0; at < text.size(); at += size)
         blocks << text.mid(at, size);
     return blocks;
 }
 
-} // namespace
+// The text in two blocks, the second from `at` on.
+QList<QByteArray> splitAt(const QByteArray &text, qsizetype at) { return {text.left(at), text.mid(at)}; }
 
-TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
+// "<scene" (what tells a streamed document), then the rest in blocks of size.
+QList<QByteArray> afterTheHead(const QByteArray &text, qsizetype size)
 {
-    const QByteArray docs[] = {
+    return QList<QByteArray>{text.left(6)} + inBlocks(text.mid(6), size);
+}
+
+// Documents with something of every kind a streamed read passes or reads.
+const std::vector<QByteArray> &streamedDocuments()
+{
+    static const std::vector<QByteArray> docs = {
         "<scene GridX=\"40\"><!-- a comment with <TNote objNum=\"5\"/> inside -->\n"
         "  <TNote objNum=\"3\" x1=\"1\" y1=\"1\" name=\"a &gt; b &lt; c\" memos='single &apos;quoted&apos; > value'/>\n"
         "  <?pi with > inside?>text between<![CDATA[<TNote objNum=\"6\"/>]]>"
@@ -865,7 +887,14 @@ TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
         "<TNote objNum=\"7\" x1=\"12\" y1=\"1\"><TNote objNum=\"8\" x1=\"1\" y1=\"1\" name=\"in a note: skipped\"/></TNote>"
         "<TContact objNum=\"9\" x1=\"16\" y1=\"1\" firstname=\"Ann\"><TEventTask objNum=\"10\" x1=\"0\" y1=\"0\"/></TContact></scene>",
     };
-    for (const QByteArray &text : docs) {
+    return docs;
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, ReadingByTopLevelObjectsAgreesWithTheWholeDocument)
+{
+    for (const QByteArray &text : streamedDocuments()) {
         ASSERT_TRUE(ProjectFile::IsStreamable(inBlocks(text)));
         TScene whole(fakes.hooks()), streamed(fakes.hooks());
         XmlDocument doc;
@@ -891,6 +920,46 @@ TEST_F(ProjectFileTest, ObjectsAcrossTheEndsOfTextBlocksLoad)
     auto loaded = load(host, file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(documentOf(*loaded), documentOf(*scene).replace("priorParent=\"0\"", "priorParent=\"1\""));
+}
+
+// A tag, a value, a comment or an end tag across the end of a block reads as
+// it does within one, wherever the block ends and however short the blocks
+// are; a broken document fails with the same error.
+TEST_F(ProjectFileTest, TextAcrossTheEndsOfBlocksReadsAsInOneBlock)
+{
+    std::vector<QByteArray> texts = streamedDocuments();
+    for (const char *broken : {"<scene><TArea objNum=\"2\" x1=\"1\" y1=\"1\"><TNote objNum=\"3\"></TArea></TNote></scene>",
+                               "<scene><TNote objNum=\"3\" x1=\"1\" y1=\"1\"></TNote></scenery>",
+                               "<scene><TNote objNum=\"3\" name=\"x>", "<scene><TArea objNum=\"3\"><TNote/>",
+                               "<scene><!-- open", "<scene GridX=\"4"})
+        texts.emplace_back(broken);
+    for (const QByteArray &text : texts) {
+        const std::string whole = readOf({text});
+        for (qsizetype at = 6; at < text.size(); ++at)
+            ASSERT_EQ(readOf(splitAt(text, at)), whole) << "split at " << at << " of " << text.constData();
+        for (qsizetype size : {1, 2, 3, 5, 8, 13, 64, 4095, 4097})
+            ASSERT_EQ(readOf(afterTheHead(text, size)), whole) << "blocks of " << size << " of " << text.constData();
+    }
+}
+
+// A tag longer than a block, with a long value, in blocks that are each
+// smaller than the tag, and one that ends a byte into the next block.
+TEST_F(ProjectFileTest, ATagLongerThanItsBlocksReads)
+{
+    const QByteArray memo(300000, 'm');
+    const QByteArray text = "<scene GridX=\"40\"><TNote objNum=\"3\" x1=\"1\" y1=\"1\" name=\"long &amp; more\" memos=\"" +
+                            memo + "\"/><TNote objNum=\"4\" x1=\"3\" y1=\"1\" name=\"next\"/></scene>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(text, nullptr));
+    TScene whole(fakes.hooks());
+    ProjectFile(whole, host).ReadDocument(doc);
+    const std::string expected = documentOf(whole).toStdString();
+    ASSERT_NE(expected.find(memo.toStdString()), std::string::npos);
+    const qsizetype memoEnd = text.indexOf("\"/>") + 2;
+    for (qsizetype size : {1000, 4096, 65537, 131072, 200000})
+        EXPECT_EQ(readOf(inBlocks(text, size)), expected) << "blocks of " << size;
+    for (qsizetype at : {qsizetype(30), memoEnd - 1, memoEnd, memoEnd + 1})
+        EXPECT_EQ(readOf(splitAt(text, at)), expected) << "split at " << at;
 }
 
 TEST_F(ProjectFileTest, AnEndTagThatEndsAnotherElementFailsTheRead)

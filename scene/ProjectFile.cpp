@@ -336,7 +336,8 @@ public:
     explicit ElementStream(Lend lend, std::string_view head = {}) : m_lend(std::move(lend))
     {
         reserveOwn(qint64(head.size()));
-        std::memcpy(m_own, head.data(), head.size());
+        if (!head.empty()) // an empty view may hold no pointer at all
+            std::memcpy(m_own, head.data(), head.size());
         m_len = qint64(head.size());
         m_own[m_len] = 0;
         m_buf = m_own;

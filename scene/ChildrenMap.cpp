@@ -5,15 +5,14 @@ namespace {
 
 int64_t area(int cols, int rows) { return int64_t(cols) * int64_t(rows); }
 
-// A grid grows a row or a column at a time as its objects are placed. A small
-// one is held at its exact size (copying it is nothing, and a project holds
-// thousands of them); a large one grows by half again, so that growing it a
-// row at a time does not copy it every time.
-constexpr size_t kExactCells = 4096;
-
+// A grid grows a row or a column at a time as its objects are placed (a
+// load places every folder's children one by one), so its cells grow by half
+// again each time room runs out instead of to the exact size: copying a
+// folder's grid for every new row or column was a twentieth of a load. Only
+// folders have a grid, so the room left over costs little.
 size_t grown(size_t needed, size_t had)
 {
-    return needed <= kExactCells ? needed : std::max(needed, had + had / 2);
+    return std::max(needed, had + had / 2);
 }
 
 // The small per-row and per-column lists grow a step at a time as a grid's

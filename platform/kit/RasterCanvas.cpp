@@ -711,6 +711,7 @@ bool RasterCanvas::keep(const Call &call, const QRectF &reach)
 
 void RasterCanvas::Flush(const BandSink &sink)
 {
+    constexpr size_t kCallsAhead = 4;
     if (m_calls.empty()) {
         if (sink)
             sinkFrame(sink);
@@ -743,8 +744,15 @@ void RasterCanvas::Flush(const BandSink &sink)
         if (first.kind != Call::Clear)
             std::memcpy(buffer, out + bpl * top, size_t(bpl) * size_t(rows));
         const QRect band(0, top, frame.width(), rows);
-        for (uint32_t i : calls) {
-            const Call &call = m_calls[i];
+        for (size_t j = 0; j < calls.size(); ++j) {
+            // The calls of a frame are more than the cache holds beside the
+            // band: the ones a few ahead are asked for while this one draws.
+            if (j + kCallsAhead < calls.size()) {
+                const auto *ahead = reinterpret_cast<const char *>(&m_calls[calls[j + kCallsAhead]]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(Call) - 1);
+            }
+            const Call &call = m_calls[calls[j]];
             m_bounds = Within(call.bounds, band);
             if (!m_bounds.isEmpty())
                 drawKept(call);

@@ -165,10 +165,41 @@ __attribute__((target("avx2"))) inline __m256i SourceOver8(__m256i d, __m256i s,
     return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
 }
 
-// The lanes of a row's last, partial group of eight.
-__attribute__((target("avx2"))) inline __m256i TailMask(int n)
+// Source-over of four pixels (or of the first two, or one, of a register),
+// 255 - alpha in both halves of each lane of ia: SourceOver8's arithmetic.
+inline __m128i SourceOver4(__m128i d, __m128i s, __m128i ia)
 {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm_add_epi32(s, ByteMul4(d, _mm_unpacklo_epi32(ia, ia), _mm_unpackhi_epi32(ia, ia)));
+}
+
+inline __m128i Complement4(__m128i src)
+{
+    const __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+    return _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+}
+
+// A row under eight pixels, without masked loads and stores (slow on some
+// processors): two groups of four that may overlap, else of two, else one
+// pixel, each group blended from the frame as it was, so the pixels they
+// share come out the same. blend(d, s) takes the frame's and the source's
+// pixels of a group (s zero where there is no source row).
+template <class Blend> inline void ShortRow(uint32_t *d, const uint32_t *s, int n, Blend blend)
+{
+    const auto four = [s](int at) { return s ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at)) : __m128i{}; };
+    const auto two = [s](int at) { return s ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + at)) : __m128i{}; };
+    if (n >= 4) {
+        auto *p = reinterpret_cast<__m128i *>(d), *q = reinterpret_cast<__m128i *>(d + n - 4);
+        const __m128i first = blend(_mm_loadu_si128(p), four(0)), last = blend(_mm_loadu_si128(q), four(n - 4));
+        _mm_storeu_si128(p, first);
+        _mm_storeu_si128(q, last);
+    } else if (n >= 2) {
+        auto *p = reinterpret_cast<__m128i *>(d), *q = reinterpret_cast<__m128i *>(d + n - 2);
+        const __m128i first = blend(_mm_loadl_epi64(p), two(0)), last = blend(_mm_loadl_epi64(q), two(n - 2));
+        _mm_storel_epi64(p, first);
+        _mm_storel_epi64(q, last);
+    } else if (n == 1) {
+        *d = uint32_t(_mm_cvtsi128_si32(blend(_mm_cvtsi32_si128(int(*d)), _mm_cvtsi32_si128(s ? int(*s) : 0))));
+    }
 }
 
 __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
@@ -177,9 +208,9 @@ __attribute__((target("avx2"))) inline __m256i Complement(__m256i src)
     return _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
 }
 
-// The whole row, eight pixels at a time; a row under eight pixels through a
-// mask, so nothing outside the row is read or written (short rows of icons,
-// shadow pieces and glyphs are the common case).
+// The whole row, eight pixels at a time; a row under eight pixels in groups
+// of four or fewer, so nothing outside the row is read or written (short rows
+// of icons, shadow pieces and glyphs are the common case).
 __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restrict d, const uint32_t *__restrict s, int n)
 {
     int x = 0;
@@ -209,10 +240,7 @@ __attribute__((target("avx2"))) inline void SourceOverRowAvx2(uint32_t *__restri
     if (lastEight) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
     } else if (x < n) {
-        const __m256i mask = TailMask(n - x);
-        auto *p = reinterpret_cast<int *>(d + x);
-        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int *>(s + x), mask);
-        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, Complement(src)));
+        ShortRow(d + x, s + x, n - x, [](__m128i dst, __m128i src) { return SourceOver4(dst, src, Complement4(src)); });
     }
 }
 
@@ -231,9 +259,8 @@ __attribute__((target("avx2"))) inline void SourceOverSpanAvx2(uint32_t *d, uint
     if (lastEight) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
     } else if (x < n) {
-        const __m256i mask = TailMask(n - x);
-        auto *p = reinterpret_cast<int *>(d + x);
-        _mm256_maskstore_epi32(p, mask, SourceOver8(_mm256_maskload_epi32(p, mask), src, a));
+        const __m128i src4 = _mm256_castsi256_si128(src), a4 = _mm256_castsi256_si128(a);
+        ShortRow(d + x, nullptr, n - x, [&](__m128i dst, __m128i) { return SourceOver4(dst, src4, a4); });
     }
 }
 
@@ -434,9 +461,8 @@ __attribute__((target("avx2"))) void OverlaySpanAvx2(uint32_t *d, uint32_t s, ui
     if (lastEight) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + n - 8), last);
     } else if (x < n) {
-        const __m256i mask = TailMask(n - x);
-        auto *p = reinterpret_cast<int *>(d + x);
-        _mm256_maskstore_epi32(p, mask, OverlayByFactor8(_mm256_maskload_epi32(p, mask), src, fac));
+        const __m128i src4 = _mm256_castsi256_si128(src), fac4 = _mm256_castsi256_si128(fac);
+        ShortRow(d + x, nullptr, n - x, [&](__m128i dst, __m128i) { return OverlayByFactor4(dst, src4, fac4); });
     }
 }
 
@@ -685,6 +711,7 @@ bool RasterCanvas::keep(const Call &call, const QRectF &reach)
 
 void RasterCanvas::Flush(const BandSink &sink)
 {
+    constexpr size_t kCallsAhead = 4;
     if (m_calls.empty()) {
         if (sink)
             sinkFrame(sink);
@@ -717,8 +744,15 @@ void RasterCanvas::Flush(const BandSink &sink)
         if (first.kind != Call::Clear)
             std::memcpy(buffer, out + bpl * top, size_t(bpl) * size_t(rows));
         const QRect band(0, top, frame.width(), rows);
-        for (uint32_t i : calls) {
-            const Call &call = m_calls[i];
+        for (size_t j = 0; j < calls.size(); ++j) {
+            // The calls of a frame are more than the cache holds beside the
+            // band: the ones a few ahead are asked for while this one draws.
+            if (j + kCallsAhead < calls.size()) {
+                const auto *ahead = reinterpret_cast<const char *>(&m_calls[calls[j + kCallsAhead]]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(Call) - 1);
+            }
+            const Call &call = m_calls[calls[j]];
             m_bounds = Within(call.bounds, band);
             if (!m_bounds.isEmpty())
                 drawKept(call);

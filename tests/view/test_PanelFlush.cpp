@@ -10,6 +10,7 @@
 #include "view/window/PanelCanvas.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -29,6 +30,16 @@ void DrawFrame(kit::RasterCanvas &c, kit::Color ground, int shift)
     c.Line(QPointF(0, 0), QPointF(149, 100), 0xFFFFFFFF, 0x40FF00FF);
     c.FillCircle(QPointF(100, 70 - shift), 12.5, 0xC00000FF, kit::BlendMode::Additive);
 }
+
+// A widget that paints all of itself blue: the window paints nothing of
+// what lies under it.
+class Cover : public QWidget {
+public:
+    explicit Cover(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::blue); }
+};
 
 class PanelFlush : public ::testing::Test {
 protected:
@@ -109,6 +120,54 @@ TEST_F(PanelFlush, AFramePaintedAsItIsFlushedShowsAsTheFrameBlitted)
         EXPECT_EQ(shown, Blitted(whole.Image().copy())) << k.what;
         qDeleteAll(panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     }
+}
+
+// A frame painted as it was flushed is painted again by the window's later
+// paints as the frame blitted whole: a paint of all or part of the panel, a
+// widget over it that goes away, a window whose backing store is made anew
+// (none of them leaves the frame's pixels where the bands went).
+TEST_F(PanelFlush, ALaterPaintShowsTheFramePaintedAsItWasFlushed)
+{
+    const struct {
+        const char *what;
+        std::function<void(QWidget &window, TPanelCanvas &panel)> after;
+    } cases[] = {
+        {"a paint of the whole panel", [](QWidget &, TPanelCanvas &p) { p.repaint(); }},
+        {"a paint of a part across two bands",
+         [](QWidget &, TPanelCanvas &p) { p.repaint(QRect(10, kit::RasterCanvas::kBandRows - 6, 50, 20)); }},
+        {"an opaque widget over the panel, gone again",
+         [](QWidget &w, TPanelCanvas &) {
+             Cover cover(&w);
+             cover.setGeometry(kPlace.adjusted(30, 20, -40, -30));
+             cover.show();
+             cover.repaint();
+             cover.hide();
+             QApplication::processEvents();
+             w.repaint();
+         }},
+        {"a window grown",
+         [](QWidget &w, TPanelCanvas &) {
+             w.resize(w.size() + QSize(300, 200));
+             QApplication::processEvents();
+             w.repaint();
+         }},
+    };
+    for (const auto &k : cases) {
+        kit::RasterCanvas canvas(kPanel), whole(kPanel);
+        canvas.SetBanded(true);
+        DrawFrame(whole, 0xFF203040, 4);
+        const QImage blitted = Blitted(whole.Image().copy());
+        // Something else first, so a paint that left the window as it was would show.
+        QImage grey(kPanel, QImage::Format_ARGB32_Premultiplied);
+        grey.fill(0xFF808080);
+        Blitted(grey);
+        DrawFrame(canvas, 0xFF203040, 4);
+        panel->PresentFlushing(canvas);
+        k.after(window, *panel);
+        EXPECT_EQ(Shown(), blitted) << k.what;
+        EXPECT_EQ(panel->LastFrame(), whole.Image()) << k.what;
+    }
+    window.resize(kPlace.right() + 20, kPlace.bottom() + 20);
 }
 
 // Hidden, the panel keeps the flushed frame for its next paint; painting

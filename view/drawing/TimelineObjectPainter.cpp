@@ -4,9 +4,8 @@
 #include "foundation/SettingsSchema.h"
 #include "foundation/Utils.h"
 #include "platform/kit/ICanvas.h"
-#include "scene/Events.h"
-#include "scene/Persons.h"
 #include "view/drawing/FormGraph.h"
+#include "view/drawing/OccurrenceKinds.h"
 #include "view/canvas/MouseVars.h"
 #include "view/drawing/TimelineBars.h"
 #include "view/timeline/Timeline.h"
@@ -43,11 +42,11 @@ QSize imageSize(const kit::ImageList &list, int index)
 // The object's length in days that its bar spans, and whether it has one.
 bool objectLength(const TSceneObject &o, double *days)
 {
-    if (auto *e = dynamic_cast<const TEventObject *>(&o)) {
+    if (auto *e = AsEvent(o)) {
         *days = e->Duration();
         return *days != 0;
     }
-    if (auto *p = dynamic_cast<const TPersonObject *>(&o)) {
+    if (auto *p = AsPerson(o)) {
         *days = p->GetAgeDays();
         return true;
     }
@@ -57,9 +56,9 @@ bool objectLength(const TSceneObject &o, double *days)
 
 uint32_t barColor(const TSceneObject &o)
 {
-    if (auto *e = dynamic_cast<const TEventObject *>(&o))
+    if (auto *e = AsEvent(o))
         return e->barColor;
-    if (auto *p = dynamic_cast<const TPersonObject *>(&o))
+    if (auto *p = AsPerson(o))
         return p->BarColor;
     return kDefaultBarColor;
 }
@@ -166,7 +165,7 @@ void TTimelineObjectPainter::DrawBaseBar(TFrame &f, TSceneObject &o, int x, int 
         const QSize grip = imageSize(s, kGripImage);
         c.DrawImage(s, kGripImage, QPointF(x + 3, y + h / 2 - grip.height() / 2), 1, 0, 0xFFFFFFFF,
                     BlendMode::Tinted);
-        if (dynamic_cast<const TEventObject *>(&o)) {
+        if (AsEvent(o)) {
             const QSize end = imageSize(s, kEndHandleImage);
             c.DrawImage(s, kEndHandleImage,
                         QPointF(right - end.width() - 2, y + h / 2 - end.height() / 2), 1, 0,
@@ -195,7 +194,7 @@ void TTimelineObjectPainter::DrawTimelineBar(TFrame &f, TSceneObject &o, int x, 
         right = BarRight(o, x);
     right = std::max(right, x + kMinBarWidth);
     DrawBaseBar(f, o, x, y, right, alpha);
-    if (auto *p = dynamic_cast<TPersonObject *>(&o))
+    if (auto *p = AsPerson(o))
         DrawPersonAge(f, *p, x, y, right);
 }
 
@@ -226,7 +225,7 @@ void TTimelineObjectPainter::DrawPersonFace(TFrame &f, TPersonObject &p, int x, 
 
 void TTimelineObjectPainter::DrawTimelineIcon(TFrame &f, TSceneObject &o, int x, int y, double alpha) const
 {
-    if (auto *p = dynamic_cast<TPersonObject *>(&o)) {
+    if (auto *p = AsPerson(o)) {
         DrawPersonFace(f, *p, x, y, alpha);
         return;
     }
@@ -298,7 +297,7 @@ TTimelineObjectPainter::TimelineCaptionPlace(TFrame &f, TSceneObject &o, int x, 
     // A long bar that starts left of the pane keeps its caption readable at
     // the pane's left edge, and pushes it out with its own right end.
     if (t + w + 10 < right - x && x + t - 10 < PaneLeft) {
-        const int person = dynamic_cast<const TPersonObject *>(&o) ? 20 : 0;
+        const int person = AsPerson(o) ? 20 : 0;
         if (PaneLeft + t + w + person - 7 < right)
             x = PaneLeft + 10 - t;
         else
@@ -334,7 +333,7 @@ void TTimelineObjectPainter::DrawOnTimeline(TFrame &f, TSceneObject &o, int x, i
                                             double alpha, uint8_t kind) const
 {
     int right = x + kMinBarWidth;
-    if (auto *e = dynamic_cast<const TEventObject *>(&o); e && e->Duration() != 0)
+    if (auto *e = AsEvent(o); e && e->Duration() != 0)
         right = x + m_timeline.DaysToPixels(false, e->Duration()) + 1;
     DrawTimelineBar(f, o, x, y, kind, alpha, right);
     DrawTimelineIcon(f, o, x, y, alpha);

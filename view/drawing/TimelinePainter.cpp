@@ -10,6 +10,7 @@
 #include "scene/Tasks.h"
 #include "view/drawing/DashedLines.h"
 #include "view/drawing/FormGraph.h"
+#include "view/drawing/OccurrenceKinds.h"
 #include "view/canvas/MouseVars.h"
 #include "view/timeline/Timeline.h"
 
@@ -408,7 +409,7 @@ void TTimelinePainter::LayoutOccurrences(const QRect &pane)
         TSceneObject *o = e.Obj;
         if (!o)
             continue;
-        if (auto *person = dynamic_cast<TPersonObject *>(o);
+        if (auto *person = AsPerson(*o);
             person && !(person->showontimeline && person->BirthDate() != 0))
             continue;
         // This year's birthday has no bar, icon or caption of its own: it takes no place.

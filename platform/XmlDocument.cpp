@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -567,11 +568,69 @@ inline char *nameEnd(char *p, const char *end)
     return classOf(*p) & kNameStart ? nameBytesEnd(p + 1, end) : p;
 }
 
+#if defined(__SSE2__)
+// Bits of the sixteen bytes at p: those in [low, low + count).
+inline unsigned bytesInRange(__m128i v, char low, int count)
+{
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(char(128 - static_cast<unsigned char>(low))));
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(count - 128)))));
+}
+#endif
+
+#if defined(__SSE2__)
+// Bits of the sixteen bytes at p that end a double-quoted value's plain
+// bytes: the quote, "&", "<" and control characters.
+inline unsigned valueStops(__m128i v)
+{
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    return unsigned(_mm_movemask_epi8(marks)) | bytesInRange(v, '\0', 0x20);
+}
+#endif
+
+// The common ` name="value` at p (a name shorter than sixteen bytes), read
+// from one window of 32 bytes: where the value's plain bytes end (its
+// closing quote mostly, else the byte to look at, or the window's end), or
+// null for any other form (or too near the text's end), which is read byte
+// by byte.
+inline char *writtenAttribute(char *p, const char *end, size_t &nameSize, char *&value)
+{
+#if defined(__SSE2__)
+    if (*p != ' ' || end - p < 33 || !(classOf(p[1]) & kNameStart))
+        return nullptr;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 17));
+    const __m128i eq = _mm_set1_epi8('=');
+    const unsigned equals = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, eq))) |
+                            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, eq))) << 16;
+    const unsigned names = bytesInRange(_mm_or_si128(low, _mm_set1_epi8(0x20)), 'a', 26) |
+                           bytesInRange(low, '0', 11) | bytesInRange(low, '-', 2) |
+                           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_set1_epi8('_'))));
+    const unsigned before = (equals & (0u - equals)) - 1; // all bits when there is no "="
+    if ((names & before) != before) // (and so the "=" comes within sixteen bytes)
+        return nullptr;
+    nameSize = size_t(std::countr_zero(equals));
+    if (p[nameSize + 2] != '"')
+        return nullptr;
+    value = p + nameSize + 3;
+    // The window's stops from the value on, and one past the window.
+    const uint64_t stops = (uint64_t(valueStops(low)) | uint64_t(valueStops(high)) << 16 | uint64_t(1) << 32) >>
+                           (nameSize + 2);
+    return value + std::countr_zero(stops);
+#else
+    (void)p;
+    (void)end;
+    (void)nameSize;
+    (void)value;
+    return nullptr;
+#endif
+}
+
 } // namespace
 
 XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
 {
-    m_attributes.clear();
     m_toDecode.clear();
     m_names = 0;
     m_closed = false;
@@ -581,9 +640,11 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
     if (r != Result::Read) {
         // The values were ended as they came: their closing quotes go back
         // (each the same as the value's opening one).
-        for (const Attribute &a : m_attributes)
+        for (uint32_t i = 0; i < m_count; ++i) {
+            const Attribute &a = m_attributes[i];
             const_cast<char *>(a.value)[a.valueSize] = a.value[-1];
-        m_attributes.clear();
+        }
+        m_count = 0;
         m_toDecode.clear();
         m_names = 0;
         m_name = "";
@@ -592,7 +653,6 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
         return r;
     }
     endInPlace();
-    m_count = uint32_t(m_attributes.size());
     return r;
 }
 
@@ -611,32 +671,42 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
     m_name = name;
     m_nameSize = size_t(p - name);
     for (;;) {
-        const char *const before = p;
-        p = blanksEnd(p);
-        if (*p == '>' || (*p == '/' && p[1] == '>')) {
-            m_closed = *p == '/';
-            size = size_t(p - text) + (m_closed ? 2 : 1);
-            return Result::Read;
+        // Mostly as this program writes it: one blank, a short name, "=" and a
+        // double quote, read at once; anything else byte by byte.
+        char *attributeName = p + 1;
+        size_t nameSize = 0;
+        char quote = '"';
+        char *value = nullptr;
+        if (char *const plainEnd = writtenAttribute(p, end, nameSize, value)) {
+            p = plainEnd;
+        } else {
+            const char *const before = p;
+            p = blanksEnd(p);
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                m_closed = *p == '/';
+                size = size_t(p - text) + (m_closed ? 2 : 1);
+                return Result::Read;
+            }
+            if (*p == '/')
+                return stop(p + 1);
+            if (p == before) // attributes are set apart by blanks
+                return stop(p);
+            attributeName = p;
+            p = nameEnd(p, end);
+            if (p == attributeName)
+                return stop(p);
+            nameSize = size_t(p - attributeName);
+            p = blanksEnd(p);
+            if (*p != '=')
+                return stop(p);
+            p = blanksEnd(p + 1);
+            if (*p != '"' && *p != '\'')
+                return stop(p);
+            quote = *p++;
+            value = p;
         }
-        if (*p == '/')
-            return stop(p + 1);
-        if (p == before) // attributes are set apart by blanks
-            return stop(p);
-        char *const attributeName = p;
-        p = nameEnd(p, end);
-        if (p == attributeName)
-            return stop(p);
-        const size_t nameSize = size_t(p - attributeName);
-        p = blanksEnd(p);
-        if (*p != '=')
-            return stop(p);
-        p = blanksEnd(p + 1);
-        if (*p != '"' && *p != '\'')
-            return stop(p);
-        const char quote = *p++;
-        char *const value = p;
         bool plain = true;
-        for (;; ++p) {
+        for (; *p != quote; ++p) {
             p = valueBytesEnd(p, end);
             const char c = *p;
             if (c == quote)
@@ -655,11 +725,20 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
             }
         }
         if (!plain)
-            m_toDecode.push_back(uint32_t(m_attributes.size()));
-        m_attributes.push_back({attributeName, value, uint32_t(nameSize), uint32_t(p - value)});
+            m_toDecode.push_back(m_count);
+        added() = {attributeName, value, uint32_t(nameSize), uint32_t(p - value)};
         m_names |= NameBit(attributeName, nameSize);
         *p++ = 0; // the value ends here (put back should the tag be refused)
     }
+}
+
+// The next place in the table, which is kept between tags (it grows by
+// half and more).
+XmlStartTag::Attribute &XmlStartTag::added()
+{
+    if (m_count == m_attributes.size())
+        m_attributes.resize(m_attributes.size() * 3 / 2 + 16);
+    return m_attributes[m_count++];
 }
 
 // The tag is plain: the element's name is ended in place too (where a

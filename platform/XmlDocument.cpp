@@ -536,26 +536,42 @@ inline char *blanksEnd(char *p)
     return runEnd<kBlank>(p);
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes that are in [low, low + count).
+inline __m128i inRange(__m128i v, char low, int count)
+{
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(char(128 - static_cast<unsigned char>(low))));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(count - 128)));
+}
+
+inline __m128i bytesOf(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+inline unsigned bitsOf(__m128i is) { return unsigned(_mm_movemask_epi8(is)); }
+
+// The bytes that end a double-quoted value's plain bytes: the quote, "&",
+// "<" and control characters.
+inline unsigned valueStops(__m128i v)
+{
+    return bitsOf(_mm_or_si128(_mm_or_si128(bytesOf(v, '"'), bytesOf(v, '&')),
+                               _mm_or_si128(bytesOf(v, '<'), inRange(v, '\0', 0x20))));
+}
+
+// Letters, digits, "_", ":", "-" and ".".
+inline unsigned nameChars(__m128i v)
+{
+    return bitsOf(_mm_or_si128(_mm_or_si128(inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26), inRange(v, '0', 11)),
+                               _mm_or_si128(inRange(v, '-', 2), bytesOf(v, '_'))));
+}
+#endif
+
 // The end of the name bytes at p, before end (see runEnd): sixteen at a
 // time where the text goes on that far.
 inline char *nameBytesEnd(char *p, const char *end)
 {
 #if defined(__SSE2__)
-    const __m128i lower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), letters = _mm_set1_epi8(25),
-                  zero = _mm_set1_epi8('0'), digits = _mm_set1_epi8(9), dash = _mm_set1_epi8('-'),
-                  dot = _mm_set1_epi8('.'), under = _mm_set1_epi8('_'), colon = _mm_set1_epi8(':');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        // Letters and digits as offsets within their ranges (unsigned).
-        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lower), a);
-        const __m128i digit = _mm_sub_epi8(v, zero);
-        const __m128i inRanges = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, letters), letter),
-                                              _mm_cmpeq_epi8(_mm_min_epu8(digit, digits), digit));
-        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, dot)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, under), _mm_cmpeq_epi8(v, colon)));
-        if (const unsigned m = ~unsigned(_mm_movemask_epi8(_mm_or_si128(inRanges, marks))) & 0xFFFFu)
-            return p + __builtin_ctz(m);
-    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned m = ~nameChars(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))) & 0xFFFFu)
+            return p + std::countr_zero(m);
 #else
     (void)end;
 #endif
@@ -567,27 +583,6 @@ inline char *nameEnd(char *p, const char *end)
 {
     return classOf(*p) & kNameStart ? nameBytesEnd(p + 1, end) : p;
 }
-
-#if defined(__SSE2__)
-// Bits of the sixteen bytes at p: those in [low, low + count).
-inline unsigned bytesInRange(__m128i v, char low, int count)
-{
-    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(char(128 - static_cast<unsigned char>(low))));
-    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(count - 128)))));
-}
-#endif
-
-#if defined(__SSE2__)
-// Bits of the sixteen bytes at p that end a double-quoted value's plain
-// bytes: the quote, "&", "<" and control characters.
-inline unsigned valueStops(__m128i v)
-{
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-    return unsigned(_mm_movemask_epi8(marks)) | bytesInRange(v, '\0', 0x20);
-}
-#endif
 
 // The common ` name="value` at p (a name shorter than sixteen bytes), read
 // from one window of 32 bytes: where the value's plain bytes end (its
@@ -601,12 +596,8 @@ inline char *writtenAttribute(char *p, const char *end, size_t &nameSize, char *
         return nullptr;
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 17));
-    const __m128i eq = _mm_set1_epi8('=');
-    const unsigned equals = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, eq))) |
-                            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, eq))) << 16;
-    const unsigned names = bytesInRange(_mm_or_si128(low, _mm_set1_epi8(0x20)), 'a', 26) |
-                           bytesInRange(low, '0', 11) | bytesInRange(low, '-', 2) |
-                           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_set1_epi8('_'))));
+    const unsigned equals = bitsOf(bytesOf(low, '=')) | bitsOf(bytesOf(high, '=')) << 16;
+    const unsigned names = nameChars(low);
     const unsigned before = (equals & (0u - equals)) - 1; // all bits when there is no "="
     if ((names & before) != before) // (and so the "=" comes within sixteen bytes)
         return nullptr;

@@ -559,8 +559,10 @@ inline unsigned valueStops(__m128i v)
 // Letters, digits, "_", ":", "-" and ".".
 inline unsigned nameChars(__m128i v)
 {
-    return bitsOf(_mm_or_si128(_mm_or_si128(inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26), inRange(v, '0', 11)),
-                               _mm_or_si128(inRange(v, '-', 2), bytesOf(v, '_'))));
+    const __m128i letters = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+    const __m128i digitsAndColons = inRange(v, '0', 11);
+    const __m128i marks = _mm_or_si128(inRange(v, '-', 2), bytesOf(v, '_')); // "-", "." and "_"
+    return bitsOf(_mm_or_si128(_mm_or_si128(letters, digitsAndColons), marks));
 }
 #endif
 

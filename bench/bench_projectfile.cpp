@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <malloc.h>
@@ -275,6 +276,39 @@ void BM_LoadProjectWarmHeap(benchmark::State &state)
     state.counters["bareMs"] = double(bare) / 1e6;
 }
 
+// The start tags of the file read where they lie, as a load reads them: the
+// table of names and values alone, with nothing built from it. The text is
+// copied anew before each pass (the reading writes into it), off the clock.
+void BM_ScanStartTags(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QByteArray xml = ZipArchive::ReadEntry(f.file, "qProject", {}).data;
+    std::string text;
+    XmlStartTag tag;
+    size_t tags = 0, attributes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text.assign(xml.constData(), size_t(xml.size()));
+        state.ResumeTiming();
+        tags = attributes = 0;
+        char *const end = text.data() + text.size();
+        for (char *p = static_cast<char *>(std::memchr(text.data(), '<', text.size())); p;
+             p = static_cast<char *>(std::memchr(p, '<', size_t(end - p)))) {
+            size_t size = 0;
+            if (p[1] != '/' && tag.Scan(p, end, size) == XmlStartTag::Result::Read) {
+                ++tags;
+                attributes += tag.Count();
+                p += size;
+            } else {
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(attributes);
+    }
+    state.counters["tags"] = double(tags);
+    state.counters["attributes"] = double(attributes);
+}
+
 void BM_UnzipAndParse(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -291,6 +325,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePhases)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaveThroughTree)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanStartTags)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadProjectWarmHeap)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -535,26 +536,44 @@ inline char *blanksEnd(char *p)
     return runEnd<kBlank>(p);
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes that are in [low, low + count).
+inline __m128i inRange(__m128i v, char low, int count)
+{
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(char(128 - static_cast<unsigned char>(low))));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(count - 128)));
+}
+
+inline __m128i bytesOf(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+inline unsigned bitsOf(__m128i is) { return unsigned(_mm_movemask_epi8(is)); }
+
+// The bytes that end a double-quoted value's plain bytes: the quote, "&",
+// "<" and control characters.
+inline unsigned valueStops(__m128i v)
+{
+    return bitsOf(_mm_or_si128(_mm_or_si128(bytesOf(v, '"'), bytesOf(v, '&')),
+                               _mm_or_si128(bytesOf(v, '<'), inRange(v, '\0', 0x20))));
+}
+
+// Letters, digits, "_", ":", "-" and ".".
+inline unsigned nameChars(__m128i v)
+{
+    const __m128i letters = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+    const __m128i digitsAndColons = inRange(v, '0', 11);
+    const __m128i marks = _mm_or_si128(inRange(v, '-', 2), bytesOf(v, '_')); // "-", "." and "_"
+    return bitsOf(_mm_or_si128(_mm_or_si128(letters, digitsAndColons), marks));
+}
+#endif
+
 // The end of the name bytes at p, before end (see runEnd): sixteen at a
 // time where the text goes on that far.
 inline char *nameBytesEnd(char *p, const char *end)
 {
 #if defined(__SSE2__)
-    const __m128i lower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), letters = _mm_set1_epi8(25),
-                  zero = _mm_set1_epi8('0'), digits = _mm_set1_epi8(9), dash = _mm_set1_epi8('-'),
-                  dot = _mm_set1_epi8('.'), under = _mm_set1_epi8('_'), colon = _mm_set1_epi8(':');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        // Letters and digits as offsets within their ranges (unsigned).
-        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lower), a);
-        const __m128i digit = _mm_sub_epi8(v, zero);
-        const __m128i inRanges = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, letters), letter),
-                                              _mm_cmpeq_epi8(_mm_min_epu8(digit, digits), digit));
-        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, dot)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, under), _mm_cmpeq_epi8(v, colon)));
-        if (const unsigned m = ~unsigned(_mm_movemask_epi8(_mm_or_si128(inRanges, marks))) & 0xFFFFu)
-            return p + __builtin_ctz(m);
-    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned m = ~nameChars(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))) & 0xFFFFu)
+            return p + std::countr_zero(m);
 #else
     (void)end;
 #endif
@@ -567,11 +586,44 @@ inline char *nameEnd(char *p, const char *end)
     return classOf(*p) & kNameStart ? nameBytesEnd(p + 1, end) : p;
 }
 
+// The common ` name="value` at p (a name shorter than sixteen bytes), read
+// from one window of 32 bytes: where the value's plain bytes end (its
+// closing quote mostly, else the byte to look at, or the window's end), or
+// null for any other form (or too near the text's end), which is read byte
+// by byte.
+inline char *writtenAttribute(char *p, const char *end, size_t &nameSize, char *&value)
+{
+#if defined(__SSE2__)
+    if (*p != ' ' || end - p < 33 || !(classOf(p[1]) & kNameStart))
+        return nullptr;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 17));
+    const unsigned equals = bitsOf(bytesOf(low, '=')) | bitsOf(bytesOf(high, '=')) << 16;
+    const unsigned names = nameChars(low);
+    const unsigned before = (equals & (0u - equals)) - 1; // all bits when there is no "="
+    if ((names & before) != before) // (and so the "=" comes within sixteen bytes)
+        return nullptr;
+    nameSize = size_t(std::countr_zero(equals));
+    if (p[nameSize + 2] != '"')
+        return nullptr;
+    value = p + nameSize + 3;
+    // The window's stops from the value on, and one past the window.
+    const uint64_t stops = (uint64_t(valueStops(low)) | uint64_t(valueStops(high)) << 16 | uint64_t(1) << 32) >>
+                           (nameSize + 2);
+    return value + std::countr_zero(stops);
+#else
+    (void)p;
+    (void)end;
+    (void)nameSize;
+    (void)value;
+    return nullptr;
+#endif
+}
+
 } // namespace
 
 XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
 {
-    m_attributes.clear();
     m_toDecode.clear();
     m_names = 0;
     m_closed = false;
@@ -581,9 +633,11 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
     if (r != Result::Read) {
         // The values were ended as they came: their closing quotes go back
         // (each the same as the value's opening one).
-        for (const Attribute &a : m_attributes)
+        for (uint32_t i = 0; i < m_count; ++i) {
+            const Attribute &a = m_attributes[i];
             const_cast<char *>(a.value)[a.valueSize] = a.value[-1];
-        m_attributes.clear();
+        }
+        m_count = 0;
         m_toDecode.clear();
         m_names = 0;
         m_name = "";
@@ -592,7 +646,6 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
         return r;
     }
     endInPlace();
-    m_count = uint32_t(m_attributes.size());
     return r;
 }
 
@@ -611,32 +664,42 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
     m_name = name;
     m_nameSize = size_t(p - name);
     for (;;) {
-        const char *const before = p;
-        p = blanksEnd(p);
-        if (*p == '>' || (*p == '/' && p[1] == '>')) {
-            m_closed = *p == '/';
-            size = size_t(p - text) + (m_closed ? 2 : 1);
-            return Result::Read;
+        // Mostly as this program writes it: one blank, a short name, "=" and a
+        // double quote, read at once; anything else byte by byte.
+        char *attributeName = p + 1;
+        size_t nameSize = 0;
+        char quote = '"';
+        char *value = nullptr;
+        if (char *const plainEnd = writtenAttribute(p, end, nameSize, value)) {
+            p = plainEnd;
+        } else {
+            const char *const before = p;
+            p = blanksEnd(p);
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                m_closed = *p == '/';
+                size = size_t(p - text) + (m_closed ? 2 : 1);
+                return Result::Read;
+            }
+            if (*p == '/')
+                return stop(p + 1);
+            if (p == before) // attributes are set apart by blanks
+                return stop(p);
+            attributeName = p;
+            p = nameEnd(p, end);
+            if (p == attributeName)
+                return stop(p);
+            nameSize = size_t(p - attributeName);
+            p = blanksEnd(p);
+            if (*p != '=')
+                return stop(p);
+            p = blanksEnd(p + 1);
+            if (*p != '"' && *p != '\'')
+                return stop(p);
+            quote = *p++;
+            value = p;
         }
-        if (*p == '/')
-            return stop(p + 1);
-        if (p == before) // attributes are set apart by blanks
-            return stop(p);
-        char *const attributeName = p;
-        p = nameEnd(p, end);
-        if (p == attributeName)
-            return stop(p);
-        const size_t nameSize = size_t(p - attributeName);
-        p = blanksEnd(p);
-        if (*p != '=')
-            return stop(p);
-        p = blanksEnd(p + 1);
-        if (*p != '"' && *p != '\'')
-            return stop(p);
-        const char quote = *p++;
-        char *const value = p;
         bool plain = true;
-        for (;; ++p) {
+        for (; *p != quote; ++p) {
             p = valueBytesEnd(p, end);
             const char c = *p;
             if (c == quote)
@@ -655,11 +718,20 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
             }
         }
         if (!plain)
-            m_toDecode.push_back(uint32_t(m_attributes.size()));
-        m_attributes.push_back({attributeName, value, uint32_t(nameSize), uint32_t(p - value)});
+            m_toDecode.push_back(m_count);
+        added() = {attributeName, value, uint32_t(nameSize), uint32_t(p - value)};
         m_names |= NameBit(attributeName, nameSize);
         *p++ = 0; // the value ends here (put back should the tag be refused)
     }
+}
+
+// The next place in the table, which is kept between tags (it grows by
+// half and more).
+XmlStartTag::Attribute &XmlStartTag::added()
+{
+    if (m_count == m_attributes.size())
+        m_attributes.resize(m_attributes.size() * 3 / 2 + 16);
+    return m_attributes[m_count++];
 }
 
 // The tag is plain: the element's name is ended in place too (where a

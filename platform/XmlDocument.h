@@ -92,14 +92,15 @@ public:
 
 private:
     Result scanPlain(char *text, const char *end, size_t &size);
+    Attribute &added();
     void endInPlace();
 
     const char *m_name = "";
     size_t m_nameSize = 0;
     uint64_t m_names = 0; // the NameBit of every attribute
     bool m_closed = false;
-    uint32_t m_count = 0; // m_attributes.size(), read for every look-up
-    std::vector<Attribute> m_attributes;
+    uint32_t m_count = 0; // the attributes in the table, read for every look-up
+    std::vector<Attribute> m_attributes; // kept between tags: only the first m_count are the tag's
     std::vector<uint32_t> m_toDecode; // the attributes whose values have references or blanks to convert
 };
 

@@ -340,13 +340,51 @@ TEST(XmlStartTag, ReadsAttributesAsTheDocumentParserDoes)
         {"<TNote a=\"1\" //>", false},
         {"<TNote a=\"1\" ?>", false},
     };
-    for (const Case &c : cases)
+    // Each alone at the text's end, and with more text after it, so that
+    // the reading of the written form in windows of 32 bytes takes it too.
+    const std::string more = "<TNext objNum=\"1\" parent=\"2\" name=\"long enough for a window\"/>";
+    for (const Case &c : cases) {
         EXPECT_EQ(scansAsTheDocumentParses(c.text), c.scanned) << c.text;
+        EXPECT_EQ(scansAsTheDocumentParses(c.text, more), c.scanned) << c.text;
+    }
     // A zero byte in a value (the tag has one inside, so not from a C string).
     EXPECT_FALSE(scansAsTheDocumentParses(std::string("<TNote name=\"a\0b\"/>", 19)));
     // The tag's end is the first ">" outside values.
     EXPECT_TRUE(scansAsTheDocumentParses("<TNote a=\"1\">", "x=\"2\">"));
     EXPECT_TRUE(scansAsTheDocumentParses("<TNote a=\"1\"/>", "/>"));
+}
+
+TEST(XmlStartTag, TheWrittenFormReadsAsTheParserReadsItAtEveryPlaceOfItsWindow)
+{
+    // Names of every length about the sixteen bytes a window takes of a
+    // name, values whose closing quote falls at every place about the end
+    // of the window, and in them (or in the name) a byte that makes the
+    // value one to decode, keeps it, or refuses the tag, at every place.
+    const std::string more(40, ' ');
+    const std::string odd[] = {"&amp;", "&#13;&#10;", "&nbsp;", "&#", "<", ">", "=", "'", "\t", "\r\n", "\x01",
+                               std::string(1, '\0'), "\xD0\x96", " ", "/", "\"", "1", "-"};
+    int scanned = 0;
+    for (size_t nameSize = 1; nameSize <= 18; ++nameSize) {
+        std::string name = "n" + std::string(nameSize - 1, 'a');
+        if (nameSize > 3)
+            name.replace(1, 3, "-.:");
+        for (size_t valueSize = 0; valueSize <= 34; ++valueSize) {
+            const std::string value(valueSize, '7');
+            const std::string text = "<TNote x=\"1\" " + name + "=\"" + value + "\" y=\"2\"/>";
+            EXPECT_TRUE(scansAsTheDocumentParses(text, more)) << text;
+            EXPECT_TRUE(scansAsTheDocumentParses(text)) << text;
+            for (size_t at = 0; at <= valueSize && !::testing::Test::HasFailure(); at += valueSize > 8 ? 3 : 1)
+                for (const std::string &mark : odd) {
+                    const std::string inValue = "<TNote x=\"1\" " + name + "=\"" + value.substr(0, at) + mark +
+                                                value.substr(at) + "\" y=\"2\"/>";
+                    scanned += scansAsTheDocumentParsesUpToItsEnd(inValue + more);
+                    std::string inName = text;
+                    inName.insert(13 + std::min(at, nameSize), mark); // from before the name to its "="
+                    scanned += scansAsTheDocumentParsesUpToItsEnd(inName + more);
+                }
+        }
+    }
+    EXPECT_GT(scanned, 5000);
 }
 
 TEST(XmlStartTag, RandomTagsReadAsTheDocumentParserReadsThem)

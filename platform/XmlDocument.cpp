@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -625,7 +627,7 @@ inline char *writtenAttribute(char *p, const char *end, size_t &nameSize, char *
 XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
 {
     m_toDecode.clear();
-    m_names = 0;
+    std::fill(std::begin(m_names), std::end(m_names), 0);
     m_closed = false;
     m_count = 0;
     size = 0;
@@ -639,7 +641,7 @@ XmlStartTag::Result XmlStartTag::Scan(char *text, const char *end, size_t &size)
         }
         m_count = 0;
         m_toDecode.clear();
-        m_names = 0;
+        std::fill(std::begin(m_names), std::end(m_names), 0);
         m_name = "";
         m_nameSize = 0;
         size = 0;
@@ -720,7 +722,8 @@ XmlStartTag::Result XmlStartTag::scanPlain(char *text, const char *end, size_t &
         if (!plain)
             m_toDecode.push_back(m_count);
         added() = {attributeName, value, uint32_t(nameSize), uint32_t(p - value)};
-        m_names |= NameBit(attributeName, nameSize);
+        const unsigned slot = NameSlot(attributeName, nameSize);
+        m_names[slot >> 6] |= uint64_t(1) << (slot & 63u);
         *p++ = 0; // the value ends here (put back should the tag be refused)
     }
 }

@@ -82,12 +82,22 @@ public:
     const Attribute &At(size_t i) const { return m_attributes[i]; }
     // False when no attribute has this name (true does not say one has):
     // a look-up for an attribute the element lacks ends here.
-    bool MayHave(const char *name, size_t size) const { return (m_names & NameBit(name, size)) != 0; }
-
-    static uint64_t NameBit(const char *name, size_t size)
+    bool MayHave(const char *name, size_t size) const
     {
-        return uint64_t(1) << ((unsigned(static_cast<unsigned char>(name[0])) * 7u + unsigned(size) +
-                                unsigned(static_cast<unsigned char>(name[size - 1])) * 3u) & 63u);
+        const unsigned slot = NameSlot(name, size);
+        return (m_names[slot >> 6] >> (slot & 63u)) & 1u;
+    }
+
+    // One of 256 places for a name (of at least one byte), from its size
+    // and its first and last two bytes. An event's tag has some forty
+    // attributes, so fewer places let most names it lacks pass as present
+    // and be looked for among all of them.
+    static unsigned NameSlot(const char *name, size_t size)
+    {
+        auto byte = [name](size_t i) { return uint32_t(static_cast<unsigned char>(name[i])); };
+        const size_t second = size > 1 ? 1 : 0;
+        const uint32_t ends = byte(0) | byte(second) << 8 | byte(size - 1 - second) << 16 | byte(size - 1) << 24;
+        return (ends * 0x9E3779B1u + uint32_t(size) * 0x85EBCA77u) >> 24;
     }
 
 private:
@@ -97,7 +107,7 @@ private:
 
     const char *m_name = "";
     size_t m_nameSize = 0;
-    uint64_t m_names = 0; // the NameBit of every attribute
+    uint64_t m_names[4] = {}; // the NameSlot of every attribute, a bit each
     bool m_closed = false;
     uint32_t m_count = 0; // the attributes in the table, read for every look-up
     std::vector<Attribute> m_attributes; // kept between tags: only the first m_count are the tag's

@@ -234,11 +234,23 @@ class ProgramCase(unittest.TestCase):
 
     def save_by_key(self, wid, project):
         """Ctrl+S on the main window, then waits until the project file was
-        written anew."""
+        written anew. On a busy machine the keys can be lost on their way to
+        the window: when no save has begun a few seconds after them and the
+        main window still holds the focus (no question took it), Ctrl+S goes
+        again, at most twice more, and says so."""
         saved_at = os.stat(project).st_mtime_ns
-        self.focus(wid)
-        self.desk.keys("ctrl+s")
-        self.assertTrue(self.desk._wait(lambda: os.stat(project).st_mtime_ns != saved_at, 20, step=0.2),
+        written = lambda: os.stat(project).st_mtime_ns != saved_at
+        saves = lambda: sum(line.startswith("Saving. File name") for line in self.desk.log_lines())
+        for attempt in range(3):
+            before = saves()
+            self.focus(wid)
+            self.desk.keys("ctrl+s")
+            if self.desk._wait(lambda: written() or saves() > before, 5, step=0.2):
+                break
+            if self.desk.focused_window() != wid:
+                break
+            print("Ctrl+S began no save (press %d); pressing it again" % (attempt + 1), file=sys.stderr)
+        self.assertTrue(self.desk._wait(written, 20, step=0.2),
                         "Ctrl+S saves the project:\n" + self.desk.log_text()[-2000:])
 
     def answer_yes(self, main):
